@@ -1,0 +1,260 @@
+#include "common/codepage.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+constexpr std::uint16_t kNoCode = 0;
+
+bool isLeadByte(unsigned char b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+bool isTrailByte(unsigned char b)
+{
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
+
+struct Tables {
+    std::array<char16_t, 256> single{};                // single-byte characters
+    std::vector<char16_t> dbcs = std::vector<char16_t>(65536, kReplacement); // lead << 8 | trail
+    std::vector<std::uint16_t> toCode = std::vector<std::uint16_t>(65536, kNoCode);
+
+    Tables()
+    {
+        for (int b = 0; b < 0x80; ++b) {
+            single[b] = char16_t(b);
+            toCode[b] = std::uint16_t(b);
+        }
+        for (int b = 0x80; b < 0x100; ++b)
+            single[b] = kReplacement;
+        for (int b = 0xA1; b <= 0xDF; ++b) {
+            single[b] = char16_t(0xFF61 + (b - 0xA1));
+            toCode[single[b]] = std::uint16_t(b);
+        }
+
+        QStringDecoder decoder("windows-31j", QStringConverter::Flag::Stateless);
+        if (!decoder.isValid())
+            return;
+        // Characters reached from more than one byte pair (the NEC and IBM
+        // extensions share some) are settled by the system's encoder below.
+        std::vector<char16_t> ambiguous;
+        for (int lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!isLeadByte(static_cast<unsigned char>(lead)))
+                continue;
+            for (int trail = 0x40; trail <= 0xFC; ++trail) {
+                if (!isTrailByte(static_cast<unsigned char>(trail)))
+                    continue;
+                const char pair[2] = {char(lead), char(trail)};
+                const QString s = decoder.decode(QByteArrayView(pair, 2));
+                if (s.size() != 1)
+                    continue;
+                const char16_t u = s.at(0).unicode();
+                if (u == kReplacement || u < 0x80 || u == 0x1A)
+                    continue;
+                const std::uint16_t pairCode = std::uint16_t(lead << 8 | trail);
+                dbcs[pairCode] = u;
+                if (toCode[u] == kNoCode)
+                    toCode[u] = pairCode;
+                else
+                    ambiguous.push_back(u);
+            }
+        }
+        QStringEncoder encoder("windows-31j", QStringConverter::Flag::Stateless);
+        for (char16_t u : ambiguous) {
+            const QByteArray bytes = encoder.encode(QString(QChar(u)));
+            if (bytes.size() == 2) {
+                const std::uint16_t c = std::uint16_t((unsigned char)bytes[0] << 8 | (unsigned char)bytes[1]);
+                if (dbcs[c] == u)
+                    toCode[u] = c;
+            }
+        }
+    }
+};
+
+const Tables &tables()
+{
+    static const Tables t;
+    return t;
+}
+
+} // namespace
+
+namespace Cp932 {
+
+qsizetype decodeAppend(QByteArrayView bytes, QString &out, bool final)
+{
+    const Tables &t = tables();
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    const qsizetype start = out.size();
+    out.resize(start + n);
+    QChar *dst = out.data() + start;
+    qsizetype w = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            dst[w++] = QChar(char16_t(b));
+        } else if (isLeadByte(b) && i + 1 < n && isTrailByte(p[i + 1])) {
+            dst[w++] = QChar(t.dbcs[std::size_t(b) << 8 | p[i + 1]]);
+            ++i;
+        } else if (!final && isLeadByte(b) && i + 1 == n) {
+            out.resize(start + w);
+            return i;
+        } else {
+            dst[w++] = QChar(t.single[b]);
+        }
+    }
+    out.resize(start + w);
+    return n;
+}
+
+QString decode(QByteArrayView bytes)
+{
+    QString out;
+    decodeAppend(bytes, out);
+    return out;
+}
+
+QByteArray encode(const QString &text, qsizetype *unmappable)
+{
+    const Tables &t = tables();
+    QByteArray out;
+    out.reserve(text.size() * 2);
+    qsizetype bad = 0;
+    for (QChar ch : text) {
+        const std::uint16_t c = (ch.unicode() == 0) ? 0 : t.toCode[ch.unicode()];
+        if (ch.unicode() != 0 && c == kNoCode) {
+            out.append('?');
+            ++bad;
+        } else if (c > 0xFF) {
+            out.append(char(c >> 8));
+            out.append(char(c & 0xFF));
+        } else {
+            out.append(char(c));
+        }
+    }
+    if (unmappable)
+        *unmappable = bad;
+    return out;
+}
+
+bool canEncode(const QString &text)
+{
+    const Tables &t = tables();
+    for (QChar ch : text) {
+        if (ch.unicode() != 0 && t.toCode[ch.unicode()] == kNoCode)
+            return false;
+    }
+    return true;
+}
+
+std::int16_t code(QChar ch)
+{
+    if (ch.unicode() == 0)
+        return 0;
+    const std::uint16_t c = tables().toCode[ch.unicode()];
+    return c == kNoCode ? std::int16_t('?') : static_cast<std::int16_t>(c);
+}
+
+} // namespace Cp932
+
+namespace {
+
+// Length of the UTF-8 sequence that starts at p[0], or 0 when it is
+// ill-formed; `truncated` tells that it was cut off by the end of the data.
+int utf8SequenceLength(const unsigned char *p, qsizetype avail, bool *truncated)
+{
+    *truncated = false;
+    const unsigned char b = p[0];
+    int len;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (b < 0x80)
+        return 1;
+    if (b >= 0xC2 && b <= 0xDF) {
+        len = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        len = 3;
+        if (b == 0xE0) lo = 0xA0;
+        if (b == 0xED) hi = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        len = 4;
+        if (b == 0xF0) lo = 0x90;
+        if (b == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    for (int k = 1; k < len; ++k) {
+        if (k >= avail) {
+            *truncated = true;
+            return 0;
+        }
+        const unsigned char c = p[k];
+        if (k == 1 ? (c < lo || c > hi) : (c < 0x80 || c > 0xBF))
+            return 0;
+    }
+    return len;
+}
+
+} // namespace
+
+bool isValidUtf8(QByteArrayView bytes, bool allowTruncatedEnd)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        bool truncated;
+        const int len = utf8SequenceLength(p + i, n - i, &truncated);
+        if (len == 0)
+            return truncated && allowTruncatedEnd;
+        i += len;
+    }
+    return true;
+}
+
+qsizetype utf8DecodeAppend(QByteArrayView bytes, QString &out, bool final)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    out.reserve(out.size() + n);
+    for (qsizetype i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            out.append(QChar(char16_t(p[i++])));
+            continue;
+        }
+        bool truncated;
+        const int len = utf8SequenceLength(p + i, n - i, &truncated);
+        if (len == 0 && truncated && !final)
+            return i;
+        if (len == 0) {
+            out.append(QChar(kReplacement));
+            ++i;
+            continue;
+        }
+        char32_t cp = p[i];
+        if (len > 1) {
+            cp &= (0xFF >> (len + 1));
+            for (int k = 1; k < len; ++k)
+                cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if (cp < 0x10000) {
+            out.append(QChar(char16_t(cp)));
+        } else {
+            out.append(QChar(QChar::highSurrogate(cp)));
+            out.append(QChar(QChar::lowSurrogate(cp)));
+        }
+        i += len;
+    }
+    return n;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <cstdint>
+
+// Code page 932 (Windows-31J, Shift_JIS with the NEC and IBM extensions),
+// the encoding of the program's text files.
+//
+// Bytes 0x00-0x7F map to U+0000-U+007F one to one. Bytes that do not form a
+// character become U+FFFD; characters that code page 932 cannot represent
+// are written as '?'. The tables are made once, on first use, from the
+// system's "windows-31j" converter.
+namespace Cp932 {
+
+// Decodes `bytes`; a lead byte at the end of the data becomes U+FFFD.
+QString decode(QByteArrayView bytes);
+
+// Appends the decoded bytes to `out` and returns how many bytes it used.
+// Unless `final` is true, a lead byte at the very end is left unused, so
+// that the caller can pass it again with the bytes that follow.
+qsizetype decodeAppend(QByteArrayView bytes, QString &out, bool final = true);
+
+// Encodes `text`. When `unmappable` is given, it receives the number of
+// UTF-16 code units that could not be represented (each written as '?').
+QByteArray encode(const QString &text, qsizetype *unmappable = nullptr);
+
+// True when every character of `text` is representable.
+bool canEncode(const QString &text);
+
+// The character's code as a 16-bit signed number: the byte for a
+// single-byte character, lead * 256 + trail for a double-byte one (negative
+// for every kana and kanji). A character that cannot be represented gives
+// the code of '?', 63.
+std::int16_t code(QChar ch);
+
+} // namespace Cp932
+
+// True when `bytes` is well-formed UTF-8. A sequence cut off by the end of
+// the data counts as well-formed when `allowTruncatedEnd` is true.
+bool isValidUtf8(QByteArrayView bytes, bool allowTruncatedEnd);
+
+// Appends the decoded UTF-8 to `out`; ill-formed sequences become U+FFFD.
+// Returns how many bytes it used: unless `final` is true, a sequence cut
+// off by the end of the data is left unused.
+qsizetype utf8DecodeAppend(QByteArrayView bytes, QString &out, bool final = true);

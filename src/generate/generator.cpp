@@ -1,0 +1,94 @@
+#include "generate/generator.h"
+
+#include "common/codepage.h"
+#include "common/messages.h"
+#include "common/numbertext.h"
+#include "generate/randomsource.h"
+#include "model/modelstore.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace {
+constexpr int kStepsPerBlock = 40;
+} // namespace
+
+int makeLenFromText(const QString &text)
+{
+    return roundHalfEven(readNumber(text));
+}
+
+int generatePercent(int step, int length)
+{
+    const int p = int(qint64(100) * step / length);
+    return (p % 2 == 0) ? p : p + 1;
+}
+
+GenerateResult Generate(ModelStore &model, int length, bool lineBreaks, RandomSource &random,
+                        GenerateProgress *progress)
+{
+    GenerateResult result;
+    int state = 1;
+    PackedKey key = model.startPackedKey();
+    model.gCancel = false;
+    if (progress)
+        progress->processEvents();
+
+    const QString &kinds = model.gStringList();
+    result.output.reserve(length * 2);
+    for (int step = 1; step <= length; ++step) {
+        // The draw, with the product in single precision.
+        const float r = random.next();
+        const int count = model.gStaCount(state);
+        const int drawn = int(std::floor(r * float(count))) + 1;
+        const int column = model.tablesMade() && state >= 1 && state <= model.gStatueMax
+                               ? model.pickColumn(state, drawn)
+                               : 0;
+        if (column == 0 || column > kinds.size()) {
+            result.failed = true;
+            break;
+        }
+        const QChar ch = kinds.at(column - 1);
+        key = model.nextPackedKey(key, ch);
+        state = model.findStatue(key);
+        result.lastChar = QString(ch);
+        ++result.steps;
+
+        if (ch == ModelStore::kLineFeed) {
+            if (lineBreaks)
+                result.output += QStringLiteral("\r\n");
+        } else {
+            result.output += ch;
+        }
+
+        if (step % kStepsPerBlock == 1) {
+            if (progress)
+                progress->setPercent(generatePercent(step, length));
+            if (model.gCancel) {
+                result.cancelled = true;
+                break;
+            }
+            if (progress)
+                progress->processEvents();
+        }
+    }
+    if (result.steps > 0)
+        result.lastKey = model.unpackKey(key);
+    return result;
+}
+
+QString generateFailureReport(const GenerateResult &result)
+{
+    const int code = result.lastChar.isEmpty() ? 0 : Cp932::code(result.lastChar.at(0));
+    const QStringList lines{
+        Messages::kGenerateFailed1,
+        Messages::kGenerateFailed2,
+        QString(),
+        Messages::kErrorMessageLabel + Messages::kSubscriptOutOfRange,
+        Messages::kErrorCharLabel + result.lastChar + QStringLiteral(" [AsciiCode") + signedNumberText(code)
+            + QStringLiteral("]"),
+        Messages::kErrorStateLabel + result.lastKey,
+    };
+    return lines.join(QLatin1Char('\n'));
+}

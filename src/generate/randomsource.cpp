@@ -1,0 +1,23 @@
+#include "generate/randomsource.h"
+
+#include <chrono>
+
+namespace {
+constexpr int kFractionBits = 24;
+constexpr float kFractionScale = 1.0f / float(1u << kFractionBits);
+} // namespace
+
+SeededRandom::SeededRandom()
+    : engine_(std::uint64_t(std::chrono::high_resolution_clock::now().time_since_epoch().count()))
+{
+}
+
+SeededRandom::SeededRandom(std::uint64_t seed)
+    : engine_(seed)
+{
+}
+
+float SeededRandom::next()
+{
+    return float(engine_() >> (64 - kFractionBits)) * kFractionScale;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+// A source of uniform pseudo-random numbers 0 <= r < 1 with 24 significant
+// bits, as the generator draws them.
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    virtual float next() = 0;
+};
+
+// The program's random source: seeded once, from the clock unless a seed is
+// given (the same seed gives the same numbers).
+class SeededRandom : public RandomSource {
+public:
+    SeededRandom();
+    explicit SeededRandom(std::uint64_t seed);
+    float next() override;
+
+private:
+    std::mt19937_64 engine_;
+};

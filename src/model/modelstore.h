@@ -1,0 +1,161 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// A state key packed into 128 bits: up to eight UTF-16 code units, the
+// oldest character in the lowest 16 bits. Only keys of the order in force
+// are packed; the order tells how many units are in use.
+using PackedKey = unsigned __int128;
+
+// The one character-level state-transition model of the program.
+//
+// A state is a key of gDim characters; the states list gStatueList holds
+// every state met so far as a record of its key and Chr(1), in the order in
+// which the states were first met, record 1 being the start state of gDim
+// line feeds. The character-kinds list gStringList holds every distinct
+// character once, the line feed first. gTrans(s, c) counts how often
+// character c followed state s, gStaCount(s) how often state s was followed
+// by any character.
+//
+// Lookups give exactly what a first-occurrence search of the two texts
+// gives, but through an index kept beside them, so that they cost O(1) on
+// average. The counts are stored sparsely: the tables nominally hold
+// (gStatueMax + 1) x (gStringMax + 1) cells, but memory is taken only for
+// the cells that were counted.
+class ModelStore {
+public:
+    static constexpr std::int16_t kCountMax = 32767;
+    static constexpr int kIndexMax = 32767;
+    static constexpr std::int16_t kFallbackStatueMax = 60;
+    static constexpr std::int16_t kFallbackStringMax = 200;
+    static constexpr QChar kLineFeed = QChar(u'\n');
+    static constexpr QChar kRecordEnd = QChar(u'\x01');
+
+    enum class CountResult {
+        Counted,
+        LimitOverrun,   // an index beyond the limits, or no tables after a failed allocation
+        CountLimit,     // a count would pass 32767; nothing was added
+        OutOfMemory,    // the cell could not be stored; nothing was added
+    };
+
+    enum class TableResult { Made, OutOfMemory };
+
+    ModelStore();
+    ~ModelStore();
+    ModelStore(const ModelStore &) = delete;
+    ModelStore &operator=(const ModelStore &) = delete;
+
+    // The order N (1 to 8), the limits (10 to 32767) and the counters. The
+    // order and the limits may be set at any time; the tables follow the
+    // limits at the next InitTable().
+    std::int16_t gDim = 2;
+    std::int16_t gStatueMax = 10000;
+    std::int16_t gStringMax = 1200;
+    qint64 gTotal = 0;    // characters learned, each line break counted as one
+    int gReadCount = 0;   // sources read since the last InitSource()
+    bool gClipRead = false;
+    bool gCancel = false;
+
+    const QString &gStatueList() const { return statueList_; }
+    const QString &gStringList() const { return stringList_; }
+
+    // The counts; 0 for any index outside the tables or when they are missing.
+    int gTrans(int s, int c) const;
+    int gStaCount(int s) const;
+
+    // The index of the record in which the first occurrence of `key` in the
+    // states list begins, (p + N) / (N + 1) for a 1-based position p; 0 when
+    // the key does not occur.
+    int FindStatue(const QString &key) const;
+    // Appends `key` and Chr(1); returns the new length / (N + 1).
+    int AddStatue(const QString &key);
+    // The 1-based position of `ch` in the character-kinds list, or 0.
+    int FindString(QChar ch) const;
+    // Appends `ch`; returns the new length of the list.
+    int AddString(QChar ch);
+
+    // Counts one transition: gTrans(s, c) and gStaCount(s) grow by 1. Both
+    // indices are tested against the limits and both counts against 32767
+    // before either is changed, so a refused count changes nothing.
+    CountResult CountTransition(int s, int c);
+
+    // The last N - 1 characters of `key` followed by `ch`; `ch` alone for N = 1.
+    QString NextKey(const QString &key, QChar ch) const;
+
+    // Releases the tables and makes them again, empty, for the current
+    // limits. When they cannot be made (their nominal size passes the
+    // allocation limit, or memory runs out), the tables stay missing, the
+    // limits fall back to 60 states and 200 kinds, and OutOfMemory is
+    // returned; the caller tells the user.
+    TableResult InitTable();
+
+    // Forgets every source: InitTable(), the states list set to the start
+    // state of N line feeds, the kinds list to one line feed, gTotal and
+    // gReadCount to 0. Returns what InitTable() returned.
+    TableResult InitSource();
+
+    // The statistics line:
+    // "次数 =N　文字種類数 =K  状態数 =S  延べ文字数 =T".
+    QString infoText() const;
+
+    int stateCount() const { return int(statueList_.size() / (gDim + 1)); }
+    int kindCount() const { return int(stringList_.size()); }
+    bool tablesMade() const { return tablesMade_; }
+
+    // The start state's key, N line feeds.
+    QString startKey() const { return QString(gDim, kLineFeed); }
+
+    // The most bytes the count tables may take, nominally two per cell of
+    // the full tables and in fact four per counted cell; -1 for no limit
+    // (the default). Tests lower it to reach the out-of-memory paths.
+    void setAllocationLimit(qint64 bytes) { allocationLimit_ = bytes; }
+    qint64 allocationLimit() const { return allocationLimit_; }
+    // The nominal size of the tables at the current limits.
+    qint64 nominalTableBytes() const;
+    // What the counted cells take now.
+    qint64 cellBytes() const;
+
+    // One counted cell of a row.
+    struct Cell {
+        std::uint16_t column;
+        std::int16_t count;
+    };
+    // The counted cells of state s in ascending column order; empty outside
+    // the tables.
+    const std::vector<Cell> &rowCells(int s) const;
+
+    // The walk of a row: the smallest column j >= 1 at which the running sum
+    // of the counts of row s from column 1 reaches `drawn`; 0 when the row
+    // sums to less (a dead end) or s lies outside the tables.
+    int pickColumn(int s, int drawn) const;
+
+    // Packed forms of the lookups, for learning and generating. A key is
+    // packed for the order in force.
+    PackedKey packKey(const QString &key) const;
+    QString unpackKey(PackedKey key) const;
+    PackedKey startPackedKey() const;
+    PackedKey nextPackedKey(PackedKey key, QChar ch) const;
+    int findStatue(PackedKey key) const;
+    int addStatue(PackedKey key);
+    int findString(QChar ch) const { return kindIndex_[ch.unicode()]; }
+
+private:
+    class WindowIndex;
+    struct Row;
+
+    void resetLists();
+    Row *rowFor(int s);
+
+    QString statueList_;
+    QString stringList_;
+    std::vector<int> kindIndex_;  // character code -> 1-based position, 0 when absent
+    std::unique_ptr<WindowIndex> windows_;
+    std::vector<Row> rows_;       // grows with the states that were counted
+    qint64 cells_ = 0;
+    qint64 allocationLimit_ = -1;
+    bool tablesMade_ = false;
+};

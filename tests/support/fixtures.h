@@ -1,0 +1,65 @@
+#pragma once
+
+#include "generate/generator.h"
+#include "generate/randomsource.h"
+#include "model/sourcereader.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+
+class ModelStore;
+
+// A folder for one test's files, removed with it.
+class TempFiles {
+public:
+    TempFiles();
+    // Writes `bytes` to a file named `name` in the folder; returns its path.
+    QString write(const QString &name, const QByteArray &bytes);
+    QString path(const QString &name) const;
+    QByteArray read(const QString &name) const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// A model at the start-up defaults (order 2, limits 1200 and 10000), reset.
+void resetModel(ModelStore &model, int dim = 2, int statueMax = 10000, int stringMax = 1200);
+
+// Learns `text` (UTF-8 in the test, written in code page 932) as one source.
+LearnResult learnText(ModelStore &model, TempFiles &files, const QString &text);
+
+// Random numbers in the order given, then 0 for ever.
+class ScriptedRandom : public RandomSource {
+public:
+    explicit ScriptedRandom(QList<float> values = {}) : values_(std::move(values)) {}
+    float next() override { return index_ < values_.size() ? values_.at(index_++) : 0.0f; }
+    int drawn() const { return int(index_); }
+
+private:
+    QList<float> values_;
+    qsizetype index_ = 0;
+};
+
+// Records what learning or a run reports; can run an action at the n-th
+// event processing (counted from 1), to cancel there.
+class RecordingProgress : public LearnProgress, public GenerateProgress {
+public:
+    QList<int> percents;
+    int startedCalls = 0;
+    int processCalls = 0;
+    int actAt = 0;
+    std::function<void()> action;
+
+    void started() override { ++startedCalls; }
+    void setPercent(int percent) override { percents.append(percent); }
+    void processEvents() override
+    {
+        ++processCalls;
+        if (processCalls == actAt && action)
+            action();
+    }
+};
