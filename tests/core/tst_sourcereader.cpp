@@ -1,4 +1,361 @@
+#include "common/codepage.h"
+#include "common/messages.h"
+#include "model/modelstore.h"
+#include "model/sourcereader.h"
+
+#include "support/fixtures.h"
+
+#include <QDir>
+#include <QRandomGenerator>
 #include <QTest>
-class tst_X : public QObject { Q_OBJECT };
-QTEST_GUILESS_MAIN(tst_X)
+
+using Outcome = LearnResult::Outcome;
+
+class tst_SourceReader : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void learning_data();
+    void learning();
+    void previewOfLongLines();
+    void progressPoints();
+    void percentOfBlock();
+    void cancelAtProgressPoint();
+    void limitOverrun_data();
+    void limitOverrun();
+    void countLimitStopsLikeOverrun();
+    void outOfMemoryIsPassedOn();
+    void sourcesAddUp();
+    void clipboardSourceEntry();
+    void openFailures_data();
+    void openFailures();
+    void encodings_data();
+    void encodings();
+    void asciiPrefixLongerThanBuffer();
+    void binaryFileLearnedAsCharacters();
+    void millionCharacterLine();
+
+private:
+    LearnResult learnBytes(const QByteArray &bytes, LearnProgress *progress = nullptr,
+                           SourceEncoding encoding = SourceEncoding::Cp932);
+
+    ModelStore model_;
+    std::unique_ptr<TempFiles> files_;
+};
+
+void tst_SourceReader::init()
+{
+    model_.setAllocationLimit(-1);
+    resetModel(model_);
+    files_ = std::make_unique<TempFiles>();
+}
+
+LearnResult tst_SourceReader::learnBytes(const QByteArray &bytes, LearnProgress *progress, SourceEncoding encoding)
+{
+    return LearnSource(model_, files_->write(QStringLiteral("source.txt"), bytes), progress, encoding);
+}
+
+void tst_SourceReader::learning_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("dim");
+    QTest::addColumn<QStringList>("counted");
+    QTest::addColumn<QString>("info");
+
+    QTest::newRow("empty_file_flushes_once")
+        << QByteArray() << 2 << QStringList{"(\\n)(\\n)>(\\n)=1"}
+        << QStringLiteral("次数 =2　文字種類数 =1  状態数 =1  延べ文字数 =0");
+    QTest::newRow("ab_order_2")
+        << QByteArray("ab") << 2
+        << QStringList{"(\\n)(\\n)>a=1", "(\\n)a>b=1", "ab>(\\n)=1", "b(\\n)>(\\n)=1"}
+        << QStringLiteral("次数 =2　文字種類数 =3  状態数 =4  延べ文字数 =3");
+    QTest::newRow("ab_order_1_no_flush")
+        << QByteArray("ab") << 1 << QStringList{"(\\n)>a=1", "a>b=1", "b>(\\n)=1"}
+        << QStringLiteral("次数 =1　文字種類数 =3  状態数 =3  延べ文字数 =3");
+    QTest::newRow("crlf_is_one_line_end")
+        << QByteArray("a\r\nb") << 1 << QStringList{"(\\n)>a=1", "(\\n)>b=1", "a>(\\n)=1", "b>(\\n)=1"}
+        << QStringLiteral("次数 =1　文字種類数 =3  状態数 =3  延べ文字数 =4");
+    QTest::newRow("cr_alone_ends_a_line")
+        << QByteArray("a\rb") << 1 << QStringList{"(\\n)>a=1", "(\\n)>b=1", "a>(\\n)=1", "b>(\\n)=1"}
+        << QStringLiteral("次数 =1　文字種類数 =3  状態数 =3  延べ文字数 =4");
+    QTest::newRow("blank_line_adds_a_line_feed")
+        << QByteArray("a\n\nb") << 1
+        << QStringList{"(\\n)>(\\n)=1", "(\\n)>a=1", "(\\n)>b=1", "a>(\\n)=1", "b>(\\n)=1"}
+        << QStringLiteral("次数 =1　文字種類数 =3  状態数 =3  延べ文字数 =5");
+    QTest::newRow("final_line_end_starts_no_line")
+        << QByteArray("a\r\n") << 2 << QStringList{"(\\n)(\\n)>a=1", "(\\n)a>(\\n)=1", "a(\\n)>(\\n)=1"}
+        << QStringLiteral("次数 =2　文字種類数 =2  状態数 =3  延べ文字数 =2");
+    QTest::newRow("cr_cr_lf_is_two_line_ends")
+        << QByteArray("a\r\r\n") << 1 << QStringList{"(\\n)>(\\n)=1", "a>(\\n)=1", "(\\n)>a=1"}
+        << QStringLiteral("次数 =1　文字種類数 =2  状態数 =2  延べ文字数 =3");
+    QTest::newRow("kana_order_3")
+        << Cp932::encode(QStringLiteral("あい")) << 3
+        << QStringList{"(\\n)(\\n)(\\n)>あ=1", "(\\n)(\\n)あ>い=1", "(\\n)あい>(\\n)=1", "あい(\\n)>(\\n)=1",
+                       "い(\\n)(\\n)>(\\n)=1"}
+        << QStringLiteral("次数 =3　文字種類数 =3  状態数 =5  延べ文字数 =3");
+}
+
+void tst_SourceReader::learning()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, dim);
+    QFETCH(QStringList, counted);
+    QFETCH(QString, info);
+    resetModel(model_, dim);
+    const LearnResult r = learnBytes(bytes);
+    QCOMPARE(r.outcome, Outcome::Completed);
+    QStringList actual = transitions(model_);
+    actual.sort();
+    counted.sort();
+    QCOMPARE(actual, counted);
+    QCOMPARE(model_.infoText(), info);
+    QCOMPARE(model_.gReadCount, 1);
+    QVERIFY(r.firstEntry.startsWith(QStringLiteral(" 1. ")));
+    QCOMPARE(invariantViolation(model_), QString());
+    // Every source ends back in the start state.
+    QCOMPARE(model_.FindStatue(model_.startKey()), 1);
+}
+
+void tst_SourceReader::previewOfLongLines()
+{
+    const QByteArray line = QByteArray(59, 'x') + "y\r\n";
+    const LearnResult r = learnBytes(line + QByteArray(59, 'p') + "q\r\n" + line);
+    QCOMPARE(r.secondEntry, QStringLiteral("　.....") + QString(59, u'x') + QStringLiteral("y") + QString(20, u'p'));
+}
+
+void tst_SourceReader::progressPoints()
+{
+    // 100 lines of 99 bytes and LF: 10,000 bytes.
+    QByteArray bytes;
+    for (int i = 0; i < 100; ++i)
+        bytes += QByteArray(99, char('a' + i % 26)) + '\n';
+    RecordingProgress progress;
+    learnBytes(bytes, &progress);
+
+    QList<int> expected;
+    for (qint64 end = 100; end <= 10000; end += 100) {
+        if ((end / 128) % 5 == 1)
+            expected << int(end / 128 * 12800 / 10000);
+    }
+    QCOMPARE(progress.startedCalls, 1);
+    QCOMPARE(progress.percents, expected);
+    QCOMPARE(progress.percents.mid(0, 2), (QList<int>{1, 7}));
+    QCOMPARE(progress.processCalls, int(expected.size()));
+}
+
+void tst_SourceReader::percentOfBlock()
+{
+    QCOMPARE(learnPercent(768, 10000), 7);
+    QCOMPARE(learnPercent(767, 10000), 6);
+    QCOMPARE(learnPercent(0, 0), 0);
+    // Far into a large file the product passes 32 bits and still divides.
+    QCOMPARE(learnPercent(qint64(100) << 20, qint64(100) << 20), 100);
+}
+
+void tst_SourceReader::cancelAtProgressPoint()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 100; ++i)
+        bytes += QByteArray(99, 'a') + '\n';
+    RecordingProgress progress;
+    progress.actAt = 1;
+    progress.action = [this] { model_.gCancel = true; };
+    const LearnResult r = learnBytes(bytes, &progress);
+
+    QCOMPARE(r.outcome, Outcome::Cancelled);
+    QVERIFY(r.recorded());
+    QCOMPARE(model_.gReadCount, 1);
+    // The first progress point follows the second line.
+    QCOMPARE(model_.gTotal, qint64(200));
+    // Flushed: the key is back at the start state, and every reachable
+    // state has a successor.
+    QCOMPARE(model_.gTrans(model_.FindStatue(QStringLiteral("a\n")), 1), 1);
+}
+
+void tst_SourceReader::limitOverrun_data()
+{
+    QTest::addColumn<int>("statueMax");
+    QTest::addColumn<int>("stringMax");
+    QTest::addColumn<QString>("info");
+    // "abcdefghijkl": start, \na, ab, bc, ... the eleventh state is "ij".
+    // The state "ij" is added, then the character k, then the count overruns.
+    QTest::newRow("states_limit_10") << 10 << 1200
+                                     << QStringLiteral("次数 =2　文字種類数 =12  状態数 =11  延べ文字数 =0");
+    // The eleventh kind is j, which follows the tenth state "hi".
+    QTest::newRow("kinds_limit_10") << 10000 << 10
+                                    << QStringLiteral("次数 =2　文字種類数 =11  状態数 =10  延べ文字数 =0");
+}
+
+void tst_SourceReader::limitOverrun()
+{
+    QFETCH(int, statueMax);
+    QFETCH(int, stringMax);
+    QFETCH(QString, info);
+    resetModel(model_, 2, statueMax, stringMax);
+    const LearnResult r = learnBytes("abcdefghijkl\r\nsecond line");
+    QCOMPARE(r.outcome, Outcome::LimitOverrun);
+    QVERIFY(r.recorded());
+    QCOMPARE(model_.infoText(), info);
+    QCOMPARE(r.firstEntry.left(4), QStringLiteral(" 1. "));
+    // The preview holds the line in progress.
+    QCOMPARE(r.secondEntry, QStringLiteral("　.....abcdefghijkl"));
+    // What overran stays in its list without counts.
+    QCOMPARE(model_.gStaCount(11), 0);
+    QCOMPARE(invariantViolation(model_), QString());
+}
+
+void tst_SourceReader::countLimitStopsLikeOverrun()
+{
+    resetModel(model_, 1);
+    const LearnResult r = learnBytes("ab\n" + QByteArray(40000, 'a'));
+    QCOMPARE(r.outcome, Outcome::CountLimit);
+    QVERIFY(r.recorded());
+    QCOMPARE(model_.gReadCount, 1);
+    const int a = model_.FindStatue(QStringLiteral("a"));
+    QCOMPARE(model_.gStaCount(a), 32767);
+    QCOMPARE(model_.gTrans(a, model_.FindString(u'a')), 32766);
+    QCOMPARE(invariantViolation(model_), QString());
+    // The unfinished line is not added to the total.
+    QCOMPARE(model_.gTotal, qint64(3));
+}
+
+void tst_SourceReader::outOfMemoryIsPassedOn()
+{
+    learnBytes("ab");
+    // Room for what is counted now and two cells more.
+    model_.setAllocationLimit(model_.cellBytes() + 2 * qint64(sizeof(ModelStore::Cell)));
+    const QStringList before = transitions(model_);
+    const LearnResult r = learnBytes("abxyz");
+    QCOMPARE(r.outcome, Outcome::Failed);
+    QCOMPARE(r.failure, Messages::kOutOfMemory);
+    QVERIFY(!r.recorded());
+    QCOMPARE(model_.gReadCount, 1);
+    // Nothing learned before is lost.
+    for (const QString &t : before) {
+        const QString key = t.section(QLatin1Char('='), 0, 0);
+        QVERIFY2(transitions(model_).join(QLatin1Char(' ')).contains(key), qPrintable(t));
+    }
+    QCOMPARE(invariantViolation(model_), QString());
+}
+
+void tst_SourceReader::sourcesAddUp()
+{
+    learnBytes("ab");
+    const QStringList once = transitions(model_);
+    const LearnResult second = learnBytes("ab");
+    QCOMPARE(second.firstEntry.left(4), QStringLiteral(" 2. "));
+    QStringList doubled;
+    for (const QString &t : once)
+        doubled << t.left(t.size() - 1) + QStringLiteral("2");
+    QCOMPARE(transitions(model_), doubled);
+    QCOMPARE(model_.gTotal, qint64(6));
+}
+
+void tst_SourceReader::clipboardSourceEntry()
+{
+    model_.gClipRead = true;
+    const LearnResult r = learnBytes("x\r\n");
+    QCOMPARE(r.firstEntry, QStringLiteral(" 1. <ｸﾘｯﾌﾟﾎﾞｰﾄﾞから>"));
+    QVERIFY(!model_.gClipRead);
+    const LearnResult file = learnBytes("x");
+    QCOMPARE(file.firstEntry, QStringLiteral(" 2. ") + files_->path(QStringLiteral("source.txt")));
+}
+
+void tst_SourceReader::openFailures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("missing_file") << QStringLiteral("missing.txt");
+    QTest::newRow("folder") << QStringLiteral("folder");
+    QTest::newRow("empty_path") << QString();
+}
+
+void tst_SourceReader::openFailures()
+{
+    QFETCH(QString, name);
+    learnBytes("ab");
+    QDir(files_->path(QString())).mkdir(QStringLiteral("folder"));
+    const QStringList before = transitions(model_);
+    const LearnResult r = LearnSource(model_, name.isEmpty() ? QString() : files_->path(name));
+    QCOMPARE(r.outcome, Outcome::OpenFailed);
+    QVERIFY(!r.recorded());
+    QCOMPARE(model_.gReadCount, 1);
+    QCOMPARE(transitions(model_), before);
+}
+
+void tst_SourceReader::encodings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QString>("kinds");
+    QTest::addColumn<int>("detected");
+    const int autoDetect = int(SourceEncoding::Auto);
+    const int utf8 = int(SourceEncoding::Utf8);
+    const int cp932 = int(SourceEncoding::Cp932);
+    QTest::newRow("utf8_with_bom") << QByteArray("\xEF\xBB\xBF" "あい") << autoDetect << QStringLiteral("\nあい") << utf8;
+    QTest::newRow("utf8_without_bom") << QByteArray("aあ\r\nい") << autoDetect << QStringLiteral("\naあい") << utf8;
+    QTest::newRow("cp932") << QByteArray("\x82\xa0\x82\xa2") << autoDetect << QStringLiteral("\nあい") << cp932;
+    QTest::newRow("ascii_reads_as_cp932") << QByteArray("ab") << autoDetect << QStringLiteral("\nab") << cp932;
+    QTest::newRow("invalid_utf8_is_cp932") << QByteArray("\xE3\x81\x82\xff") << autoDetect
+                                           << QStringLiteral("\n縺\uFFFD") << cp932;
+    QTest::newRow("forced_utf8_replaces_bad_bytes") << QByteArray("a\xffz") << utf8 << QStringLiteral("\na\uFFFDz")
+                                                    << utf8;
+    QTest::newRow("nul_and_chr1_are_characters") << QByteArray("a\0\x01", 3) << cp932
+                                                 << QString::fromUtf16(u"\na\0\x01", 4) << cp932;
+}
+
+void tst_SourceReader::encodings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, encoding);
+    QFETCH(QString, kinds);
+    QFETCH(int, detected);
+    const LearnResult r = learnBytes(bytes, nullptr, SourceEncoding(encoding));
+    QCOMPARE(int(r.encoding), detected);
+    QCOMPARE(model_.gStringList(), kinds);
+}
+
+void tst_SourceReader::asciiPrefixLongerThanBuffer()
+{
+    // Random letters at order 1, so that no count comes near its limit.
+    QRandomGenerator rng(3);
+    const QByteArray letters("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    QByteArray bytes;
+    while (bytes.size() < 700 * 1024)
+        bytes += (bytes.size() % 61 == 60) ? '\n' : letters.at(rng.bounded(int(letters.size())));
+    bytes += "最後";
+    resetModel(model_, 1);
+    const LearnResult r = learnBytes(bytes, nullptr, SourceEncoding::Auto);
+    QCOMPARE(r.encoding, SourceEncoding::Utf8);
+    QVERIFY(model_.gStringList().endsWith(QStringLiteral("最後")));
+    QCOMPARE(r.outcome, Outcome::Completed);
+}
+
+void tst_SourceReader::binaryFileLearnedAsCharacters()
+{
+    QRandomGenerator rng(7);
+    QByteArray bytes(300000, Qt::Uninitialized);
+    for (char &b : bytes)
+        b = char(rng.bounded(256));
+    resetModel(model_, 3, 32767, 32767);
+    const LearnResult r = learnBytes(bytes, nullptr, SourceEncoding::Auto);
+    QVERIFY(r.recorded());
+    QCOMPARE(invariantViolation(model_), QString());
+}
+
+void tst_SourceReader::millionCharacterLine()
+{
+    // 94 printable characters in turn: every state occurs about 10,600 times.
+    QByteArray bytes(1000000, Qt::Uninitialized);
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(0x21 + i % 94);
+    resetModel(model_, 2);
+    const LearnResult r = learnBytes(bytes);
+    QCOMPARE(r.outcome, Outcome::Completed);
+    QCOMPARE(model_.gTotal, qint64(1000001));
+    QCOMPARE(model_.gStaCount(model_.FindStatue(QStringLiteral("!\""))), 10639);
+    QCOMPARE(invariantViolation(model_), QString());
+}
+
+QTEST_GUILESS_MAIN(tst_SourceReader)
 #include "tst_sourcereader.moc"
