@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+
+class ModelStore;
+class Platform;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+// The settings dialog: the order and the two limits of the model.
+//
+// It shows the values in force when it is made. OK stores the order and
+// the limits (clamping a limit out of 10 to 32767 with a message through
+// the platform), closes the dialog and has the model make its tables
+// afresh; Cancel, Esc and the close box change nothing. Forgetting the
+// sources before it opens and refreshing the statistics line after it has
+// closed are the caller's.
+class frmOption : public QDialog {
+    Q_OBJECT
+
+public:
+    frmOption(ModelStore &model, Platform &platform, QWidget *parent = nullptr);
+
+private:
+    void fillFromModel();
+    void applySettings();
+    int readLimitField(const QComboBox *field, const QString &tooLarge, const QString &tooSmall);
+
+    ModelStore &model_;
+    Platform &platform_;
+
+    QGroupBox *fraDim = nullptr;
+    std::array<QRadioButton *, 8> optDim{};
+    QLabel *lblStatic2 = nullptr;
+    QComboBox *cboString = nullptr;
+    QLabel *lblStatic1 = nullptr;
+    QComboBox *cboStatue = nullptr;
+    QLabel *lblStatic0 = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdCancel = nullptr;
+};

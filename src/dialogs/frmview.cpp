@@ -1,0 +1,169 @@
+#include "dialogs/frmview.h"
+
+#include "dialogs/twips.h"
+#include "model/modelstore.h"
+#include "model/statelookup.h"
+
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+const QString kCaption = QStringLiteral("状態遷移ﾋﾞｭｰｱ");
+const QString kStateLabel = QStringLiteral("状態(%1文字)");
+const QString kCountLabel = QStringLiteral("登場回数:");
+const QString kGridLabel = QStringLiteral("次に来る文字と確率:");
+const QString kOkText = QStringLiteral("OK");
+const QStringList kHeaders = {QStringLiteral("次の文字"), QStringLiteral("回数"), QStringLiteral("確率(%)")};
+
+// The grid's font, and the installed Japanese gothic fonts that stand in
+// for it where it is missing, best first.
+const QString kGridFontFamily = QStringLiteral("ＭＳ Ｐゴシック");
+const QStringList kGridFontStandIns = {
+    QStringLiteral("MS PGothic"),   QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic"),
+    QStringLiteral("IPAexGothic"),  QStringLiteral("VL PGothic"),       QStringLiteral("TakaoPGothic"),
+    QStringLiteral("Noto Sans JP"),
+};
+constexpr int kGridFontPoints = 9;
+
+// Client area and controls, in twips.
+constexpr int kClientWidth = 4740;
+constexpr int kClientHeight = 5610;
+constexpr int kMarkColumnWidth = 1100;
+constexpr int kNumberColumnWidth = 960; // the three columns fit beside the scroll bar
+constexpr int kRowHeight = 240;
+
+enum Column { MarkColumn = 0, CountColumn = 1, PercentColumn = 2, ColumnCount = 3 };
+
+QFont gridFont()
+{
+    QStringList families{kGridFontFamily};
+    const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+    for (const QString &family : kGridFontStandIns) {
+        if (japanese.contains(family))
+            families.append(family);
+    }
+    if (families.size() == 1 && !japanese.isEmpty())
+        families.append(japanese.first());
+    QFont font;
+    font.setFamilies(families);
+    font.setPointSize(kGridFontPoints);
+    return font;
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, QPoint place)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->move(place);
+    label->adjustSize();
+    return label;
+}
+
+QTableWidgetItem *makeCell(const QString &text, Qt::Alignment alignment)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    item->setTextAlignment(alignment);
+    return item;
+}
+
+} // namespace
+
+frmView::frmView(const ModelStore &model, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
+    , model_(model)
+{
+    setObjectName(QStringLiteral("frmView"));
+    setWindowTitle(kCaption);
+    setFixedSize(Twips::size(this, kClientWidth, kClientHeight));
+
+    lblStatue = makeLabel(this, "lblStatue", kStateLabel.arg(model_.gDim), Twips::point(this, 120, 180));
+    txtStatue = new QLineEdit(this);
+    txtStatue->setObjectName(QStringLiteral("txtStatue"));
+    txtStatue->setGeometry(Twips::rect(this, 1080, 120, 2175, 315));
+    lblStaCount = makeLabel(this, "lblStaCount", kCountLabel, Twips::point(this, 120, 600));
+    // It quotes what the user typed, which is never markup.
+    lblStaCount->setTextFormat(Qt::PlainText);
+    Label2 = makeLabel(this, "Label2", kGridLabel, Twips::point(this, 120, 960));
+
+    grdView = new QTableWidget(1, ColumnCount, this);
+    grdView->setObjectName(QStringLiteral("grdView"));
+    grdView->setGeometry(Twips::rect(this, 60, 1200, 3315, 4335));
+    grdView->setFont(gridFont());
+    grdView->setHorizontalHeaderLabels(kHeaders);
+    grdView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdView->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdView->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grdView->setWordWrap(false);
+    grdView->verticalHeader()->hide();
+    grdView->verticalHeader()->setDefaultSectionSize(
+        qMax(Twips::toPixelsY(this, kRowHeight), grdView->fontMetrics().height() + 4));
+    QHeaderView *header = grdView->horizontalHeader();
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
+    header->setDefaultSectionSize(Twips::toPixelsX(this, kNumberColumnWidth));
+    grdView->setColumnWidth(MarkColumn, Twips::toPixelsX(this, kMarkColumnWidth));
+
+    cmdOK = new QPushButton(kOkText, this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setGeometry(Twips::rect(this, 3480, 5040, 1215, 495));
+    // Neither default nor auto-default: Enter must not close the viewer.
+    cmdOK->setAutoDefault(false);
+    cmdOK->setDefault(false);
+
+    connect(txtStatue, &QLineEdit::textChanged, this, &frmView::showState);
+    connect(grdView, &QTableWidget::cellClicked, this, &frmView::walkFrom);
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+
+    txtStatue->setFocus();
+}
+
+void frmView::keyPressEvent(QKeyEvent *event)
+{
+    // Esc does not close the viewer.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmView::showState(const QString &typed)
+{
+    const StateLookup lookup = LookupState(model_, typed);
+    if (!lookup.matched)
+        return; // still being typed: keep what is shown
+
+    lblStaCount->setText(lookup.countLine);
+    lblStaCount->adjustSize();
+
+    grdView->clearContents();
+    grdView->setRowCount(int(lookup.rows.size()));
+    const Qt::Alignment numberAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    for (int row = 0; row < int(lookup.rows.size()); ++row) {
+        const StateRow &next = lookup.rows.at(row);
+        grdView->setItem(row, MarkColumn, makeCell(next.mark, Qt::AlignLeft | Qt::AlignVCenter));
+        grdView->setItem(row, CountColumn, makeCell(next.countText, numberAlignment));
+        grdView->setItem(row, PercentColumn, makeCell(next.percentText, numberAlignment));
+    }
+    if (!lookup.rows.isEmpty())
+        grdView->setCurrentCell(int(lookup.rows.size()) - 1, CountColumn);
+}
+
+void frmView::walkFrom(int row, int column)
+{
+    if (column != MarkColumn)
+        return;
+    const QTableWidgetItem *item = grdView->item(row, MarkColumn);
+    // The empty row shown before the first lookup leads nowhere.
+    if (!item || item->text().isEmpty())
+        return;
+    txtStatue->setText(NextStateText(model_, txtStatue->text(), item->text()));
+}

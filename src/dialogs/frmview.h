@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+
+class ModelStore;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+// The state-transition viewer: the user types a state of the order's
+// length and sees how often it occurred and which characters followed it,
+// the most frequent first; a click on a following character walks to the
+// state it leads to. It only reads the model, through LookupState() and
+// NextStateText(). Enter and Esc do not close it; OK and the close box do.
+class frmView : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit frmView(const ModelStore &model, QWidget *parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void showState(const QString &typed);
+    void walkFrom(int row, int column);
+
+    const ModelStore &model_;
+
+    QLabel *lblStatue = nullptr;
+    QLineEdit *txtStatue = nullptr;
+    QLabel *lblStaCount = nullptr;
+    QLabel *Label2 = nullptr;
+    QTableWidget *grdView = nullptr;
+    QPushButton *cmdOK = nullptr;
+};
