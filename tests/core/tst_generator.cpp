@@ -1,4 +1,223 @@
+#include "common/codepage.h"
+#include "generate/generator.h"
+#include "generate/randomsource.h"
+#include "model/modelstore.h"
+
+#include "support/fixtures.h"
+
 #include <QTest>
-class tst_X : public QObject { Q_OBJECT };
-QTEST_GUILESS_MAIN(tst_X)
+
+class tst_Generator : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void scriptedWalk_data();
+    void scriptedWalk();
+    void singleSuccessorAlwaysFollows();
+    void emptySourceAtOrder2GivesLineBreaks_data();
+    void emptySourceAtOrder2GivesLineBreaks();
+    void failures_data();
+    void failures();
+    void failureReportAfterEmptySourceAtOrder1();
+    void percents_data();
+    void percents();
+    void cancelHandledAtStep41EndsAfterStep81();
+    void sameSeedSameText();
+    void randomSourceRange();
+
+private:
+    ModelStore model_;
+    std::unique_ptr<TempFiles> files_;
+};
+
+void tst_Generator::init()
+{
+    model_.setAllocationLimit(-1);
+    resetModel(model_);
+    files_ = std::make_unique<TempFiles>();
+}
+
+void tst_Generator::scriptedWalk_data()
+{
+    QTest::addColumn<bool>("lineBreaks");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("line_breaks_as_crlf") << true << QStringLiteral("ab\r\naa");
+    QTest::newRow("line_breaks_left_out_still_move") << false << QStringLiteral("abaa");
+}
+
+void tst_Generator::scriptedWalk()
+{
+    QFETCH(bool, lineBreaks);
+    QFETCH(QString, output);
+    // Order 1, "aab": after a come a and b once each (columns 2 and 3).
+    resetModel(model_, 1);
+    learnText(model_, *files_, QStringLiteral("aab"));
+    // start->a; a: 0.5 * 2 -> 2 -> b; b->LF; LF->a; a: 0.49 * 2 -> 1 -> a.
+    ScriptedRandom random({0.0f, 0.5f, 0.0f, 0.99f, 0.49f});
+    const GenerateResult r = Generate(model_, 5, lineBreaks, random);
+    QCOMPARE(r.output, output);
+    QCOMPARE(r.steps, 5);
+    QVERIFY(!r.failed);
+}
+
+void tst_Generator::singleSuccessorAlwaysFollows()
+{
+    resetModel(model_, 2);
+    learnText(model_, *files_, QStringLiteral("xyz"));
+    SeededRandom random(5);
+    QCOMPARE(Generate(model_, 8, true, random).output, QStringLiteral("xyz\r\n\r\nxyz"));
+}
+
+void tst_Generator::emptySourceAtOrder2GivesLineBreaks_data()
+{
+    QTest::addColumn<bool>("lineBreaks");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("checked_off") << true << QStringLiteral("\r\n").repeated(7);
+    QTest::newRow("checked_on") << false << QString();
+}
+
+void tst_Generator::emptySourceAtOrder2GivesLineBreaks()
+{
+    QFETCH(bool, lineBreaks);
+    QFETCH(QString, output);
+    learnText(model_, *files_, QString());
+    SeededRandom random(1);
+    const GenerateResult r = Generate(model_, 7, lineBreaks, random);
+    QCOMPARE(r.output, output);
+    QCOMPARE(r.steps, 7);
+}
+
+void tst_Generator::failures_data()
+{
+    QTest::addColumn<int>("statueMax");
+    QTest::addColumn<int>("stringMax");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("lastChar");
+    QTest::addColumn<QString>("codeText");
+    // The kinds limit stops learning at j: i is left without successor.
+    QTest::newRow("dead_end") << 10000 << 10 << QStringLiteral("abcdefghijk") << QStringLiteral("abcdefghi")
+                              << QStringLiteral("i") << QStringLiteral(" 105");
+    QTest::newRow("dead_end_after_kana") << 10000 << 10 << QStringLiteral("あいうえおかきくけこさ")
+                                         << QStringLiteral("あいうえおかきくけ") << QStringLiteral("け")
+                                         << QString::number(Cp932::code(u'け'));
+    // The states limit stops learning at state j, the eleventh: the walk
+    // reaches it and finds no row for it.
+    QTest::newRow("state_beyond_tables") << 10 << 1200 << QStringLiteral("abcdefghijk")
+                                         << QStringLiteral("abcdefghij") << QStringLiteral("j")
+                                         << QStringLiteral(" 106");
+}
+
+void tst_Generator::failures()
+{
+    QFETCH(int, statueMax);
+    QFETCH(int, stringMax);
+    QFETCH(QString, source);
+    QFETCH(QString, output);
+    QFETCH(QString, lastChar);
+    QFETCH(QString, codeText);
+    resetModel(model_, 1, statueMax, stringMax);
+    learnText(model_, *files_, source);
+    SeededRandom random(9);
+    const GenerateResult r = Generate(model_, 100, true, random);
+    QVERIFY(r.failed);
+    QCOMPARE(r.output, output);
+    QCOMPARE(r.lastChar, lastChar);
+    QCOMPARE(r.lastKey, lastChar);
+    const QStringList lines = generateFailureReport(r).split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 6);
+    QCOMPARE(lines.at(4), QStringLiteral("ｴﾗｰ発生時文字 : ") + lastChar + QStringLiteral(" [AsciiCode") + codeText
+                              + QStringLiteral("]"));
+    QCOMPARE(lines.at(5), QStringLiteral("ｴﾗｰ発生時状態 : ") + lastChar);
+}
+
+void tst_Generator::failureReportAfterEmptySourceAtOrder1()
+{
+    resetModel(model_, 1);
+    learnText(model_, *files_, QString());
+    SeededRandom random(1);
+    const GenerateResult r = Generate(model_, 10, true, random);
+    QVERIFY(r.failed);
+    QCOMPARE(r.steps, 0);
+    QCOMPARE(r.output, QString());
+    QCOMPARE(generateFailureReport(r),
+             QStringLiteral("申し訳ありません。文章作成時にエラーが発生してしまいました。\n"
+                            "文章作成を中止します。\n"
+                            "\n"
+                            "ｴﾗｰﾒｯｾｰｼﾞ : インデックスが有効範囲にありません。\n"
+                            "ｴﾗｰ発生時文字 :  [AsciiCode 0]\n"
+                            "ｴﾗｰ発生時状態 : "));
+
+    // Missing tables fail the first draw the same way.
+    model_.setAllocationLimit(1);
+    model_.InitTable();
+    QVERIFY(Generate(model_, 10, true, random).failed);
+}
+
+void tst_Generator::percents_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QList<int>>("first");
+    QTest::addColumn<int>("last");
+    QTest::newRow("300") << 300 << QList<int>{0, 14, 28, 40} << 94;
+    QTest::newRow("1000") << 1000 << QList<int>{0, 4, 8, 12} << 96;
+    QTest::newRow("32000") << 32000 << QList<int>{0, 0, 0, 0} << 100;
+    QTest::newRow("1") << 1 << QList<int>{100} << 100;
+}
+
+void tst_Generator::percents()
+{
+    QFETCH(int, length);
+    QFETCH(QList<int>, first);
+    QFETCH(int, last);
+    learnText(model_, *files_, QStringLiteral("ab"));
+    SeededRandom random(2);
+    RecordingProgress progress;
+    Generate(model_, length, true, random, &progress);
+    QCOMPARE(progress.percents.size(), (length + 39) / 40);
+    QCOMPARE(progress.percents.mid(0, first.size()), first);
+    QCOMPARE(progress.percents.last(), last);
+    // Once before the first step, then after every block.
+    QCOMPARE(progress.processCalls, int(progress.percents.size()) + 1);
+}
+
+void tst_Generator::cancelHandledAtStep41EndsAfterStep81()
+{
+    resetModel(model_, 1);
+    learnText(model_, *files_, QStringLiteral("abc"));
+    SeededRandom random(4);
+    RecordingProgress progress;
+    progress.actAt = 3; // before the walk, after step 1, after step 41
+    progress.action = [this] { model_.gCancel = true; };
+    const GenerateResult r = Generate(model_, 1000, false, random, &progress);
+    QVERIFY(r.cancelled);
+    QCOMPARE(r.steps, 81);
+    // Every fourth step draws a line feed, left out here.
+    QCOMPARE(r.output, QStringLiteral("abc").repeated(20) + QStringLiteral("a"));
+}
+
+void tst_Generator::sameSeedSameText()
+{
+    learnText(model_, *files_, QStringLiteral("吾輩は猫である。名前はまだ無い。\nどこで生れたかとんと見当がつかぬ。"));
+    SeededRandom a(42), b(42), c(43);
+    const QString first = Generate(model_, 2000, true, a).output;
+    QCOMPARE(Generate(model_, 2000, true, b).output, first);
+    QVERIFY(Generate(model_, 2000, true, c).output != first);
+}
+
+void tst_Generator::randomSourceRange()
+{
+    SeededRandom random(11);
+    float lowest = 1, highest = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const float r = random.next();
+        QVERIFY(r >= 0.0f && r < 1.0f);
+        lowest = std::min(lowest, r);
+        highest = std::max(highest, r);
+    }
+    QVERIFY(lowest < 0.001f && highest > 0.999f);
+}
+
+QTEST_GUILESS_MAIN(tst_Generator)
 #include "tst_generator.moc"
