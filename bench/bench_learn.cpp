@@ -1,0 +1,471 @@
+// Learning the corpus: LearnSource at orders 1, 2, 3, 4 and 6 with both
+// limits at 32767, beside a plain learner that looks every state and every
+// character up by a search of the lists' texts from their start and counts
+// into a dense table, and beside decoding the corpus alone, the floor.
+//
+// After the Google Benchmark table a summary times the three side by side
+// at order 2 and prints the ratios, and the resident memory after learning
+// beside what a dense table of 16-bit counts would touch.
+//
+//   bench_learn [--no-summary] [--summary-only] [Google Benchmark flags]
+//   TOBELU_CORPUS=FILE picks another corpus (code page 932).
+
+#include "benchsupport.h"
+
+#include "model/modelstore.h"
+#include "model/sourcereader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QString>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr std::int16_t kLimit = 32767;
+constexpr std::int16_t kCountMax = 32767;
+constexpr int kSummaryOrder = 2;
+constexpr int kSummaryRuns = 5;          // runs of the fast cases; the fastest counts
+constexpr double kLiteralTarget = 50.0;  // LearnSource at least this many times faster
+constexpr double kDecodeTarget = 5.0;    // LearnSource within this many times the decode time
+constexpr double kMemoryTarget = 0.5;    // resident memory at most this part of the dense table's
+constexpr qint64 kPageBytes = 4096;
+constexpr int kCellsPerPage = int(kPageBytes / 2);
+
+const QChar kLineFeed = QChar(u'\n');
+const QChar kRecordEnd = QChar(u'\x01');
+
+// How a reading ended, for both learners.
+enum class Stop { Completed, LimitOverrun, CountLimit, Other };
+
+Stop stopOf(LearnResult::Outcome outcome)
+{
+    switch (outcome) {
+    case LearnResult::Outcome::Completed:
+        return Stop::Completed;
+    case LearnResult::Outcome::LimitOverrun:
+        return Stop::LimitOverrun;
+    case LearnResult::Outcome::CountLimit:
+        return Stop::CountLimit;
+    default:
+        return Stop::Other;
+    }
+}
+
+const char *stopName(Stop stop)
+{
+    switch (stop) {
+    case Stop::Completed:
+        return "completed";
+    case Stop::LimitOverrun:
+        return "stopped at the states or kinds limit";
+    case Stop::CountLimit:
+        return "stopped at a count of 32767";
+    case Stop::Other:
+        break;
+    }
+    return "failed";
+}
+
+// Learns a file with the lookups done the plain way: a state is found by
+// searching its key in the states text from the start, (p + N) / (N + 1)
+// for a match at the 1-based position p, and a character by searching it in
+// the kinds text. The counts go into a dense table of 16-bit cells. Every
+// other rule is the program's: the start state of N line feeds, a line feed
+// after every line, N - 1 line feeds after the last line, the limits, and
+// both counts checked against 32767 before either grows, a refused count
+// ending the reading without the final line feeds.
+class LiteralLearner {
+public:
+    LiteralLearner(int order, int statueMax, int stringMax)
+        : order_(order)
+        , statueMax_(statueMax)
+        , stringMax_(stringMax)
+        , counts_(statueMax, stringMax)
+        , statueList_(QString(order, kLineFeed) + kRecordEnd)
+        , stringList_(kLineFeed)
+    {
+    }
+
+    Stop learn(const QString &path)
+    {
+        key_ = QString(order_, kLineFeed);
+        Stop stop = Stop::Completed;
+        const bool read = bench::forEachLine(path, [&](const QString &line) {
+            for (QChar ch : line) {
+                if (!step(ch, &stop))
+                    return false;
+            }
+            total_ += line.size() + 1;
+            return step(kLineFeed, &stop);
+        });
+        if (!read)
+            return Stop::Other;
+        if (stop == Stop::Completed) {
+            for (int i = 1; i < order_; ++i) {
+                int s = FindStatue(key_);
+                if (s == 0)
+                    s = AddStatue(key_);
+                if (!count(s, 1, &stop))
+                    break;
+                advance(kLineFeed);
+            }
+        }
+        return stop;
+    }
+
+    const QString &statueList() const { return statueList_; }
+    const QString &stringList() const { return stringList_; }
+    const bench::DenseCounts &counts() const { return counts_; }
+    qint64 total() const { return total_; }
+    int order() const { return order_; }
+
+private:
+    int FindStatue(const QString &key) const
+    {
+        const qsizetype p = statueList_.indexOf(key) + 1;
+        return p == 0 ? 0 : int((p + order_) / (order_ + 1));
+    }
+
+    int AddStatue(const QString &key)
+    {
+        statueList_ += key;
+        statueList_ += kRecordEnd;
+        return int(statueList_.size() / (order_ + 1));
+    }
+
+    int FindString(QChar ch) const { return int(stringList_.indexOf(ch) + 1); }
+
+    int AddString(QChar ch)
+    {
+        stringList_ += ch;
+        return int(stringList_.size());
+    }
+
+    bool count(int s, int c, Stop *stop)
+    {
+        if (s > statueMax_ || c > stringMax_) {
+            *stop = Stop::LimitOverrun;
+            return false;
+        }
+        std::int16_t &cell = counts_.cell(s, c);
+        std::int16_t &row = counts_.rowTotal(s);
+        if (cell >= kCountMax || row >= kCountMax) {
+            *stop = Stop::CountLimit;
+            return false;
+        }
+        ++cell;
+        ++row;
+        return true;
+    }
+
+    bool step(QChar ch, Stop *stop)
+    {
+        int s = FindStatue(key_);
+        if (s == 0)
+            s = AddStatue(key_);
+        int c = FindString(ch);
+        if (c == 0)
+            c = AddString(ch);
+        if (!count(s, c, stop))
+            return false;
+        advance(ch);
+        return true;
+    }
+
+    // The next key: the last N - 1 characters followed by `ch`.
+    void advance(QChar ch)
+    {
+        key_.remove(0, 1);
+        key_.append(ch);
+    }
+
+    int order_;
+    int statueMax_;
+    int stringMax_;
+    bench::DenseCounts counts_;
+    QString statueList_;
+    QString stringList_;
+    QString key_;
+    qint64 total_ = 0;
+};
+
+void resetModel(ModelStore &model, int order)
+{
+    model.gStatueMax = kLimit;
+    model.gStringMax = kLimit;
+    model.gDim = std::int16_t(order);
+    model.InitSource();
+}
+
+Stop learnCorpus(ModelStore &model)
+{
+    return stopOf(LearnSource(model, bench::corpusPath(), nullptr, SourceEncoding::Cp932).outcome);
+}
+
+// Characters decoded from the corpus, line ends counted as one each.
+qint64 decodeCorpus()
+{
+    qint64 chars = 0;
+    bench::forEachLine(bench::corpusPath(), [&](const QString &line) {
+        benchmark::DoNotOptimize(line.constData());
+        chars += line.size() + 1;
+        return true;
+    });
+    return chars;
+}
+
+// What differs between the two models, or an empty text when they agree on
+// both lists, the total, every state's count and every counted cell.
+QString modelDifference(const ModelStore &model, Stop modelStop, const LiteralLearner &literal, Stop literalStop)
+{
+    if (modelStop != literalStop)
+        return QStringLiteral("the readings ended differently: %1 / %2")
+            .arg(QString::fromUtf8(stopName(modelStop)), QString::fromUtf8(stopName(literalStop)));
+    if (model.gStatueList() != literal.statueList())
+        return QStringLiteral("the states lists differ (%1 / %2 characters)")
+            .arg(model.gStatueList().size())
+            .arg(literal.statueList().size());
+    if (model.gStringList() != literal.stringList())
+        return QStringLiteral("the kinds lists differ (%1 / %2 characters)")
+            .arg(model.gStringList().size())
+            .arg(literal.stringList().size());
+    if (model.gTotal != literal.total())
+        return QStringLiteral("the totals differ (%1 / %2)").arg(model.gTotal).arg(literal.total());
+
+    const bench::DenseCounts &dense = literal.counts();
+    const int lastColumn = int(dense.columns()) - 1;
+    for (int s = 0; s < int(dense.rows()); ++s) {
+        if (model.gStaCount(s) != dense.rowTotal(s))
+            return QStringLiteral("state %1 counts %2 / %3").arg(s).arg(model.gStaCount(s)).arg(dense.rowTotal(s));
+        const auto &cells = model.rowCells(s);
+        for (const ModelStore::Cell &cell : cells) {
+            if (cell.count != dense.cell(s, cell.column))
+                return QStringLiteral("cell (%1, %2) counts %3 / %4")
+                    .arg(s)
+                    .arg(cell.column)
+                    .arg(cell.count)
+                    .arg(dense.cell(s, cell.column));
+        }
+        // Every cell the model counted agrees and both rows sum to the same
+        // total, so the dense row holds nothing else; look anyway where it
+        // is cheap (rows that were counted at all).
+        if (dense.rowTotal(s) != 0) {
+            qsizetype nonZero = 0;
+            for (int c = 0; c <= std::min(lastColumn, int(model.gStringList().size())); ++c)
+                nonZero += dense.cell(s, c) != 0;
+            if (nonZero != qsizetype(cells.size()))
+                return QStringLiteral("state %1 has %2 / %3 counted cells").arg(s).arg(cells.size()).arg(nonZero);
+        }
+    }
+    return QString();
+}
+
+void setModelCounters(benchmark::State &state, const ModelStore &model, Stop stop)
+{
+    state.counters["chars"] = double(model.gTotal);
+    state.counters["states"] = double(model.stateCount());
+    state.counters["kinds"] = double(model.kindCount());
+    state.counters["chars/s"] = benchmark::Counter(double(model.gTotal), benchmark::Counter::kIsIterationInvariantRate);
+    state.SetLabel(stopName(stop));
+}
+
+void BM_LearnSource(benchmark::State &state)
+{
+    const int order = int(state.range(0));
+    ModelStore model;
+    Stop stop = Stop::Other;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetModel(model, order);
+        state.ResumeTiming();
+        stop = learnCorpus(model);
+    }
+    if (stop == Stop::Other)
+        state.SkipWithError("LearnSource failed on the corpus");
+    setModelCounters(state, model, stop);
+}
+BENCHMARK(BM_LearnSource)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
+
+void BM_LiteralLearn(benchmark::State &state)
+{
+    const int order = int(state.range(0));
+    std::unique_ptr<LiteralLearner> literal;
+    Stop stop = Stop::Other;
+    for (auto _ : state) {
+        state.PauseTiming();
+        literal.reset();
+        literal = std::make_unique<LiteralLearner>(order, kLimit, kLimit);
+        state.ResumeTiming();
+        stop = literal->learn(bench::corpusPath());
+    }
+
+    // Once, outside the timing: the same model as LearnSource's.
+    ModelStore model;
+    resetModel(model, order);
+    const Stop modelStop = learnCorpus(model);
+    const QString difference = modelDifference(model, modelStop, *literal, stop);
+    if (!difference.isEmpty()) {
+        state.SkipWithError(qPrintable(QStringLiteral("not the model LearnSource makes: ") + difference));
+        return;
+    }
+    setModelCounters(state, model, stop);
+}
+BENCHMARK(BM_LiteralLearn)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Arg(6)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_DecodeOnly(benchmark::State &state)
+{
+    qint64 chars = 0;
+    for (auto _ : state)
+        chars = decodeCorpus();
+    state.counters["chars"] = double(chars);
+    state.counters["chars/s"] = benchmark::Counter(double(chars), benchmark::Counter::kIsIterationInvariantRate);
+    state.SetBytesProcessed(state.iterations() * bench::corpusBytes());
+}
+BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond);
+
+// The resident memory of a fresh model after learning the corpus, and what
+// a dense table would touch: at these limits each of its rows is 64 KiB, so
+// every distinct (state, 4 KiB page of its row) that holds a count is one
+// page, and the per-state counts are one array more.
+struct MemoryFigures {
+    long residentBeforeKiB = -1;
+    long residentAfterKiB = -1;
+    qint64 densePages = 0;
+    qint64 denseBytes = 0;
+    qint64 cellBytes = 0;
+    int states = 0;
+    int kinds = 0;
+    Stop stop = Stop::Other;
+};
+
+MemoryFigures measureMemory()
+{
+    MemoryFigures figures;
+    figures.residentBeforeKiB = bench::residentKiB();
+    auto model = std::make_unique<ModelStore>();
+    resetModel(*model, kSummaryOrder);
+    figures.stop = learnCorpus(*model);
+    figures.residentAfterKiB = bench::residentKiB();
+
+    for (int s = 1; s <= model->stateCount() && s <= model->gStatueMax; ++s) {
+        int lastPage = -1;
+        for (const ModelStore::Cell &cell : model->rowCells(s)) {
+            const int page = cell.column / kCellsPerPage;
+            if (page != lastPage) {
+                ++figures.densePages;
+                lastPage = page;
+            }
+        }
+    }
+    const qint64 perStateArray = (qint64(model->gStatueMax) + 1) * 2;
+    figures.denseBytes = figures.densePages * kPageBytes + perStateArray;
+    figures.cellBytes = model->cellBytes();
+    figures.states = model->stateCount();
+    figures.kinds = model->kindCount();
+    return figures;
+}
+
+double mib(double bytes)
+{
+    return bytes / (1024.0 * 1024.0);
+}
+
+void printSummary(const MemoryFigures &memory)
+{
+    const int order = kSummaryOrder;
+    ModelStore model;
+    double learnSeconds = 1e300;
+    double decodeSeconds = 1e300;
+    Stop stop = Stop::Other;
+    auto timeFastCases = [&] {
+        for (int run = 0; run < kSummaryRuns; ++run) {
+            decodeSeconds = std::min(decodeSeconds, bench::secondsOf([] { decodeCorpus(); }));
+            resetModel(model, order);
+            learnSeconds = std::min(learnSeconds, bench::secondsOf([&] { stop = learnCorpus(model); }));
+        }
+    };
+
+    timeFastCases();
+    auto literal = std::make_unique<LiteralLearner>(order, kLimit, kLimit);
+    Stop literalStop = Stop::Other;
+    const double literalSeconds = bench::secondsOf([&] { literalStop = literal->learn(bench::corpusPath()); });
+    timeFastCases();
+
+    const QString difference = modelDifference(model, stop, *literal, literalStop);
+    const double literalRatio = literalSeconds / learnSeconds;
+    const double decodeRatio = learnSeconds / decodeSeconds;
+    const double residentBytes = double(memory.residentAfterKiB) * 1024.0;
+    const double grownBytes = double(memory.residentAfterKiB - memory.residentBeforeKiB) * 1024.0;
+    const double memoryRatio = residentBytes / double(memory.denseBytes);
+
+    std::printf("\nSummary: order %d, both limits at %d, corpus %s (%lld bytes)\n", order, int(kLimit),
+                qPrintable(bench::corpusPath()), static_cast<long long>(bench::corpusBytes()));
+    std::printf("  learned %lld characters, %d states, %d kinds; %s\n", static_cast<long long>(model.gTotal),
+                model.stateCount(), model.kindCount(), stopName(stop));
+    std::printf("  the plain learner made the same model: %s\n",
+                difference.isEmpty() ? "yes" : qPrintable(QStringLiteral("NO, ") + difference));
+    std::printf("  times side by side in this run (fastest of %d runs each; the plain learner once),\n"
+                "  the whole corpus in each case:\n",
+                2 * kSummaryRuns);
+    std::printf("  LearnSource vs plain search of the lists:  %8.1f times faster   (target at least %.0f): %s\n",
+                literalRatio, kLiteralTarget, bench::verdict(difference.isEmpty() && literalRatio >= kLiteralTarget));
+    std::printf("  LearnSource vs decoding alone:             %8.2f times the time (target at most %.0f): %s\n",
+                decodeRatio, kDecodeTarget, bench::verdict(decodeRatio <= kDecodeTarget));
+    std::printf("  resident memory after learning (fresh process, %s): VmRSS %.1f MiB, of which %.1f MiB grew while "
+                "learning (%.1f MiB of counted cells)\n",
+                stopName(memory.stop), mib(residentBytes), mib(grownBytes), mib(double(memory.cellBytes)));
+    std::printf("  a dense table of 16-bit counts would touch %.1f MiB (%lld row pages of 4 KiB for %d states and "
+                "%d kinds, and the 64 KiB per-state array)\n",
+                mib(double(memory.denseBytes)), static_cast<long long>(memory.densePages), memory.states,
+                memory.kinds);
+    std::printf("  VmRSS / dense table:                        %8.3f              (target at most %.1f): %s\n",
+                memoryRatio, kMemoryTarget, bench::verdict(memoryRatio <= kMemoryTarget));
+}
+
+bool takeFlag(int &argc, char **argv, const char *flag)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], flag) == 0) {
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const bool noSummary = takeFlag(argc, argv, "--no-summary");
+    const bool summaryOnly = takeFlag(argc, argv, "--summary-only");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    bench::requireCorpus();
+    Cp932::decode("\x82\xa0"); // makes the decoding tables, once, before anything is timed
+
+    // First, while the heap holds nothing else.
+    const MemoryFigures memory = measureMemory();
+    if (!summaryOnly)
+        benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!noSummary)
+        printSummary(memory);
+    return 0;
+}
