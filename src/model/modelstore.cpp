@@ -1,5 +1,7 @@
 #include "model/modelstore.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <new>
 
@@ -350,4 +352,41 @@ int ModelStore::findStatue(PackedKey key) const
 int ModelStore::addStatue(PackedKey key)
 {
     return AddStatue(unpackKey(key));
+}
+
+QString ModelStore::invariantViolation() const
+{
+    QSet<QChar> kinds;
+    for (QChar ch : stringList_) {
+        if (kinds.contains(ch))
+            return QStringLiteral("character %1 twice in the kinds list").arg(ch.unicode());
+        kinds.insert(ch);
+    }
+    QSet<QString> keys;
+    for (qsizetype p = 0; p + gDim < statueList_.size(); p += gDim + 1) {
+        if (statueList_.at(p + gDim) != kRecordEnd)
+            break; // a start record of another order: the rest is not aligned
+        const QString key = statueList_.mid(p, gDim);
+        if (keys.contains(key))
+            return QStringLiteral("state key twice, at %1").arg(p);
+        keys.insert(key);
+    }
+    for (std::size_t s = 0; s < rows_.size(); ++s) {
+        const Row &row = rows_[s];
+        qint64 sum = 0;
+        int previous = 0;
+        for (const Cell &cell : row.cells) {
+            if (cell.count <= 0 || cell.count > kCountMax)
+                return QStringLiteral("count %1 in state %2").arg(cell.count).arg(s);
+            if (cell.column <= previous || cell.column > gStringMax || cell.column > kindCount())
+                return QStringLiteral("column %1 in state %2").arg(cell.column).arg(s);
+            previous = cell.column;
+            sum += cell.count;
+        }
+        if (sum != row.total)
+            return QStringLiteral("row %1 sums to %2, its count is %3").arg(s).arg(sum).arg(row.total);
+        if (sum > 0 && (s == 0 || int(s) > gStatueMax || int(s) > stateCount()))
+            return QStringLiteral("counts in state %1, outside the tables").arg(s);
+    }
+    return {};
 }

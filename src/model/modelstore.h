@@ -133,6 +133,12 @@ public:
     // sums to less (a dead end) or s lies outside the tables.
     int pickColumn(int s, int drawn) const;
 
+    // What must hold between operations: no state key twice, no character
+    // twice, every row summing to its state's count, no count above 32767,
+    // no counted cell outside the tables or the lists. Empty when all hold,
+    // otherwise what was found. Costs a pass over the whole model.
+    QString invariantViolation() const;
+
     // Packed forms of the lookups, for learning and generating. A key is
     // packed for the order in force.
     PackedKey packKey(const QString &key) const;

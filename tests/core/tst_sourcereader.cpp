@@ -112,7 +112,7 @@ void tst_SourceReader::learning()
     QCOMPARE(model_.infoText(), info);
     QCOMPARE(model_.gReadCount, 1);
     QVERIFY(r.firstEntry.startsWith(QStringLiteral(" 1. ")));
-    QCOMPARE(invariantViolation(model_), QString());
+    QCOMPARE(model_.invariantViolation(), QString());
     // Every source ends back in the start state.
     QCOMPARE(model_.FindStatue(model_.startKey()), 1);
 }
@@ -202,7 +202,7 @@ void tst_SourceReader::limitOverrun()
     QCOMPARE(r.secondEntry, QStringLiteral("　.....abcdefghijkl"));
     // What overran stays in its list without counts.
     QCOMPARE(model_.gStaCount(11), 0);
-    QCOMPARE(invariantViolation(model_), QString());
+    QCOMPARE(model_.invariantViolation(), QString());
 }
 
 void tst_SourceReader::countLimitStopsLikeOverrun()
@@ -215,7 +215,7 @@ void tst_SourceReader::countLimitStopsLikeOverrun()
     const int a = model_.FindStatue(QStringLiteral("a"));
     QCOMPARE(model_.gStaCount(a), 32767);
     QCOMPARE(model_.gTrans(a, model_.FindString(u'a')), 32766);
-    QCOMPARE(invariantViolation(model_), QString());
+    QCOMPARE(model_.invariantViolation(), QString());
     // The unfinished line is not added to the total.
     QCOMPARE(model_.gTotal, qint64(3));
 }
@@ -236,7 +236,7 @@ void tst_SourceReader::outOfMemoryIsPassedOn()
         const QString key = t.section(QLatin1Char('='), 0, 0);
         QVERIFY2(transitions(model_).join(QLatin1Char(' ')).contains(key), qPrintable(t));
     }
-    QCOMPARE(invariantViolation(model_), QString());
+    QCOMPARE(model_.invariantViolation(), QString());
 }
 
 void tst_SourceReader::sourcesAddUp()
@@ -340,7 +340,7 @@ void tst_SourceReader::binaryFileLearnedAsCharacters()
     resetModel(model_, 3, 32767, 32767);
     const LearnResult r = learnBytes(bytes, nullptr, SourceEncoding::Auto);
     QVERIFY(r.recorded());
-    QCOMPARE(invariantViolation(model_), QString());
+    QCOMPARE(model_.invariantViolation(), QString());
 }
 
 void tst_SourceReader::millionCharacterLine()
@@ -354,7 +354,7 @@ void tst_SourceReader::millionCharacterLine()
     QCOMPARE(r.outcome, Outcome::Completed);
     QCOMPARE(model_.gTotal, qint64(1000001));
     QCOMPARE(model_.gStaCount(model_.FindStatue(QStringLiteral("!\""))), 10639);
-    QCOMPARE(invariantViolation(model_), QString());
+    QCOMPARE(model_.invariantViolation(), QString());
 }
 
 QTEST_GUILESS_MAIN(tst_SourceReader)

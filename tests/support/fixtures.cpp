@@ -51,7 +51,6 @@ LearnResult learnText(ModelStore &model, TempFiles &files, const QString &text)
 
 #include "model/statelookup.h"
 
-#include <QSet>
 
 QStringList transitions(const ModelStore &model)
 {
@@ -65,38 +64,4 @@ QStringList transitions(const ModelStore &model)
         }
     }
     return out;
-}
-
-QString invariantViolation(const ModelStore &model)
-{
-    QSet<QChar> kinds;
-    for (QChar ch : model.gStringList()) {
-        if (kinds.contains(ch))
-            return QStringLiteral("character %1 twice").arg(ch.unicode());
-        kinds.insert(ch);
-    }
-    const int n = model.gDim;
-    QSet<QString> keys;
-    const QString &list = model.gStatueList();
-    for (qsizetype p = 0; p + n + 1 <= list.size(); p += n + 1) {
-        const QString key = list.mid(p, n);
-        if (keys.contains(key) && list.mid(p + n, 1) == QStringLiteral("\x01"))
-            return QStringLiteral("state key twice at %1").arg(p);
-        keys.insert(key);
-    }
-    for (int s = 0; s <= model.gStatueMax + 1; ++s) {
-        qint64 sum = 0;
-        for (const ModelStore::Cell &cell : model.rowCells(s)) {
-            if (cell.count <= 0 || cell.count > 32767)
-                return QStringLiteral("count %1 in state %2").arg(cell.count).arg(s);
-            if (cell.column < 1 || cell.column > model.gStringMax || cell.column > model.kindCount())
-                return QStringLiteral("column %1 in state %2").arg(cell.column).arg(s);
-            sum += cell.count;
-        }
-        if (sum != model.gStaCount(s))
-            return QStringLiteral("row %1 sums to %2, its count is %3").arg(s).arg(sum).arg(model.gStaCount(s));
-        if (sum > 0 && (s > model.stateCount() || s > model.gStatueMax))
-            return QStringLiteral("counts in state %1 outside the tables").arg(s);
-    }
-    return {};
 }

@@ -67,8 +67,3 @@ public:
 // Every counted transition of the model, one "key>char=count" per cell in
 // state and column order, with line feeds written as "(\n)".
 QStringList transitions(const ModelStore &model);
-
-// Checks what must hold after every operation: no state key twice, no
-// character twice, every row summing to its state's count, no count above
-// 32767, no counted index outside the tables. Empty when all hold.
-QString invariantViolation(const ModelStore &model);
