@@ -44,12 +44,12 @@ frmVersion::frmVersion(QWidget *mainWindow, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmVersion"));
     setWindowTitle(kCaption);
-    setWindowIcon(programIcon());
+    setWindowIcon(ProgramIcon::icon());
     setFixedSize(twipsX(kClientWidth), twipsY(kClientHeight));
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(programPicture());
+    Image1->setPixmap(ProgramIcon::picture());
     Image1->setScaledContents(true);
     place(Image1, 240, 240, 480, 480);
 

@@ -27,7 +27,7 @@ QString iconFile(int size)
 
 } // namespace
 
-QIcon programIcon()
+QIcon ProgramIcon::icon()
 {
     initProgramIconResources();
     QIcon icon;
@@ -36,7 +36,7 @@ QIcon programIcon()
     return icon;
 }
 
-QPixmap programPicture()
+QPixmap ProgramIcon::picture()
 {
     initProgramIconResources();
     return QPixmap(iconFile(kPictureSize));
