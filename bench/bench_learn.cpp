@@ -421,6 +421,8 @@ void printSummary(const MemoryFigures &memory)
     std::printf("  times side by side in this run (fastest of %d runs each; the plain learner once),\n"
                 "  the whole corpus in each case:\n",
                 2 * kSummaryRuns);
+    std::printf("  (this run: LearnSource %.1f ms, plain learner %.0f ms, decoding alone %.2f ms)\n", learnSeconds * 1e3,
+                literalSeconds * 1e3, decodeSeconds * 1e3);
     std::printf("  LearnSource vs plain search of the lists:  %8.1f times faster   (target at least %.0f): %s\n",
                 literalRatio, kLiteralTarget, bench::verdict(difference.isEmpty() && literalRatio >= kLiteralTarget));
     std::printf("  LearnSource vs decoding alone:             %8.2f times the time (target at most %.0f): %s\n",
@@ -436,24 +438,12 @@ void printSummary(const MemoryFigures &memory)
                 memoryRatio, kMemoryTarget, bench::verdict(memoryRatio <= kMemoryTarget));
 }
 
-bool takeFlag(int &argc, char **argv, const char *flag)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], flag) == 0) {
-            std::copy(argv + i + 1, argv + argc, argv + i);
-            --argc;
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const bool noSummary = takeFlag(argc, argv, "--no-summary");
-    const bool summaryOnly = takeFlag(argc, argv, "--summary-only");
+    const bool noSummary = bench::takeFlag(argc, argv, "--no-summary");
+    const bool summaryOnly = bench::takeFlag(argc, argv, "--summary-only");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
