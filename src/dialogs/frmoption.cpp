@@ -46,6 +46,8 @@ constexpr int kOrderButtonHeight = 375;
 constexpr int kOrderColumnLeft[] = {240, 1080};
 constexpr int kOrderRowTop[] = {240, 720, 1200, 1680};
 constexpr int kOrdersPerColumn = 4;
+constexpr qreal kSmallestWarningPoints = 7.0;
+constexpr qreal kWarningPointStep = 0.5;
 
 QComboBox *makeLimitCombo(QWidget *parent, const char *name, const QStringList &items)
 {
@@ -56,6 +58,18 @@ QComboBox *makeLimitCombo(QWidget *parent, const char *name, const QStringList &
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->addItems(items);
     return combo;
+}
+
+// The warning has a fixed box laid out for a compact 9-point font; where the
+// desktop's font would cut the wrapped text off, a smaller size is taken.
+void fitTextToBox(QLabel *label)
+{
+    QFont font = label->font();
+    while (font.pointSizeF() - kWarningPointStep >= kSmallestWarningPoints
+           && label->heightForWidth(label->width()) > label->height()) {
+        font.setPointSizeF(font.pointSizeF() - kWarningPointStep);
+        label->setFont(font);
+    }
 }
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
@@ -108,6 +122,7 @@ frmOption::frmOption(ModelStore &model, Platform &platform, QWidget *parent)
     lblStatic0->setWordWrap(true);
     lblStatic0->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblStatic0->setGeometry(Twips::rect(this, 2520, 900, 2940, 660));
+    fitTextToBox(lblStatic0);
 
     cmdOK = new QPushButton(kOkText, this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));

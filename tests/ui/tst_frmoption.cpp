@@ -38,6 +38,7 @@ private Q_SLOTS:
     void closingWithoutOkChangesNothing();
     void allocationFailure();
     void accessKeysAndTooltips();
+    void warningFitsItsBox();
 
 private:
     static QComboBox *combo(frmOption &dlg, const char *name) { return dlg.findChild<QComboBox *>(name); }
@@ -337,6 +338,15 @@ void tst_FrmOption::accessKeysAndTooltips()
         QCOMPARE(order(dlg, i)->toolTip(), tip);
         QCOMPARE(order(dlg, i)->parentWidget(), dlg.findChild<QGroupBox *>("fraDim"));
     }
+}
+
+void tst_FrmOption::warningFitsItsBox()
+{
+    frmOption dlg(*model_, *platform_);
+    const QLabel *warning = dlg.findChild<QLabel *>("lblStatic0");
+    QVERIFY(warning->wordWrap());
+    QVERIFY(warning->heightForWidth(warning->width()) <= warning->height());
+    QVERIFY(!warning->geometry().intersects(dlg.findChild<QPushButton *>("cmdOK")->geometry()));
 }
 
 QTEST_MAIN(tst_FrmOption)
