@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing or running Tobelu needs,
-# but only those that are missing. Usage: scripts/deps.sh build|run
+# but only those that are missing. Usage: scripts/deps.sh build|run|fuzz
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libbenchmark-dev)
-if [ "${1:-build}" = run ]; then
-  packages+=(fonts-noto-cjk qt6-qpa-plugins)
-fi
+case "${1:-build}" in
+  run) packages+=(fonts-noto-cjk qt6-qpa-plugins) ;;
+  fuzz) packages+=(clang libclang-rt-14-dev) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,98 @@
+// Fuzzes learning, the walk and the state lookup with arbitrary bytes.
+//
+// The first three bytes choose the order (1 to 8), the limits and the
+// encoding; the rest is the source file. It is learned twice (sources add
+// up), the model's invariants are checked, a walk is made and a few states
+// are looked up. Any broken invariant aborts.
+
+#include "generate/generator.h"
+#include "generate/randomsource.h"
+#include "model/modelstore.h"
+#include "model/sourcereader.h"
+#include "model/statelookup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+struct Limits {
+    std::int16_t states;
+    std::int16_t kinds;
+};
+
+constexpr Limits kLimits[] = {{10, 10}, {10, 200}, {60, 10}, {32767, 32767}};
+
+void check(const ModelStore &model, const char *where)
+{
+    const QString violation = model.invariantViolation();
+    if (!violation.isEmpty()) {
+        std::fprintf(stderr, "invariant broken after %s: %s\n", where, qPrintable(violation));
+        std::abort();
+    }
+}
+
+const QString &sourcePath()
+{
+    static QTemporaryDir dir;
+    static const QString path = dir.filePath(QStringLiteral("source.txt"));
+    return path;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size < 3)
+        return 0;
+    const int dim = 1 + data[0] % 8;
+    const Limits limits = kLimits[data[1] % 4];
+    const SourceEncoding encoding = SourceEncoding(data[2] % 3);
+    const QByteArray bytes(reinterpret_cast<const char *>(data) + 3, qsizetype(size - 3));
+
+    QFile file(sourcePath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        std::abort();
+    file.write(bytes);
+    file.close();
+
+    ModelStore model;
+    model.gDim = std::int16_t(dim);
+    model.gStatueMax = limits.states;
+    model.gStringMax = limits.kinds;
+    model.InitSource();
+    for (int source = 1; source <= 2; ++source) {
+        const LearnResult r = LearnSource(model, sourcePath(), nullptr, encoding);
+        if (!r.recorded())
+            std::abort(); // nothing here can fail to open or run out of memory
+        check(model, "learning");
+    }
+
+    SeededRandom random(size);
+    const GenerateResult walk = Generate(model, 300, data[0] & 0x80, random);
+    if (walk.steps > 300 || (!walk.failed && walk.steps != 300))
+        std::abort();
+
+    // States made of the source's own characters, and the overrun one.
+    const QString &kinds = model.gStringList();
+    for (int k = 0; k < 8 && k < kinds.size(); ++k) {
+        QString typed;
+        for (int i = 0; i < dim; ++i)
+            typed += kinds.at((k * 7 + i * 3) % kinds.size());
+        const StateLookup lookup = LookupState(model, CharToDisp(typed));
+        if (!lookup.matched)
+            std::abort();
+        for (const StateRow &row : lookup.rows) {
+            if (row.count <= 0 || row.count > lookup.occurrences)
+                std::abort();
+            NextStateText(model, CharToDisp(typed), row.mark);
+        }
+    }
+    check(model, "the walk and the lookups");
+    return 0;
+}

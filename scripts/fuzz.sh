@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the learning fuzzer with clang (libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs it from the seed inputs.
+# Usage: scripts/fuzz.sh [runs] (default 20000; 0 runs until stopped).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh fuzz
+runs=${1:-20000}
+build=${TOBELU_FUZZ_BUILD_DIR:-build-fuzz}
+CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOBELU_FUZZ=ON \
+  -DTOBELU_BUILD_GUI=OFF -DTOBELU_BUILD_TESTS=OFF -DTOBELU_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$build" --target fuzz_learn
+corpus="$build/corpus"
+mkdir -p "$corpus"
+cp -n fuzz/seeds/* "$corpus"/
+args=(-max_len=4096 -timeout=20 -rss_limit_mb=4096 -print_final_stats=1)
+if [ "$runs" -gt 0 ]; then
+  args+=(-runs="$runs" -max_total_time=60 -seed=1)
+fi
+"$build/fuzz/fuzz_learn" "${args[@]}" "$corpus"
