@@ -35,7 +35,8 @@ PackedKey packAt(const QChar *chars, int length)
 // exactly where one of its windows does, so a lookup here gives the same
 // position as a search of the text from its start, whatever the key holds
 // (Chr(1) included) and however the records are laid out (a start record of
-// another order included).
+// another order included). A slot holds a 32-bit tag of the key's hash and
+// the position; the key itself is read back from the list.
 class ModelStore::WindowIndex {
 public:
     int length() const { return length_; }
@@ -64,49 +65,54 @@ public:
             return;
         const QChar *chars = list.constData();
         for (; nextStart_ + length_ <= list.size(); ++nextStart_)
-            insertIfAbsent(packAt(chars + nextStart_, length_), int(nextStart_ + 1));
+            insertIfAbsent(chars, packAt(chars + nextStart_, length_), int(nextStart_ + 1));
     }
 
-    // The 1-based position of the first occurrence, or 0.
-    int find(PackedKey key) const
+    // The 1-based position of the first occurrence in `list`, or 0.
+    int find(const QString &list, PackedKey key) const
     {
         if (slots_.empty())
             return 0;
+        const std::uint64_t h = hashKey(key);
+        const auto tag = std::uint32_t(h >> 32);
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = hashKey(key) & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
             const Slot &slot = slots_[i];
             if (slot.position == 0)
                 return 0;
-            if (slot.key == key)
+            if (slot.tag == tag && packAt(list.constData() + slot.position - 1, length_) == key)
                 return slot.position;
         }
     }
 
 private:
     struct Slot {
-        PackedKey key = 0;
+        std::uint32_t tag = 0;
         int position = 0; // 0: empty
     };
 
-    void insertIfAbsent(PackedKey key, int position)
+    void insertIfAbsent(const QChar *chars, PackedKey key, int position)
     {
         if ((used_ + 1) * 2 > slots_.size())
-            grow();
+            grow(chars);
+        const std::uint64_t h = hashKey(key);
+        const auto tag = std::uint32_t(h >> 32);
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = hashKey(key) & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
             Slot &slot = slots_[i];
             if (slot.position == 0) {
-                slot.key = key;
+                slot.tag = tag;
                 slot.position = position;
                 ++used_;
                 return;
             }
-            if (slot.key == key)
+            if (slot.tag == tag && packAt(chars + slot.position - 1, length_) == key)
                 return; // an earlier occurrence stays
         }
     }
 
-    void grow()
+    // Doubles the table, reading the keys back from the list.
+    void grow(const QChar *chars)
     {
         std::vector<Slot> old = std::move(slots_);
         slots_.assign(std::max<std::size_t>(64, old.size() * 2), Slot{});
@@ -114,7 +120,7 @@ private:
         for (const Slot &slot : old) {
             if (slot.position == 0)
                 continue;
-            std::size_t i = hashKey(slot.key) & mask;
+            std::size_t i = hashKey(packAt(chars + slot.position - 1, length_)) & mask;
             while (slots_[i].position != 0)
                 i = (i + 1) & mask;
             slots_[i] = slot;
@@ -176,7 +182,7 @@ int ModelStore::FindStatue(const QString &key) const
     }
     if (windows_->length() != key.size())
         windows_->rebuild(statueList_, int(key.size()));
-    const int p = windows_->find(packAt(key.constData(), int(key.size())));
+    const int p = windows_->find(statueList_, packAt(key.constData(), int(key.size())));
     return p == 0 ? 0 : (p + gDim) / (gDim + 1);
 }
 
@@ -345,7 +351,7 @@ int ModelStore::findStatue(PackedKey key) const
 {
     if (windows_->length() != gDim)
         windows_->rebuild(statueList_, gDim);
-    const int p = windows_->find(key);
+    const int p = windows_->find(statueList_, key);
     return p == 0 ? 0 : (p + gDim) / (gDim + 1);
 }
 
