@@ -1,0 +1,84 @@
+# Installing Tobelu like a desktop program:
+#
+#   <prefix>/lib/tobelu/tobelu            the program
+#   <prefix>/lib/tobelu/help/index.htm    its help, beside it
+#   <prefix>/bin/tobelu                   a link to ../lib/tobelu/tobelu
+#   <prefix>/bin/tobelu-cli               the command-line tool
+#   <prefix>/share/applications/tobelu.desktop
+#   <prefix>/share/icons/hicolor/<size>x<size>/apps/tobelu.png
+#
+# The program finds its help from the folder of its real file, with links
+# resolved, so it works when started through the link in bin. In the build
+# tree the help folder is copied beside the built program as well.
+#
+# Include this file after the targets have been defined (after
+# add_subdirectory(src)).
+
+include(GNUInstallDirs)
+
+set(TOBELU_PROGRAM_DIR "lib/tobelu" CACHE STRING
+    "Folder, below the install prefix, that holds the program and its help folder")
+
+set(tobelu_source_dir "${CMAKE_CURRENT_LIST_DIR}/..")
+set(tobelu_help_dir "${tobelu_source_dir}/help")
+set(tobelu_icon_sizes 16 22 24 32 48 64 128 256)
+
+if(TARGET tobelu-cli)
+  install(TARGETS tobelu-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+if(TARGET tobelu)
+  install(TARGETS tobelu RUNTIME DESTINATION ${TOBELU_PROGRAM_DIR})
+  install(DIRECTORY "${tobelu_help_dir}/" DESTINATION ${TOBELU_PROGRAM_DIR}/help)
+
+  # The link in bin, relative so that the installed tree can be moved. The
+  # folders are taken at install time, so that `cmake --install --prefix`
+  # and DESTDIR are honoured.
+  set(tobelu_link_code [[
+    set(bin_dir "@CMAKE_INSTALL_BINDIR@")
+    set(program_dir "@TOBELU_PROGRAM_DIR@")
+    if(NOT IS_ABSOLUTE "${bin_dir}")
+      set(bin_dir "${CMAKE_INSTALL_PREFIX}/${bin_dir}")
+    endif()
+    if(NOT IS_ABSOLUTE "${program_dir}")
+      set(program_dir "${CMAKE_INSTALL_PREFIX}/${program_dir}")
+    endif()
+    file(RELATIVE_PATH link_target "${bin_dir}" "${program_dir}/tobelu")
+    set(link "$ENV{DESTDIR}${bin_dir}/tobelu")
+    message(STATUS "Installing: ${link} -> ${link_target}")
+    file(MAKE_DIRECTORY "$ENV{DESTDIR}${bin_dir}")
+    file(REMOVE "${link}")
+    file(CREATE_LINK "${link_target}" "${link}" SYMBOLIC)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${bin_dir}/tobelu")
+  ]])
+  string(CONFIGURE "${tobelu_link_code}" tobelu_link_code @ONLY)
+  install(CODE "${tobelu_link_code}")
+
+  install(FILES "${tobelu_source_dir}/data/tobelu.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  foreach(size IN LISTS tobelu_icon_sizes)
+    install(FILES "${tobelu_source_dir}/src/shell/icons/tobelu-${size}.png"
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME tobelu.png)
+  endforeach()
+
+  # The help folder beside the built program, kept up to date on every build.
+  get_target_property(tobelu_output_dir tobelu RUNTIME_OUTPUT_DIRECTORY)
+  if(NOT tobelu_output_dir)
+    get_target_property(tobelu_output_dir tobelu BINARY_DIR)
+  endif()
+  file(GLOB_RECURSE tobelu_help_files CONFIGURE_DEPENDS RELATIVE "${tobelu_help_dir}" "${tobelu_help_dir}/*")
+  set(tobelu_help_copies)
+  foreach(file IN LISTS tobelu_help_files)
+    set(copy "${tobelu_output_dir}/help/${file}")
+    get_filename_component(copy_dir "${copy}" DIRECTORY)
+    add_custom_command(OUTPUT "${copy}"
+                       COMMAND ${CMAKE_COMMAND} -E make_directory "${copy_dir}"
+                       COMMAND ${CMAKE_COMMAND} -E copy_if_different "${tobelu_help_dir}/${file}" "${copy}"
+                       DEPENDS "${tobelu_help_dir}/${file}"
+                       COMMENT "Copying help/${file} beside the program"
+                       VERBATIM)
+    list(APPEND tobelu_help_copies "${copy}")
+  endforeach()
+  add_custom_target(tobelu_help ALL DEPENDS ${tobelu_help_copies})
+  add_dependencies(tobelu tobelu_help)
+endif()
