@@ -153,8 +153,10 @@ void frmView::showState(const QString &typed)
         grdView->setItem(row, CountColumn, makeCell(next.countText, numberAlignment));
         grdView->setItem(row, PercentColumn, makeCell(next.percentText, numberAlignment));
     }
-    if (!lookup.rows.isEmpty())
+    if (!lookup.rows.isEmpty()) {
         grdView->setCurrentCell(int(lookup.rows.size()) - 1, CountColumn);
+        grdView->scrollToTop(); // the most frequent characters stay in sight
+    }
 }
 
 void frmView::walkFrom(int row, int column)

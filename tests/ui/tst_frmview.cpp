@@ -27,6 +27,7 @@ private Q_SLOTS:
     void typingAtOrder3_data();
     void typingAtOrder3();
     void rowsSortedByCount();
+    void manyRowsKeepTheTopInSight();
     void walk_data();
     void walk();
     void blankAndMarkSameRows_data();
@@ -178,6 +179,33 @@ void tst_FrmView::rowsSortedByCount()
             QVERIFY(!(table->item(r, c)->flags() & Qt::ItemIsEditable));
     }
     QCOMPARE(Qt::Alignment(table->item(0, 0)->textAlignment()), Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void tst_FrmView::manyRowsKeepTheTopInSight()
+{
+    // "a" is followed by b three times and by forty other characters once.
+    resetModel(*model_, 1);
+    QString source = QStringLiteral("ab\nab\nab\n");
+    for (char16_t ch = u'あ'; ch < u'あ' + 40; ++ch)
+        source += QLatin1Char('a') + QChar(ch) + QLatin1Char('\n');
+    QCOMPARE(learnText(*model_, *files_, source).outcome, LearnResult::Outcome::Completed);
+
+    frmView dlg(*model_);
+    dlg.show();
+    type(field(dlg), QStringLiteral("a"));
+    // Once the grid has laid the rows out it can scroll; the second lookup
+    // must not leave it scrolled down to the current cell.
+    QCoreApplication::processEvents();
+    field(dlg)->clear();
+    type(field(dlg), QStringLiteral("a"));
+    QCoreApplication::processEvents();
+
+    const QTableWidget *table = grid(dlg);
+    QCOMPARE(table->rowCount(), 41);
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("b"));
+    QCOMPARE(table->currentRow(), 40);
+    QCOMPARE(table->currentColumn(), 1);
+    QCOMPARE(table->rowAt(0), 0); // the first row is at the top of the view
 }
 
 void tst_FrmView::walk_data()
