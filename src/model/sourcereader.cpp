@@ -13,6 +13,8 @@
 namespace {
 
 constexpr qsizetype kBufferSize = qsizetype(1) << 18;
+// How far an all-ASCII beginning is read on to find the file's encoding.
+constexpr qint64 kDetectionReach = qint64(16) << 20;
 // At the start of a line at least this many bytes are in the buffer (or the
 // rest of the file), so that the preview sees the line's first characters
 // even when learning stops within them.
@@ -93,7 +95,7 @@ SourceEncoding detectEncoding(QFile &file, Reader &reader)
     // All ASCII so far: look on for the first other byte, then come back.
     const qint64 resume = file.pos();
     SourceEncoding found = SourceEncoding::Cp932;
-    for (;;) {
+    while (file.pos() < kDetectionReach) {
         const QByteArray chunk = file.read(kBufferSize);
         if (chunk.isEmpty())
             break;

@@ -22,7 +22,8 @@ private Q_SLOTS:
     void failureReportAfterEmptySourceAtOrder1();
     void percents_data();
     void percents();
-    void cancelHandledAtStep41EndsAfterStep81();
+    void cancel_data();
+    void cancel();
     void sameSeedSameText();
     void randomSourceRange();
 
@@ -182,19 +183,33 @@ void tst_Generator::percents()
     QCOMPARE(progress.processCalls, int(progress.percents.size()) + 1);
 }
 
-void tst_Generator::cancelHandledAtStep41EndsAfterStep81()
+void tst_Generator::cancel_data()
 {
+    QTest::addColumn<int>("clickAt");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<bool>("cancelled");
+    // Events are processed once before the walk, then after steps 1, 41, ...
+    QTest::newRow("before_the_first_step_ends_after_step_1") << 1 << 1 << true;
+    QTest::newRow("at_step_41_ends_after_step_81") << 3 << 81 << true;
+    QTest::newRow("at_step_961_the_run_completes") << 26 << 1000 << false;
+}
+
+void tst_Generator::cancel()
+{
+    QFETCH(int, clickAt);
+    QFETCH(int, steps);
+    QFETCH(bool, cancelled);
     resetModel(model_, 1);
     learnText(model_, *files_, QStringLiteral("abc"));
     SeededRandom random(4);
     RecordingProgress progress;
-    progress.actAt = 3; // before the walk, after step 1, after step 41
+    progress.actAt = clickAt;
     progress.action = [this] { model_.gCancel = true; };
     const GenerateResult r = Generate(model_, 1000, false, random, &progress);
-    QVERIFY(r.cancelled);
-    QCOMPARE(r.steps, 81);
-    // Every fourth step draws a line feed, left out here.
-    QCOMPARE(r.output, QStringLiteral("abc").repeated(20) + QStringLiteral("a"));
+    QCOMPARE(r.cancelled, cancelled);
+    QCOMPARE(r.steps, steps);
+    // a, b, c, line feed in turn; the line feeds are left out here.
+    QCOMPARE(r.output, QStringLiteral("abc").repeated(steps / 4) + QStringLiteral("abc").left(steps % 4));
 }
 
 void tst_Generator::sameSeedSameText()

@@ -35,6 +35,10 @@ private Q_SLOTS:
     void asciiPrefixLongerThanBuffer();
     void binaryFileLearnedAsCharacters();
     void millionCharacterLine();
+    void fileChangedWhileRead_data();
+    void fileChangedWhileRead();
+    void cancelAtLastProgressPoint();
+    void hundredMegabytesStopAtALimit();
 
 private:
     LearnResult learnBytes(const QByteArray &bytes, LearnProgress *progress = nullptr,
@@ -354,6 +358,86 @@ void tst_SourceReader::millionCharacterLine()
     QCOMPARE(r.outcome, Outcome::Completed);
     QCOMPARE(model_.gTotal, qint64(1000001));
     QCOMPARE(model_.gStaCount(model_.FindStatue(QStringLiteral("!\""))), 10639);
+    QCOMPARE(model_.invariantViolation(), QString());
+}
+
+void tst_SourceReader::fileChangedWhileRead_data()
+{
+    QTest::addColumn<bool>("truncate");
+    QTest::newRow("deleted_still_read_to_the_end") << false;
+    QTest::newRow("truncated_ends_early") << true;
+}
+
+void tst_SourceReader::fileChangedWhileRead()
+{
+    QFETCH(bool, truncate);
+    // Random letters at order 1, so that no count comes near its limit.
+    QRandomGenerator rng(5);
+    const QByteArray letters("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    QByteArray bytes;
+    while (bytes.size() < 1024 * 1024)
+        bytes += (bytes.size() % 61 == 60) ? '\n' : letters.at(rng.bounded(int(letters.size())));
+    bytes += '\n';
+    resetModel(model_, 1);
+    const QString path = files_->write(QStringLiteral("changing.txt"), bytes);
+    RecordingProgress progress;
+    progress.actAt = 1;
+    progress.action = [&] { truncate ? QFile::resize(path, 0) : QFile::remove(path); };
+    const LearnResult r = LearnSource(model_, path, &progress);
+
+    QVERIFY(r.recorded());
+    QCOMPARE(model_.gReadCount, 1);
+    QCOMPARE(model_.invariantViolation(), QString());
+    // Every byte is a character or a line end here.
+    if (truncate)
+        QVERIFY(model_.gTotal < bytes.size() / 2);
+    else
+        QCOMPARE(model_.gTotal, qint64(bytes.size()));
+}
+
+void tst_SourceReader::cancelAtLastProgressPoint()
+{
+    // 10 lines of 127 bytes and LF: the last line ends at 1280, block 10;
+    // the last progress point is the line ending at 768, block 6.
+    QByteArray bytes;
+    for (int i = 0; i < 10; ++i)
+        bytes += QByteArray(127, char('a' + i)) + '\n';
+    RecordingProgress progress;
+    learnBytes(bytes, &progress);
+    const int points = progress.processCalls;
+    QVERIFY(points > 0);
+
+    resetModel(model_);
+    RecordingProgress cancelling;
+    cancelling.actAt = points;
+    cancelling.action = [this] { model_.gCancel = true; };
+    const LearnResult r = learnBytes(bytes, &cancelling);
+    QCOMPARE(r.outcome, Outcome::Cancelled);
+    QCOMPARE(model_.gTotal, qint64(6 * 128));
+    QCOMPARE(model_.gReadCount, 1);
+    QCOMPARE(model_.invariantViolation(), QString());
+}
+
+void tst_SourceReader::hundredMegabytesStopAtALimit()
+{
+    // 100 MB of numbered lines: learning stops when the state "li" has
+    // occurred 32767 times, long before the end.
+    const QString path = files_->path(QStringLiteral("large.txt"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QByteArray block;
+        for (int i = 0; block.size() < (1 << 20); ++i)
+            block += "line " + QByteArray::number(i) + '\n';
+        for (int i = 0; i < 100; ++i)
+            f.write(block);
+    }
+    RecordingProgress progress;
+    const LearnResult r = LearnSource(model_, path, &progress);
+    QCOMPARE(r.outcome, Outcome::CountLimit);
+    QVERIFY(r.secondEntry.startsWith(QStringLiteral("　.....line 0line 1line 2")));
+    QCOMPARE(model_.gStaCount(model_.FindStatue(QStringLiteral("li"))), 32767);
+    QVERIFY(model_.gTotal < 2 * 1024 * 1024);
     QCOMPARE(model_.invariantViolation(), QString());
 }
 
