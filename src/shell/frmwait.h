@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDialog>
+
+class ModelStore;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+// The progress dialog of the long operations (learning a source and
+// generating text): a message, the percentage as text and as a bar, and
+// "中止", which sets the model's gCancel. The running operation creates it,
+// shows it modeless, feeds it and destroys it; the dialog has no close box
+// and Esc does not close it.
+//
+// Controls (objectName): lblMes, lblPercent, pbrPercent, cmdCancel.
+class frmWait : public QDialog {
+    Q_OBJECT
+
+public:
+    // The caption is the main window's caption at this moment; the dialog is
+    // centred on the main window.
+    frmWait(ModelStore &model, QWidget *mainWindow);
+
+    void SetText(const QString &text);
+    // Caps `percent` at 100 (also in the caller's variable), shows it as
+    // " N %" at once and moves the bar.
+    void SetPercent(int &percent);
+
+public Q_SLOTS:
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    ModelStore &model_;
+    QLabel *lblMes;
+    QLabel *lblPercent;
+    QProgressBar *pbrPercent;
+    QPushButton *cmdCancel;
+};

@@ -1,0 +1,160 @@
+#include "shell/qtplatform.h"
+
+#include "common/messages.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QUrl>
+
+const QString kFileTypeList = QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.txt|全てのﾌｧｲﾙ|*.*");
+
+namespace {
+
+QMessageBox::Icon boxIcon(Platform::Icon icon)
+{
+    switch (icon) {
+    case Platform::Icon::Stop:
+        return QMessageBox::Critical;
+    case Platform::Icon::Exclamation:
+        return QMessageBox::Warning;
+    case Platform::Icon::Question:
+        return QMessageBox::Question;
+    case Platform::Icon::Information:
+        return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton boxButton(Platform::Answer answer)
+{
+    switch (answer) {
+    case Platform::Answer::Ok:
+        return QMessageBox::Ok;
+    case Platform::Answer::Cancel:
+        return QMessageBox::Cancel;
+    case Platform::Answer::Yes:
+        return QMessageBox::Yes;
+    case Platform::Answer::No:
+        return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
+std::optional<QString> runFileDialog(QWidget *parent, const QString &fileName, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // The labels already name their patterns.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    const QStringList filters = qtNameFilters(kFileTypeList);
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.value(0));
+    if (!fileName.isEmpty())
+        dialog.selectFile(fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+QStringList qtNameFilters(const QString &fileTypeList)
+{
+    const QStringList parts = fileTypeList.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString pattern = parts.at(i + 1);
+        if (pattern == QLatin1String("*.*"))
+            pattern = QStringLiteral("*");
+        filters.append(parts.at(i) + QStringLiteral(" (") + pattern + QLatin1Char(')'));
+    }
+    return filters;
+}
+
+QString messageBoxText(const QString &text)
+{
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+Platform::Answer QtPlatform::message(QWidget *parent, const QString &text, Icon icon, Buttons buttons,
+                                     Answer defaultAnswer)
+{
+    QMessageBox::StandardButtons standard = QMessageBox::Ok;
+    if (buttons == Buttons::OkCancel)
+        standard = QMessageBox::Ok | QMessageBox::Cancel;
+    else if (buttons == Buttons::YesNo)
+        standard = QMessageBox::Yes | QMessageBox::No;
+
+    QMessageBox box(boxIcon(icon), Messages::kAppTitle, messageBoxText(text), standard, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(boxButton(defaultAnswer));
+    if (buttons == Buttons::YesNo)
+        box.setEscapeButton(QMessageBox::No);
+    switch (box.exec()) {
+    case QMessageBox::Ok:
+        return Answer::Ok;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        break;
+    }
+    switch (buttons) {
+    case Buttons::Ok:
+        return Answer::Ok;
+    case Buttons::OkCancel:
+        return Answer::Cancel;
+    case Buttons::YesNo:
+        return Answer::No;
+    }
+    return Answer::Cancel;
+}
+
+std::optional<QString> QtPlatform::getOpenFileName(QWidget *parent, const QString &fileName)
+{
+    return runFileDialog(parent, fileName, QFileDialog::AcceptOpen);
+}
+
+std::optional<QString> QtPlatform::getSaveFileName(QWidget *parent, const QString &fileName)
+{
+    // QFileDialog asks before an existing file is replaced.
+    return runFileDialog(parent, fileName, QFileDialog::AcceptSave);
+}
+
+int QtPlatform::execDialog(QDialog &dialog)
+{
+    return dialog.exec();
+}
+
+QString QtPlatform::clipboardText()
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+void QtPlatform::setClipboardText(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+bool QtPlatform::openDocument(const QString &path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QString QtPlatform::programFolder()
+{
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    const QString real = program.canonicalFilePath();
+    return QFileInfo(real.isEmpty() ? program.absoluteFilePath() : real).absolutePath();
+}

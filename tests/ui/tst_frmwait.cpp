@@ -1,0 +1,119 @@
+#include "model/modelstore.h"
+#include "shell/frmwait.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+class tst_FrmWait : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void loadShowsCaptionOfMainWindowAndInitialTexts();
+    void setPercent_data();
+    void setPercent();
+    void setTextReplacesMessage();
+    void cancelSetsFlagAndKeepsDialogOpen();
+    void escapeDoesNotClose();
+
+private:
+    QLabel *label(const char *name) const { return wait->findChild<QLabel *>(QLatin1String(name)); }
+
+    std::unique_ptr<QWidget> mainWindow;
+    std::unique_ptr<ModelStore> model;
+    frmWait *wait = nullptr;
+};
+
+void tst_FrmWait::init()
+{
+    mainWindow = std::make_unique<QWidget>();
+    mainWindow->setWindowTitle(QStringLiteral("Tobelu"));
+    model = std::make_unique<ModelStore>();
+    wait = new frmWait(*model, mainWindow.get());
+}
+
+void tst_FrmWait::cleanup()
+{
+    mainWindow.reset();
+    model.reset();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows)
+        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+}
+
+void tst_FrmWait::loadShowsCaptionOfMainWindowAndInitialTexts()
+{
+    QCOMPARE(wait->windowTitle(), QStringLiteral("Tobelu"));
+    QCOMPARE(label("lblMes")->text(), QStringLiteral("Label1"));
+    QCOMPARE(label("lblPercent")->text(), QStringLiteral("000%"));
+    QCOMPARE(wait->findChild<QProgressBar *>("pbrPercent")->value(), 0);
+    QCOMPARE(wait->findChild<QPushButton *>("cmdCancel")->text(), QStringLiteral("中止"));
+    QVERIFY(!wait->isModal());
+    QVERIFY(!(wait->windowFlags() & Qt::WindowCloseButtonHint));
+
+    mainWindow->setWindowTitle(QStringLiteral("changed"));
+    frmWait second(*model, mainWindow.get());
+    QCOMPARE(second.windowTitle(), QStringLiteral("changed"));
+}
+
+void tst_FrmWait::setPercent_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("bar");
+
+    QTest::newRow("0_empty_bar") << 0 << QStringLiteral(" 0 %") << 0;
+    QTest::newRow("40") << 40 << QStringLiteral(" 40 %") << 40;
+    QTest::newRow("100_full_bar") << 100 << QStringLiteral(" 100 %") << 100;
+    QTest::newRow("150_capped_at_100") << 150 << QStringLiteral(" 100 %") << 100;
+}
+
+void tst_FrmWait::setPercent()
+{
+    QFETCH(int, percent);
+    QFETCH(QString, shown);
+    QFETCH(int, bar);
+
+    wait->show();
+    int value = percent;
+    wait->SetPercent(value);
+    QCOMPARE(label("lblPercent")->text(), shown);
+    QCOMPARE(wait->findChild<QProgressBar *>("pbrPercent")->value(), bar);
+    QCOMPARE(value, bar);
+}
+
+void tst_FrmWait::setTextReplacesMessage()
+{
+    wait->SetText(QStringLiteral("文章を作成中です..."));
+    QCOMPARE(label("lblMes")->text(), QStringLiteral("文章を作成中です..."));
+}
+
+void tst_FrmWait::cancelSetsFlagAndKeepsDialogOpen()
+{
+    wait->show();
+    auto *cancel = wait->findChild<QPushButton *>("cmdCancel");
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QVERIFY(model->gCancel);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QVERIFY(model->gCancel);
+    QVERIFY(wait->isVisible());
+}
+
+void tst_FrmWait::escapeDoesNotClose()
+{
+    wait->show();
+    QTest::keyClick(wait, Qt::Key_Escape);
+    QVERIFY(wait->isVisible());
+    QVERIFY(!wait->close());
+    QVERIFY(wait->isVisible());
+    QVERIFY(!model->gCancel);
+}
+
+QTEST_MAIN(tst_FrmWait)
+#include "tst_frmwait.moc"
