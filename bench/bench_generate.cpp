@@ -35,7 +35,8 @@ constexpr int kOrder = 2;
 constexpr int kLength = 32000;
 constexpr std::uint64_t kSeed = 20240601;
 constexpr int kStepsPerBlock = 40;
-constexpr int kSummaryRuns = 5;
+constexpr int kFirstRuns = 5;    // first runs, each after learning afresh
+constexpr int kWarmRuns = 10;
 constexpr int kRowWalkRuns = 3;
 constexpr double kTarget = 20.0;
 
@@ -219,17 +220,21 @@ void printSummary()
     ModelStore &model = learnedModel();
     denseCounts();
 
-    // The first run after learning, then warm runs and row walks in turn.
+    // First runs after learning afresh, warm runs and row walks in turn;
+    // the fastest run of each counts.
     ModelStore fresh;
-    learn(fresh);
     GenerateResult first;
-    const double firstSeconds = bench::secondsOf([&] { first = generate(fresh); });
-    double warmSeconds = 1e300;
-    double walkSeconds = 1e300;
     GenerateResult generated;
     WalkResult walked;
-    for (int run = 0; run < std::max(kSummaryRuns, kRowWalkRuns); ++run) {
-        if (run < kSummaryRuns)
+    double firstSeconds = 1e300;
+    double warmSeconds = 1e300;
+    double walkSeconds = 1e300;
+    for (int run = 0; run < std::max({kFirstRuns, kWarmRuns, kRowWalkRuns}); ++run) {
+        if (run < kFirstRuns) {
+            learn(fresh);
+            firstSeconds = std::min(firstSeconds, bench::secondsOf([&] { first = generate(fresh); }));
+        }
+        if (run < kWarmRuns)
             warmSeconds = std::min(warmSeconds, bench::secondsOf([&] { generated = generate(model); }));
         if (run < kRowWalkRuns)
             walkSeconds = std::min(walkSeconds, bench::secondsOf([&] { walked = walk(model); }));
@@ -247,9 +252,9 @@ void printSummary()
                 generated.failed ? " (the walk failed)" : "");
     std::printf("  the row walk made the same text: %s\n",
                 same ? "yes" : qPrintable(QStringLiteral("NO, ") + (diff.isEmpty() ? firstDiff : diff)));
-    std::printf("  times side by side in this run (Generate's first run after learning once, then the fastest of %d "
-                "warm runs; the fastest of %d row walks):\n",
-                kSummaryRuns, kRowWalkRuns);
+    std::printf("  times side by side in this run, interleaved; the fastest run of each counts (%d first runs of "
+                "Generate, each after learning afresh; %d warm runs; %d row walks):\n",
+                kFirstRuns, kWarmRuns, kRowWalkRuns);
     std::printf("  (this run: Generate first %.2f ms, warm %.2f ms, row walk %.1f ms)\n", firstSeconds * 1e3,
                 warmSeconds * 1e3, walkSeconds * 1e3);
     std::printf("  Generate vs row walk, first run after learning: %8.1f times faster (target at least %.0f): %s\n",
@@ -262,7 +267,7 @@ void printSummary()
 
 int main(int argc, char **argv)
 {
-    const bool noSummary = bench::takeFlag(argc, argv, "--no-summary");
+    const bool noSummary = bench::takeFlag(argc, argv, "--no-summary") || bench::listingOnly(argc, argv);
     const bool summaryOnly = bench::takeFlag(argc, argv, "--summary-only");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -31,7 +31,8 @@ namespace {
 constexpr std::int16_t kLimit = 32767;
 constexpr std::int16_t kCountMax = 32767;
 constexpr int kSummaryOrder = 2;
-constexpr int kSummaryRuns = 5;          // runs of the fast cases; the fastest counts
+constexpr int kSummaryRuns = 10;         // runs of the fast cases before and after the plain learner
+constexpr int kLiteralRuns = 2;          // runs of the plain learner; the fastest of each case counts
 constexpr double kLiteralTarget = 50.0;  // LearnSource at least this many times faster
 constexpr double kDecodeTarget = 5.0;    // LearnSource within this many times the decode time
 constexpr double kMemoryTarget = 0.5;    // resident memory at most this part of the dense table's
@@ -399,10 +400,15 @@ void printSummary(const MemoryFigures &memory)
         }
     };
 
-    timeFastCases();
-    auto literal = std::make_unique<LiteralLearner>(order, kLimit, kLimit);
+    std::unique_ptr<LiteralLearner> literal;
     Stop literalStop = Stop::Other;
-    const double literalSeconds = bench::secondsOf([&] { literalStop = literal->learn(bench::corpusPath()); });
+    double literalSeconds = 1e300;
+    for (int run = 0; run < kLiteralRuns; ++run) {
+        timeFastCases();
+        literal.reset();
+        literal = std::make_unique<LiteralLearner>(order, kLimit, kLimit);
+        literalSeconds = std::min(literalSeconds, bench::secondsOf([&] { literalStop = literal->learn(bench::corpusPath()); }));
+    }
     timeFastCases();
 
     const QString difference = modelDifference(model, stop, *literal, literalStop);
@@ -418,9 +424,9 @@ void printSummary(const MemoryFigures &memory)
                 model.stateCount(), model.kindCount(), stopName(stop));
     std::printf("  the plain learner made the same model: %s\n",
                 difference.isEmpty() ? "yes" : qPrintable(QStringLiteral("NO, ") + difference));
-    std::printf("  times side by side in this run (fastest of %d runs each; the plain learner once),\n"
-                "  the whole corpus in each case:\n",
-                2 * kSummaryRuns);
+    std::printf("  times side by side in this run; the fastest run of each counts (%d runs of LearnSource and of\n"
+                "  decoding, interleaved, around %d runs of the plain learner):\n",
+                (kLiteralRuns + 1) * kSummaryRuns, kLiteralRuns);
     std::printf("  (this run: LearnSource %.1f ms, plain learner %.0f ms, decoding alone %.2f ms)\n", learnSeconds * 1e3,
                 literalSeconds * 1e3, decodeSeconds * 1e3);
     std::printf("  LearnSource vs plain search of the lists:  %8.1f times faster   (target at least %.0f): %s\n",
@@ -442,7 +448,7 @@ void printSummary(const MemoryFigures &memory)
 
 int main(int argc, char **argv)
 {
-    const bool noSummary = bench::takeFlag(argc, argv, "--no-summary");
+    const bool noSummary = bench::takeFlag(argc, argv, "--no-summary") || bench::listingOnly(argc, argv);
     const bool summaryOnly = bench::takeFlag(argc, argv, "--summary-only");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -156,6 +156,17 @@ inline bool takeFlag(int &argc, char **argv, const char *flag)
     return false;
 }
 
+// True when the command line only asks for the list of benchmarks.
+inline bool listingOnly(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--benchmark_list_tests" || arg == "--benchmark_list_tests=true")
+            return true;
+    }
+    return false;
+}
+
 inline const char *verdict(bool met)
 {
     return met ? "met" : "MISSED";
