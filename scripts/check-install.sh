@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Checks that Tobelu installs like a desktop program: installs the build into
+# a temporary DESTDIR, checks the layout, then starts the installed program
+# through its link in bin under a private X server, presses F1 and checks
+# that the desktop was asked to open the help page that lies beside the
+# program's real file.
+#
+# Usage: scripts/check-install.sh     (build folder ${TOBELU_BUILD_DIR:-build})
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export LC_ALL=C.UTF-8
+source scripts/xsession.sh
+
+build=${TOBELU_BUILD_DIR:-build}
+prefix=/usr/local
+
+scripts/deps.sh run
+ensure_x_tools
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --parallel --target tobelu tobelu-cli
+
+work=$(mktemp -d)
+app_pid=
+cleanup() {
+  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; fi
+  stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok:   $*"; }
+
+DESTDIR="$work/dest" cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+root="$work/dest$prefix"
+
+for f in lib/tobelu/tobelu bin/tobelu-cli; do
+  [ -x "$root/$f" ] && pass "$f" || fail "$f is missing or not executable"
+done
+for f in lib/tobelu/help/index.htm share/applications/tobelu.desktop \
+         share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/tobelu.png; do
+  [ -f "$root/$f" ] && pass "$f" || fail "$f is missing"
+done
+if [ "$(readlink "$root/bin/tobelu" || true)" = ../lib/tobelu/tobelu ]; then
+  pass "bin/tobelu -> ../lib/tobelu/tobelu"
+else
+  fail "bin/tobelu is not a link to ../lib/tobelu/tobelu"
+fi
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$root/share/applications/tobelu.desktop" && pass "desktop entry is valid" \
+    || fail "desktop entry does not validate"
+fi
+
+# The desktop's opener, replaced by one that writes down what it was given.
+mkdir "$work/bin"
+cat >"$work/bin/xdg-open" <<SCRIPT
+#!/bin/sh
+printf '%s\n' "\$@" >>"$work/opened"
+SCRIPT
+chmod +x "$work/bin/xdg-open"
+
+start_xvfb
+env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION PATH="$work/bin:$PATH" QT_QPA_PLATFORM=xcb \
+  "$root/bin/tobelu" >"$work/tobelu.log" 2>&1 &
+app_pid=$!
+main=$(wait_window "Tobelu")
+xdotool windowfocus --sync "$main" 2>/dev/null || true
+sleep 0.5
+keys F1
+for i in $(seq 50); do [ -s "$work/opened" ] && break; sleep 0.1; done
+
+expected="file://$root/lib/tobelu/help/index.htm"
+opened=$(head -n 1 "$work/opened" 2>/dev/null || true)
+if [ "$opened" = "$expected" ]; then
+  pass "F1 opened $opened"
+else
+  fail "F1 opened \"$opened\", expected \"$expected\""
+fi
+if xdotool search --onlyvisible --name '^Tobelu$' | grep -vxq "$main"; then
+  fail "a message box appeared after F1"
+fi
+
+[ "$failures" -eq 0 ] && echo "install check passed" || echo "install check: $failures failed"
+exit $((failures > 0))

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Shows what a user sees: starts the built program under a private X server
+# (Xvfb, xcb platform), learns a sample text given on its command line,
+# generates text and saves screenshots of the main window, the viewer, the
+# settings dialog and the version dialog.
+#
+# Usage: scripts/screenshots.sh [FOLDER]     (default build/screenshots)
+# Builds the program in ${TOBELU_BUILD_DIR:-build} first; installs what it
+# needs (Xvfb, xdotool, ImageMagick, the Japanese fonts) when missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export LC_ALL=C.UTF-8
+source scripts/xsession.sh
+
+build=${TOBELU_BUILD_DIR:-build}
+out=${1:-$build/screenshots}
+
+scripts/deps.sh run
+ensure_x_tools
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --parallel --target tobelu
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+
+work=$(mktemp -d)
+app_pid=
+cleanup() {
+  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; fi
+  stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A sample source text in UTF-8.
+cat >"$work/sample.txt" <<'TEXT'
+春の朝、川のほとりを歩いていると、小さな舟が流れてきた。
+舟には手紙が一通だけ載っていて、宛名はなかった。
+私はその手紙を拾い上げ、しばらく川の音を聞いていた。
+手紙には、遠い町の古い本屋のことが書いてあった。
+本屋の主人は、毎朝川の水を汲んで店の前に打ち水をするという。
+私はいつかその町へ行き、本屋の前に立ってみたいと思った。
+TEXT
+
+start_xvfb
+shot() { import -window "$1" "$out/$2"; echo "saved $out/$2"; }
+
+QT_QPA_PLATFORM=xcb "$build/src/tobelu" "$work/sample.txt" >"$work/tobelu.log" 2>&1 &
+app_pid=$!
+main=$(wait_window "Tobelu")
+sleep 1                       # the sample is learned right after the window shows
+refocus() { xdotool windowfocus --sync "$main" 2>/dev/null || true; sleep 0.3; }
+refocus
+
+# 作成文章(N) > 作成(M): generate 1000 characters.
+keys alt+n m
+sleep 1
+shot "$main" main.png
+
+# 元文章(U) > 状態遷移ﾋﾞｭｰｱ(V), then look up the state "川の" (order 2).
+keys alt+u v
+viewer=$(wait_window "状態遷移ﾋﾞｭｰｱ")
+sleep 0.5
+xdotool type --delay 150 "川の"
+sleep 0.5
+shot "$viewer" viewer.png
+# Its OK button (3480, 5040; 1215 x 495 twips) at 96 dots per inch.
+xdotool mousemove --window "$viewer" 272 352 click 1
+wait_window_gone "状態遷移ﾋﾞｭｰｱ"
+refocus   # with no window manager the focus does not go back by itself
+
+# ﾍﾙﾌﾟ(H) > ﾊﾞｰｼﾞｮﾝ情報(A).
+keys alt+h a
+version=$(wait_window "ﾊﾞｰｼﾞｮﾝ情報")
+sleep 0.5
+shot "$version" version.png
+keys Return
+wait_window_gone "ﾊﾞｰｼﾞｮﾝ情報"
+refocus
+
+# 設定(O) > 設定(O), reached from the menu to its left (the button 設定(O)
+# shares the access key). Sources are loaded, so the question comes first.
+keys alt+u Right Return
+question=$(wait_window "Tobelu" 5 "$main")
+shot "$question" settings-question.png
+keys Return
+settings=$(wait_window "設定")
+sleep 0.5
+shot "$settings" settings.png
+keys Escape
+wait_window_gone "設定"
+
+echo "screenshots in $out"
