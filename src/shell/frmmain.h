@@ -1,0 +1,160 @@
+#pragma once
+
+#include "model/modelstore.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Platform;
+class RandomSource;
+class frmWait;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QMimeData;
+class QPlainTextEdit;
+class QPushButton;
+class QToolBar;
+
+// The main window of Tobelu. It owns the one model, the random source of
+// the generator and every control, and runs every command: learning
+// sources (file, clipboard, drop, command line), generating text into the
+// pane, clearing and saving it, and opening the settings dialog, the viewer,
+// the help page and the version dialog. Everything the user is shown or
+// asked goes through the Platform it was given.
+//
+// objectName of the controls: cmdRun, cmdClear, cmdSave, cmdRead,
+// cmdClipBoard, cmdInit, cmdOption, cboLen, chkNoneRet, rtxtMain, lstRead,
+// lblInfo, tbrMain; the menus mnuFile, mnuRMakeS, mnuRSourceS, mnuOption,
+// mnuRhelp and the items mnuEnd, mnuOptionS. Members of a control array are
+// named by the array and their index: lblStatic0 to lblStatic2, picStatic0
+// and picStatic1, mnuMakes1 to mnuMakes4, mnuSourceS1 to mnuSourceS6,
+// mnuHelp1 to mnuHelp3 (separators included), and the toolbar buttons
+// tbrMainButton1 to tbrMainButton10 (4 is a gap, 7 and 9 separators).
+//
+// Long operations (learning and generating) lock the window with LockForm
+// and show frmWait. Closing the window during one of them cancels it; the
+// window closes as soon as the operation has returned, and no further
+// source of a command line or a drop is read.
+class frmMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit frmMain(Platform &platform, QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    ModelStore &model() { return model_; }
+    const ModelStore &model() const { return model_; }
+
+    // Replaces the generator's random source (seeded from the clock at start-up).
+    void setRandomSource(std::unique_ptr<RandomSource> random);
+    // Called at every point at which a long operation lets the user
+    // interface run, after the events have been processed.
+    void setProgressHook(std::function<void()> hook);
+
+    // gMakeLen: the requested length, read from the text of cboLen.
+    int makeLen() const { return gMakeLen; }
+    // A learning or generating run is in progress.
+    bool isBusy() const { return busy_; }
+
+    // Shows the window and learns every path in turn; each argument is one
+    // path, blanks included.
+    void LoadCommandLine(const QStringList &paths);
+
+    // Learns the file at `path` as one more source, with the progress
+    // dialog, and lists it.
+    void ReadSource(const QString &path);
+    // Forgets every source: the list, the model, the source commands.
+    void InitSource();
+    // Shows the statistics line in lblInfo.
+    void ShowInfo();
+    // Switches the six commands that act on the pane.
+    void SetMakesEnabled(bool enabled);
+
+    // Learns what was dropped on lstRead: its text first (through the
+    // clipboard), then every file in order.
+    void dropOnSourceList(const QMimeData &data);
+
+    // Adds `text` at the end of the pane, as one edit.
+    void appendToPane(const QString &text);
+    // The pane's text as it is saved: every line break as CR LF.
+    QString paneText() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    class Progress;
+
+    void buildControls();
+    void buildMenus();
+    void buildToolbar();
+    void applyLayout();
+
+    void setSourceCommandsEnabled(bool enabled);
+    void beginLongOperation(const QString &text);
+    void endLongOperation();
+    void progressPoint();
+    void closeIfRequested();
+
+    // The commands.
+    void makeText();           // cmdRun
+    void clearText();          // cmdClear
+    void saveText();           // cmdSave
+    void readFromFile();       // cmdRead
+    void readFromClipboard();  // cmdClipBoard
+    void initialiseSources();  // cmdInit
+    void openSettings();       // cmdOption
+    void showViewer();
+    void showHelpContents();
+    void showVersion();
+    void pressToolbarButton(int index);
+    void cboLenChanged();
+
+    std::optional<QString> writeClipboardFile(const QString &text);
+
+    Platform &platform_;
+    ModelStore model_;
+    std::unique_ptr<RandomSource> random_;
+    std::unique_ptr<frmWait> wait_;
+    std::function<void()> progressHook_;
+    int gMakeLen = 0;
+    bool busy_ = false;
+    bool closeRequested_ = false;
+    QString dlgFileName_;     // the name the open and save dialogs start with
+    QString clipTempPath_;    // where the clipboard text was last written
+
+    QWidget *client_ = nullptr;
+    QToolBar *tbrMain = nullptr;
+    QAction *tbrMainButton[11] = {};
+    QLabel *lblStatic[3] = {};
+    QPlainTextEdit *rtxtMain = nullptr;
+    QFrame *picStatic[2] = {};
+    QPushButton *cmdClear = nullptr;
+    QPushButton *cmdSave = nullptr;
+    QPushButton *cmdRun = nullptr;
+    QComboBox *cboLen = nullptr;
+    QCheckBox *chkNoneRet = nullptr;
+    QListWidget *lstRead = nullptr;
+    QPushButton *cmdRead = nullptr;
+    QPushButton *cmdClipBoard = nullptr;
+    QPushButton *cmdInit = nullptr;
+    QPushButton *cmdOption = nullptr;
+    QLabel *lblInfo = nullptr;
+
+    QMenu *mnuRSourceS = nullptr;
+    QAction *mnuMakes[5] = {};
+    QAction *mnuSourceS[7] = {};
+    QAction *mnuHelp[4] = {};
+};

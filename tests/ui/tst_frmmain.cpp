@@ -1,0 +1,516 @@
+#include "mainwindowfixture.h"
+
+#include "common/messages.h"
+#include "shell/mainlayout.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace {
+
+const QString kInfoAfterReset = QStringLiteral("次数 =2　文字種類数 =1  状態数 =1  延べ文字数 =0");
+const QStringList kAlwaysOn{QStringLiteral("cmdRead"),        QStringLiteral("cmdClipBoard"),
+                            QStringLiteral("cmdOption"),      QStringLiteral("cboLen"),
+                            QStringLiteral("chkNoneRet"),     QStringLiteral("tbrMainButton5"),
+                            QStringLiteral("tbrMainButton6"), QStringLiteral("tbrMainButton8"),
+                            QStringLiteral("tbrMainButton10"), QStringLiteral("mnuSourceS1"),
+                            QStringLiteral("mnuSourceS2"),    QStringLiteral("mnuOptionS"),
+                            QStringLiteral("mnuHelp1"),       QStringLiteral("mnuHelp3"),
+                            QStringLiteral("mnuEnd")};
+
+// About 20 KB of text: learning reaches several progress points.
+QString longText()
+{
+    QString text;
+    for (int i = 0; i < 400; ++i)
+        text += QStringLiteral("今日は良い天気です。明日も晴れるでしょう。%1\n").arg(i % 7);
+    return text;
+}
+
+} // namespace
+
+class tst_FrmMain : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void startUp();
+    void commandGroupsFollowEveryMoment();
+    void lockDuringLearningKeepsToolbarButtons();
+    void readSourceListsEntriesAndTooltip();
+    void limitMessageWhileProgressDialogOpen_data();
+    void limitMessageWhileProgressDialogOpen();
+    void openFailure();
+    void failedLearningLeavesWindowUnlocked();
+    void cancelLearningKeepsSourceAndGivesFocusBack();
+    void commandLine_data();
+    void commandLine();
+    void commandLineShowsWindowBeforeLearning();
+    void dispatch_data();
+    void dispatch();
+    void popupMenuOnRightRelease();
+    void enterInLengthBoxRuns();
+    void resizeLaysOutFromOuterSize();
+    void closeDuringRun_data();
+    void closeDuringRun();
+
+private:
+    std::unique_ptr<MainWindowFixture> f;
+};
+
+void tst_FrmMain::init()
+{
+    f = std::make_unique<MainWindowFixture>();
+}
+
+void tst_FrmMain::cleanup()
+{
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    f.reset();
+    verifyNoWindowLeftVisible();
+}
+
+void tst_FrmMain::startUp()
+{
+    frmMain &w = *f->w;
+    QCOMPARE(w.windowTitle(), QStringLiteral("Tobelu"));
+    QVERIFY(!w.windowIcon().isNull());
+    QCOMPARE(namesWithState(w, kSourceCommands + kTextCommands, true), QStringList());
+    QCOMPARE(namesWithState(w, kAlwaysOn, false), QStringList());
+    QCOMPARE(f->lengthBox()->currentText(), QStringLiteral("1000"));
+    QCOMPARE(w.makeLen(), 1000);
+    QCOMPARE(w.model().gDim, 2);
+    QCOMPARE(w.model().gStringMax, 1200);
+    QCOMPARE(w.model().gStatueMax, 10000);
+    QCOMPARE(f->control<QLabel>("lblInfo")->text(), kInfoAfterReset);
+    QCOMPARE(f->control<QLabel>("lblInfo")->toolTip(), QStringLiteral("読み込まれたﾃｷｽﾄﾌｧｲﾙの文字数の合計です"));
+    QVERIFY(f->pane()->toPlainText().isEmpty());
+    QCOMPARE(f->list()->count(), 0);
+    QVERIFY(f->platform.messages.isEmpty());
+    QVERIFY(f->button("cmdRun")->isDefault());
+
+    const QStringList tips{QStringLiteral("作成した文章をｸﾘｱ"), QStringLiteral("作成した文章を保存"),
+                           QStringLiteral("文章作成"), QString(), QStringLiteral("元文章をファイルから読み込み"),
+                           QStringLiteral("元文章をクリップボードから読み込み"), QString(), QStringLiteral("設定"),
+                           QString(), QStringLiteral("ヘルプ")};
+    for (int i = 1; i <= 10; ++i) {
+        QAction *button = f->action(QStringLiteral("tbrMainButton%1").arg(i));
+        const bool working = !tips.at(i - 1).isEmpty();
+        QCOMPARE(button->toolTip().isEmpty() ? QString() : button->toolTip(), tips.at(i - 1));
+        QCOMPARE(!button->icon().isNull(), working);
+    }
+    QCOMPARE(f->action("mnuHelp1")->shortcut(), QKeySequence(Qt::Key_F1));
+}
+
+void tst_FrmMain::commandGroupsFollowEveryMoment()
+{
+    frmMain &w = *f->w;
+    f->learn(QStringLiteral("ab"));
+    // The closing unlock enables every control; toolbar buttons 1 and 2 keep their state.
+    QCOMPARE(namesWithState(w, kSourceCommands, false), QStringList());
+    QCOMPARE(namesWithState(w, kTextCommands, true),
+             QStringList({"cmdSave", "cmdClear", "mnuMakes3", "mnuMakes4"}));
+
+    f->pane()->insertPlainText(QStringLiteral("x"));
+    QCOMPARE(namesWithState(w, kTextCommands, false), QStringList());
+
+    f->platform.answers.enqueue(Platform::Answer::Yes);
+    f->button("cmdInit")->click();
+    QCOMPARE(namesWithState(w, kSourceCommands, true), QStringList());
+    QCOMPARE(namesWithState(w, kTextCommands, false), QStringList());
+    QCOMPARE(f->control<QLabel>("lblInfo")->text(), kInfoAfterReset);
+    QVERIFY(f->list()->toolTip().isEmpty());
+
+    f->button("cmdClear")->click();
+    QVERIFY(f->pane()->toPlainText().isEmpty());
+    QCOMPARE(namesWithState(w, kTextCommands, true), QStringList());
+    QCOMPARE(namesWithState(w, kAlwaysOn, false), QStringList());
+}
+
+void tst_FrmMain::lockDuringLearningKeepsToolbarButtons()
+{
+    frmMain &w = *f->w;
+    f->learn(QStringLiteral("ab"));
+    f->button("cmdClear")->click();   // toolbar buttons 1 and 2 off, 3 on
+    QStringList lockedButOn;
+    int points = 0;
+    w.setProgressHook([&] {
+        ++points;
+        const QStringList all = kAlwaysOn + kSourceCommands + kTextCommands;
+        for (const QString &name : all) {
+            if (name.startsWith(QLatin1String("tbrMainButton")))
+                continue;
+            if (isOn(w, name))
+                lockedButOn.append(name);
+        }
+        if (f->control<QToolBar>("tbrMain")->isEnabled())
+            lockedButOn.append(QStringLiteral("tbrMain"));
+        QVERIFY(!f->action("tbrMainButton1")->isEnabled());
+        QVERIFY(f->action("tbrMainButton3")->isEnabled());
+        QVERIFY(f->action("tbrMainButton5")->isEnabled());
+    });
+    w.ReadSource(f->source(QStringLiteral("long.txt"), longText()));
+    QVERIFY(points > 0);
+    QCOMPARE(lockedButOn, QStringList());
+    QCOMPARE(namesWithState(w, kAlwaysOn + kSourceCommands, false), QStringList());
+    QVERIFY(!f->action("tbrMainButton1")->isEnabled());
+    QVERIFY(!f->action("tbrMainButton2")->isEnabled());
+    QVERIFY(!w.findChild<frmWait *>());
+}
+
+void tst_FrmMain::readSourceListsEntriesAndTooltip()
+{
+    frmMain &w = *f->w;
+    const QString first = f->source(QStringLiteral("a b.txt"), QStringLiteral("ab"));
+    const QString second = f->source(QStringLiteral("second.txt"), QString(120, QLatin1Char('x')));
+    w.ReadSource(first);
+    w.ReadSource(second);
+    QCOMPARE(f->entries(), QStringList({QStringLiteral(" 1. ") + first, QStringLiteral("　.....ab"),
+                                        QStringLiteral(" 2. ") + second,
+                                        QStringLiteral("　.....") + QString(80, QLatin1Char('x'))}));
+    QCOMPARE(f->list()->toolTip(), QStringLiteral("\nabx"));
+    QCOMPARE(w.model().gReadCount, 2);
+    QCOMPARE(f->control<QLabel>("lblInfo")->text(), w.model().infoText());
+    QVERIFY(f->platform.messages.isEmpty());
+    QVERIFY(!w.findChild<frmWait *>());
+}
+
+void tst_FrmMain::limitMessageWhileProgressDialogOpen_data()
+{
+    QTest::addColumn<int>("statueMax");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("eleventh_state_over_limit_10") << 10 << QStringLiteral("abcdefghijklmn") << Messages::kLimitOverrun;
+    QTest::newRow("count_reaches_32767") << 10000 << QString(32770, QLatin1Char('a')) << Messages::kCountLimit;
+}
+
+void tst_FrmMain::limitMessageWhileProgressDialogOpen()
+{
+    QFETCH(int, statueMax);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+
+    frmMain &w = *f->w;
+    w.model().gStatueMax = std::int16_t(statueMax);
+    w.InitSource();
+    f->learn(text);
+    QCOMPARE(f->platform.messageTexts(), QStringList{message});
+    QCOMPARE(f->platform.messages.at(0).icon, Platform::Icon::Exclamation);
+    QVERIFY(f->platform.moments.at(0).waitVisible);
+    // Listed and enabled like a complete source.
+    QCOMPARE(f->list()->count(), 2);
+    QVERIFY(f->entries().at(0).startsWith(QStringLiteral(" 1. ")));
+    QCOMPARE(namesWithState(w, kSourceCommands, false), QStringList());
+    QCOMPARE(f->control<QLabel>("lblInfo")->text(), w.model().infoText());
+    QVERIFY(!w.findChild<frmWait *>());
+}
+
+void tst_FrmMain::openFailure()
+{
+    frmMain &w = *f->w;
+    const QString missing = f->files.path(QStringLiteral("missing.txt"));
+    w.ReadSource(missing);
+    QCOMPARE(f->platform.messageTexts(), QStringList{QStringLiteral("このファイルは開けません。\r\n") + missing});
+    QCOMPARE(f->platform.messages.at(0).icon, Platform::Icon::Stop);
+    QVERIFY(!f->platform.moments.at(0).locked);
+    QVERIFY(!f->platform.moments.at(0).waitVisible);
+    QCOMPARE(f->list()->count(), 0);
+    QCOMPARE(w.model().gReadCount, 0);
+    QCOMPARE(namesWithState(w, kSourceCommands, true), QStringList());
+}
+
+void tst_FrmMain::failedLearningLeavesWindowUnlocked()
+{
+    frmMain &w = *f->w;
+    w.model().setAllocationLimit(2 * qint64(sizeof(ModelStore::Cell)));
+    const QString path = f->source(QStringLiteral("big.txt"), QStringLiteral("abcdef"));
+    w.ReadSource(path);
+
+    QCOMPARE(f->platform.messages.size(), 1);
+    const FakePlatform::Message &m = f->platform.messages.at(0);
+    QCOMPARE(m.icon, Platform::Icon::Stop);
+    QVERIFY2(m.text.startsWith(Messages::kLearnFailed + QStringLiteral("\r\n") + path + QStringLiteral("\r\n")),
+             qPrintable(m.text));
+    QVERIFY(m.text.endsWith(Messages::kOutOfMemory));
+    QVERIFY(!w.findChild<frmWait *>());
+    QCOMPARE(f->list()->count(), 0);
+    QCOMPARE(w.model().gReadCount, 0);
+    QVERIFY(!w.isBusy());
+    QCOMPARE(namesWithState(w, kAlwaysOn, false), QStringList());
+    // No source is listed, so the commands that need one stay off.
+    QCOMPARE(namesWithState(w, kSourceCommands, true), QStringList());
+    QCOMPARE(f->control<QLabel>("lblInfo")->text(), w.model().infoText());
+}
+
+void tst_FrmMain::cancelLearningKeepsSourceAndGivesFocusBack()
+{
+    frmMain &w = *f->w;
+    w.show();
+    f->lengthBox()->setFocus();
+    QWidget *focused = w.focusWidget();
+    int points = 0;
+    w.setProgressHook([&] {
+        if (++points == 1)
+            QTest::mouseClick(w.findChild<frmWait *>()->findChild<QPushButton *>("cmdCancel"), Qt::LeftButton);
+    });
+    const QString path = f->source(QStringLiteral("long.txt"), longText());
+    w.ReadSource(path);
+    QCOMPARE(points, 1);
+    QCOMPARE(f->entries().value(0), QStringLiteral(" 1. ") + path);
+    QCOMPARE(w.model().gReadCount, 1);
+    QVERIFY(w.model().gTotal < longText().size());
+    QCOMPARE(w.focusWidget(), focused);
+    QCOMPARE(namesWithState(w, kSourceCommands, false), QStringList());
+    w.close();
+}
+
+void tst_FrmMain::commandLine_data()
+{
+    QTest::addColumn<QStringList>("names");      // files made before the start; "" an empty argument, "-" a missing file
+    QTest::addColumn<QStringList>("firstEntries");
+    QTest::addColumn<int>("failures");
+
+    QTest::newRow("two_paths") << QStringList{"one.txt", "two.txt"} << QStringList{" 1. one.txt", " 2. two.txt"} << 0;
+    QTest::newRow("path_with_blank_is_one_path")
+        << QStringList{"with blank.txt"} << QStringList{" 1. with blank.txt"} << 0;
+    QTest::newRow("empty_argument_fails_alone")
+        << QStringList{"one.txt", "", "two.txt"} << QStringList{" 1. one.txt", " 2. two.txt"} << 1;
+    QTest::newRow("missing_file_others_load")
+        << QStringList{"-", "two.txt"} << QStringList{" 1. two.txt"} << 1;
+}
+
+void tst_FrmMain::commandLine()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, firstEntries);
+    QFETCH(int, failures);
+
+    QStringList paths;
+    for (const QString &name : names) {
+        if (name.isEmpty())
+            paths.append(QString());
+        else if (name == QLatin1String("-"))
+            paths.append(f->files.path(QStringLiteral("missing.txt")));
+        else
+            paths.append(f->source(name, name));
+    }
+    frmMain &w = *f->w;
+    w.LoadCommandLine(paths);
+    QVERIFY(w.isVisible());
+
+    QStringList shown;
+    for (int i = 0; i < f->list()->count(); i += 2)
+        shown.append(f->list()->item(i)->text().replace(f->files.path(QString()) + QLatin1Char('/'), QString()));
+    QCOMPARE(shown, firstEntries);
+    QCOMPARE(f->platform.messages.size(), failures);
+    for (const FakePlatform::Message &m : std::as_const(f->platform.messages))
+        QVERIFY(m.text.startsWith(QStringLiteral("このファイルは開けません。\r\n")));
+    w.close();
+}
+
+void tst_FrmMain::commandLineShowsWindowBeforeLearning()
+{
+    frmMain &w = *f->w;
+    QList<bool> visible;
+    w.setProgressHook([&] { visible.append(w.isVisible()); });
+    w.LoadCommandLine({f->source(QStringLiteral("long.txt"), longText())});
+    QVERIFY(!visible.isEmpty());
+    QVERIFY(!visible.contains(false));
+    w.close();
+}
+
+void tst_FrmMain::dispatch_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("effect");
+
+    QTest::newRow("toolbar_1_clear") << "tbrMainButton1" << "cleared";
+    QTest::newRow("toolbar_2_save") << "tbrMainButton2" << "save dialog";
+    QTest::newRow("toolbar_3_run") << "tbrMainButton3" << "generated";
+    QTest::newRow("toolbar_4_nothing") << "tbrMainButton4" << "nothing";
+    QTest::newRow("toolbar_5_file") << "tbrMainButton5" << "open dialog";
+    QTest::newRow("toolbar_6_clipboard") << "tbrMainButton6" << "clipboard message";
+    QTest::newRow("toolbar_7_nothing") << "tbrMainButton7" << "nothing";
+    QTest::newRow("toolbar_8_settings") << "tbrMainButton8" << "settings question";
+    QTest::newRow("toolbar_9_nothing") << "tbrMainButton9" << "nothing";
+    QTest::newRow("toolbar_10_help") << "tbrMainButton10" << "help";
+    QTest::newRow("menu_make") << "mnuMakes1" << "generated";
+    QTest::newRow("menu_clear") << "mnuMakes3" << "cleared";
+    QTest::newRow("menu_save") << "mnuMakes4" << "save dialog";
+    QTest::newRow("menu_file") << "mnuSourceS1" << "open dialog";
+    QTest::newRow("menu_clipboard") << "mnuSourceS2" << "clipboard message";
+    QTest::newRow("menu_initialise") << "mnuSourceS4" << "initialise question";
+    QTest::newRow("menu_viewer") << "mnuSourceS6" << "dialog frmView";
+    QTest::newRow("menu_settings") << "mnuOptionS" << "settings question";
+    QTest::newRow("menu_contents") << "mnuHelp1" << "help";
+    QTest::newRow("menu_version") << "mnuHelp3" << "dialog frmVersion";
+    QTest::newRow("menu_end") << "mnuEnd" << "closed";
+}
+
+void tst_FrmMain::dispatch()
+{
+    QFETCH(QString, trigger);
+    QFETCH(QString, effect);
+
+    frmMain &w = *f->w;
+    w.show();
+    f->learn(QStringLiteral("ab"));
+    f->pane()->setPlainText(QStringLiteral("text"));
+    f->platform.answers.enqueue(Platform::Answer::No);   // whatever is asked is declined
+    QDir(f->platform.folder).mkpath(QStringLiteral("help"));
+    f->files.write(QStringLiteral("program/help/index.htm"), "<html></html>");
+
+    f->action(trigger)->trigger();
+
+    const FakePlatform &p = f->platform;
+    const QString text = f->pane()->toPlainText();
+    QCOMPARE(text.isEmpty(), effect == "cleared");
+    QCOMPARE(text.size() > 4, effect == "generated");
+    QCOMPARE(p.saveDialogNames.size(), effect == "save dialog" ? 1 : 0);
+    QCOMPARE(p.openDialogNames.size(), effect == "open dialog" ? 1 : 0);
+    QCOMPARE(p.openedDocuments.size(), effect == "help" ? 1 : 0);
+    if (effect == "help")
+        QVERIFY(p.openedDocuments.at(0).endsWith(QStringLiteral("help/index.htm")));
+    QStringList dialogs;
+    if (effect.startsWith(QLatin1String("dialog ")))
+        dialogs.append(effect.mid(7));
+    QCOMPARE(p.dialogsShown, dialogs);
+    QString asked;
+    if (effect == "clipboard message")
+        asked = QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞの内容が有効ではありません。");
+    else if (effect == "settings question")
+        asked = QStringLiteral("設定を行う前に、読み込まれたテキストを初期化します。\rよろしいですか？");
+    else if (effect == "initialise question")
+        asked = QStringLiteral("読み込んだテキストを初期化します。\r\nよろしいですか？");
+    QCOMPARE(p.messageTexts(), asked.isEmpty() ? QStringList() : QStringList{asked});
+    QCOMPARE(w.isVisible(), effect != "closed");
+    w.close();
+}
+
+void tst_FrmMain::popupMenuOnRightRelease()
+{
+    frmMain &w = *f->w;
+    w.show();
+    QWidget *viewport = f->list()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(10, 10));
+    QVERIFY(!QApplication::activePopupWidget());
+
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, QPoint(10, 10));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QCOMPARE(menu->objectName(), QStringLiteral("mnuRSourceS"));
+    QCOMPARE(menu->title(), QStringLiteral("元文章(&U)"));
+    // The items as in the menu bar: initialise and the viewer are off before a source.
+    QVERIFY(f->action("mnuSourceS1")->isEnabled());
+    QVERIFY(!f->action("mnuSourceS4")->isEnabled());
+    QVERIFY(!f->action("mnuSourceS6")->isEnabled());
+    menu->close();
+
+    // The pane opens no menu of the program's own.
+    QTest::mouseRelease(f->pane()->viewport(), Qt::RightButton, {}, QPoint(10, 10));
+    QWidget *popup = QApplication::activePopupWidget();
+    QVERIFY(!popup || popup->objectName() != QStringLiteral("mnuRSourceS"));
+    w.close();
+}
+
+void tst_FrmMain::enterInLengthBoxRuns()
+{
+    frmMain &w = *f->w;
+    w.show();
+    f->lengthBox()->setFocus();
+    QTest::keyClick(f->lengthBox(), Qt::Key_Return);
+    QVERIFY(f->pane()->toPlainText().isEmpty());   // no source: cmdRun is off
+
+    f->learn(QStringLiteral("ab"));
+    f->lengthBox()->setEditText(QStringLiteral("20"));
+    QTest::keyClick(f->lengthBox(), Qt::Key_Return);
+    QVERIFY(!f->pane()->toPlainText().isEmpty());
+    QCOMPARE(f->lengthBox()->count(), 7);   // the typed length is not added to the list
+    w.close();
+}
+
+void tst_FrmMain::resizeLaysOutFromOuterSize()
+{
+    frmMain &w = *f->w;
+    w.show();
+    w.resize(640, 520);
+    QCoreApplication::processEvents();
+    const double tx = twipsPerPixelX(&w);
+    const double ty = twipsPerPixelY(&w);
+    auto *label1 = f->control<QLabel>("lblStatic1");
+    auto *label0 = f->control<QLabel>("lblStatic0");
+    MainLayoutInput in;
+    in.outerWidth = w.frameGeometry().width() * tx;
+    in.outerHeight = w.frameGeometry().height() * ty;
+    in.twipsPerPixelX = tx;
+    in.twipsPerPixelY = ty;
+    in.toolbarHeight = f->control<QToolBar>("tbrMain")->height() * ty;
+    in.paneLabelTop = label1->y() * ty;
+    in.paneLabelHeight = label1->height() * ty;
+    in.listLabelHeight = label0->height() * ty;
+    in.listLeft = f->list()->x() * tx;
+    in.listHeight = f->list()->height() * ty;
+    const std::optional<MainLayout> layout = layoutMainWindow(in);
+    QVERIFY(layout);
+    QCOMPARE(f->pane()->geometry(), QRect(twipsToPixels(layout->pane.left(), tx), twipsToPixels(layout->pane.top(), ty),
+                                          twipsToPixels(layout->pane.width(), tx),
+                                          twipsToPixels(layout->pane.height(), ty)));
+    QCOMPARE(f->control("picStatic0")->geometry().right(), w.frameGeometry().width() - 1);
+    QCOMPARE(f->list()->width(), f->pane()->width());
+    QCOMPARE(f->control<QToolBar>("tbrMain")->width(), w.centralWidget()->width());
+
+    // Too small: every control stays where it was.
+    const QRect pane = f->pane()->geometry();
+    const QRect list = f->list()->geometry();
+    w.resize(100, 520);
+    QCoreApplication::processEvents();
+    QCOMPARE(f->pane()->geometry(), pane);
+    QCOMPARE(f->list()->geometry(), list);
+    w.close();
+}
+
+void tst_FrmMain::closeDuringRun_data()
+{
+    QTest::addColumn<bool>("generating");
+    QTest::newRow("learning_command_line") << false;
+    QTest::newRow("generating") << true;
+}
+
+void tst_FrmMain::closeDuringRun()
+{
+    QFETCH(bool, generating);
+
+    frmMain &w = *f->w;
+    const QString longSource = f->source(QStringLiteral("long.txt"), longText());
+    const QString second = f->source(QStringLiteral("second.txt"), QStringLiteral("xy"));
+    w.show();
+    int points = 0;
+    auto closeAtFirstPoint = [&] {
+        if (++points == 1) {
+            QVERIFY(!w.close());   // not while the run is on the stack
+            QVERIFY(w.isBusy());
+        }
+    };
+    if (generating) {
+        f->learn(QStringLiteral("ab"));
+        f->lengthBox()->setEditText(QStringLiteral("32000"));
+        w.setProgressHook(closeAtFirstPoint);
+        f->button("cmdRun")->click();
+        QVERIFY(f->pane()->toPlainText().size() < 100);
+    } else {
+        w.setProgressHook(closeAtFirstPoint);
+        w.LoadCommandLine({longSource, second});
+        QCOMPARE(w.model().gReadCount, 1);   // the second file is not read
+    }
+    QVERIFY(!w.isVisible());
+    QVERIFY(!w.isBusy());
+    QVERIFY(!w.findChild<frmWait *>());
+    QVERIFY(f->platform.messages.isEmpty());
+}
+
+QTEST_MAIN(tst_FrmMain)
+#include "tst_frmmain.moc"
