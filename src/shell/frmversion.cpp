@@ -1,12 +1,12 @@
 #include "shell/frmversion.h"
 
 #include "common/messages.h"
+#include "dialogs/twips.h"
 #include "shell/programicon.h"
+#include "shell/uifonts.h"
 
-#include <QFont>
 #include <QLabel>
 #include <QPushButton>
-#include <QStringList>
 
 namespace {
 
@@ -16,24 +16,9 @@ const QString kAuthor = QStringLiteral("作者: Tobelu 開発チーム");
 const QString kFreeware = QStringLiteral("このｿﾌﾄはﾌﾘｰｳｪｱです。");
 const QString kOk = QStringLiteral("了解");
 
-constexpr int kTwipsPerInch = 1440;
 constexpr int kClientWidth = 4545;
 constexpr int kClientHeight = 1575;
 constexpr qreal kTitlePointSize = 11.25;
-
-// The title's font, or the first of the Japanese fonts that stand in for it
-// on this system.
-QFont titleFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic"),
-                      QStringLiteral("VL PGothic")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(kTitlePointSize);
-    font.setBold(true);
-    return font;
-}
 
 } // namespace
 
@@ -45,7 +30,7 @@ frmVersion::frmVersion(QWidget *mainWindow, QWidget *parent)
     setObjectName(QStringLiteral("frmVersion"));
     setWindowTitle(kCaption);
     setWindowIcon(ProgramIcon::icon());
-    setFixedSize(twipsX(kClientWidth), twipsY(kClientHeight));
+    setFixedSize(Twips::size(this, kClientWidth, kClientHeight));
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -55,7 +40,7 @@ frmVersion::frmVersion(QWidget *mainWindow, QWidget *parent)
 
     lblAppTitle = new QLabel(this);
     lblAppTitle->setObjectName(QStringLiteral("lblAppTitle"));
-    lblAppTitle->setFont(titleFont());
+    lblAppTitle->setFont(japaneseFont(kTitlePointSize, true));
     place(lblAppTitle, 960, 240);
 
     lblVersion = new QLabel(kVersion, this);
@@ -92,24 +77,14 @@ void frmVersion::loadTitle()
     lblAppTitle->adjustSize();
 }
 
-int frmVersion::twipsX(int twips) const
-{
-    return qRound(qreal(twips) * logicalDpiX() / kTwipsPerInch);
-}
-
-int frmVersion::twipsY(int twips) const
-{
-    return qRound(qreal(twips) * logicalDpiY() / kTwipsPerInch);
-}
-
 // Places `widget` at `left`, `top` (twips); a label without a size sizes
 // itself to its text.
 void frmVersion::place(QWidget *widget, int left, int top, int width, int height)
 {
     if (width < 0) {
         widget->adjustSize();
-        widget->move(twipsX(left), twipsY(top));
+        widget->move(Twips::point(this, left, top));
     } else {
-        widget->setGeometry(twipsX(left), twipsY(top), twipsX(width), twipsY(height));
+        widget->setGeometry(Twips::rect(this, left, top, width, height));
     }
 }

@@ -22,8 +22,6 @@ protected:
 
 private:
     void loadTitle();
-    int twipsX(int twips) const;
-    int twipsY(int twips) const;
     void place(QWidget *widget, int left, int top, int width = -1, int height = -1);
 
     QWidget *mainWindow_;
