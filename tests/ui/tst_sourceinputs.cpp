@@ -1,0 +1,308 @@
+// The source commands of the main window: the file command, the clipboard
+// command, dropping on the source list, the initialise command and the
+// settings command's opening.
+#include "mainwindowfixture.h"
+
+#include "dialogs/frmoption.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+
+const QString kClipEntry = QStringLiteral(". <ｸﾘｯﾌﾟﾎﾞｰﾄﾞから>");
+
+// Sets an environment variable for one test and puts it back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QByteArray &value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char *name_;
+    QByteArray old_;
+    bool had_;
+};
+
+} // namespace
+
+class tst_SourceInputs : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void fileCommandRemembersName();
+    void fileCommandCancel();
+    void clipboardRoundTrip_data();
+    void clipboardRoundTrip();
+    void emptyClipboard();
+    void clipboardFileFallsBackToCache();
+    void clipboardFileNowhere();
+    void drop_data();
+    void drop();
+    void initialiseQuestion_data();
+    void initialiseQuestion();
+    void settingsCommand_data();
+    void settingsCommand();
+
+private:
+    std::unique_ptr<MainWindowFixture> f;
+};
+
+void tst_SourceInputs::init()
+{
+    f = std::make_unique<MainWindowFixture>();
+}
+
+void tst_SourceInputs::cleanup()
+{
+    f.reset();
+    verifyNoWindowLeftVisible();
+}
+
+void tst_SourceInputs::fileCommandRemembersName()
+{
+    const QString path = f->source(QStringLiteral("one.txt"), QStringLiteral("ab"));
+    f->platform.openResults.enqueue(path);
+    f->button("cmdRead")->click();
+    QCOMPARE(f->entries().value(0), QStringLiteral(" 1. ") + path);
+    QVERIFY(!f->w->model().gClipRead);
+
+    f->button("cmdRead")->click();   // cancelled
+    QCOMPARE(f->platform.openDialogNames, QStringList({QString(), path}));
+    QCOMPARE(f->list()->count(), 2);
+}
+
+void tst_SourceInputs::fileCommandCancel()
+{
+    f->button("cmdRead")->click();
+    QCOMPARE(f->platform.openDialogNames.size(), 1);
+    QVERIFY(f->platform.messages.isEmpty());
+    QCOMPARE(f->list()->count(), 0);
+    QVERIFY(!f->w->model().gClipRead);
+    QVERIFY(f->list()->isEnabled());
+}
+
+void tst_SourceInputs::clipboardRoundTrip_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("learnedAs");   // the file content the model ends up learning
+    QTest::newRow("one_character_no_line_end") << QStringLiteral("あ") << QStringLiteral("あ\r\n");
+    QTest::newRow("lines") << QStringLiteral("ab\ncd") << QStringLiteral("ab\ncd\r\n");
+    QTest::newRow("unrepresentable_becomes_question_mark") << QStringLiteral("café") << QStringLiteral("caf?\r\n");
+}
+
+void tst_SourceInputs::clipboardRoundTrip()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QString, learnedAs);
+
+    f->platform.clipboard = clipboard;
+    f->button("cmdClipBoard")->click();
+
+    const QString temp = QDir(f->platform.folder).filePath(QStringLiteral("cliptmp.txt"));
+    QCOMPARE(f->files.read(QStringLiteral("program/cliptmp.txt")), Cp932::encode(learnedAs));
+    QCOMPARE(f->entries(), QStringList({QStringLiteral(" 1") + kClipEntry,
+                                        QStringLiteral("　.....") + QString(learnedAs).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'))}));
+    QVERIFY(!f->w->model().gClipRead);
+    QVERIFY(f->platform.openDialogNames.isEmpty());
+
+    // The same model as from a file holding that text.
+    ModelStore direct;
+    resetModel(direct);
+    learnText(direct, f->files, learnedAs);
+    const ModelStore &m = f->w->model();
+    QCOMPARE(m.gStatueList(), direct.gStatueList());
+    QCOMPARE(m.gStringList(), direct.gStringList());
+    QCOMPARE(m.gTotal, direct.gTotal);
+    for (int s = 1; s <= direct.stateCount(); ++s)
+        QCOMPARE(m.gStaCount(s), direct.gStaCount(s));
+    QVERIFY(QFileInfo::exists(temp));
+}
+
+void tst_SourceInputs::emptyClipboard()
+{
+    f->button("cmdClipBoard")->click();
+    QCOMPARE(f->platform.messageTexts(), QStringList{QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞの内容が有効ではありません。")});
+    QCOMPARE(f->platform.messages.at(0).icon, Platform::Icon::Stop);
+    QCOMPARE(f->list()->count(), 0);
+    QVERIFY(!QFileInfo::exists(QDir(f->platform.folder).filePath(QStringLiteral("cliptmp.txt"))));
+}
+
+void tst_SourceInputs::clipboardFileFallsBackToCache()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    f->platform.folder = f->files.path(QStringLiteral("not/there"));
+    f->platform.clipboard = QStringLiteral("xy");
+    f->button("cmdClipBoard")->click();
+    QStandardPaths::setTestModeEnabled(false);
+
+    QVERIFY(f->platform.messages.isEmpty());
+    QCOMPARE(f->entries().value(0), QStringLiteral(" 1") + kClipEntry);
+    QCOMPARE(f->w->model().gTotal, 2 + 1);
+}
+
+void tst_SourceInputs::clipboardFileNowhere()
+{
+    // Neither the program folder nor a cache folder below a file can be written.
+    const QString file = f->files.write(QStringLiteral("plain"), "x");
+    ScopedEnv cache("XDG_CACHE_HOME", file.toLocal8Bit());
+    f->platform.folder = file;
+    f->platform.clipboard = QStringLiteral("xy");
+    f->button("cmdClipBoard")->click();
+
+    QCOMPARE(f->platform.messages.size(), 1);
+    QCOMPARE(f->platform.messages.at(0).icon, Platform::Icon::Stop);
+    QVERIFY(f->platform.messages.at(0).text.contains(QStringLiteral("一時ファイル")));
+    QCOMPARE(f->list()->count(), 0);
+    QCOMPARE(f->w->model().gReadCount, 0);
+    QVERIFY(!f->w->model().gClipRead);
+}
+
+void tst_SourceInputs::drop_data()
+{
+    QTest::addColumn<bool>("withText");
+    QTest::addColumn<bool>("textNamesTheFiles");
+    QTest::addColumn<bool>("secondMissing");
+    QTest::addColumn<QStringList>("firstEntries");
+
+    QTest::newRow("text_and_three_files") << true << false << false
+                                          << QStringList{" 1" + kClipEntry, " 2. f1.txt", " 3. f2.txt", " 4. f3.txt"};
+    QTest::newRow("files_only") << false << false << false << QStringList{" 1. f1.txt", " 2. f2.txt", " 3. f3.txt"};
+    QTest::newRow("text_naming_the_files_is_not_a_source")
+        << true << true << false << QStringList{" 1. f1.txt", " 2. f2.txt", " 3. f3.txt"};
+    QTest::newRow("missing_file_the_rest_load") << false << false << true << QStringList{" 1. f1.txt", " 2. f3.txt"};
+}
+
+void tst_SourceInputs::drop()
+{
+    QFETCH(bool, withText);
+    QFETCH(bool, textNamesTheFiles);
+    QFETCH(bool, secondMissing);
+    QFETCH(QStringList, firstEntries);
+
+    QList<QUrl> urls;
+    QStringList names;
+    for (int i = 1; i <= 3; ++i) {
+        const QString name = QStringLiteral("f%1.txt").arg(i);
+        const QString path = (secondMissing && i == 2) ? f->files.path(name) : f->source(name, name);
+        urls.append(QUrl::fromLocalFile(path));
+        names.append(path);
+    }
+    QMimeData data;
+    data.setUrls(urls);
+    if (withText)
+        data.setText(textNamesTheFiles ? names.join(QLatin1Char('\n')) : QStringLiteral("dropped text"));
+
+    QWidget *viewport = f->list()->viewport();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &dropped);
+    QVERIFY(dropped.isAccepted());
+    QCOMPARE(f->list()->count(), 0);   // learning starts once the drop has ended
+    QCoreApplication::processEvents();
+
+    QStringList shown;
+    for (int i = 0; i < f->list()->count(); i += 2)
+        shown.append(f->list()->item(i)->text().replace(f->files.path(QString()) + QLatin1Char('/'), QString()));
+    QCOMPARE(shown, firstEntries);
+    QCOMPARE(f->platform.messages.size(), secondMissing ? 1 : 0);
+    if (withText && !textNamesTheFiles) {
+        QCOMPARE(f->platform.clipboard, QStringLiteral("dropped text"));
+        QVERIFY(f->entries().contains(QStringLiteral("　.....dropped text")));
+    }
+}
+
+void tst_SourceInputs::initialiseQuestion_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes_forgets_sources") << true;
+    QTest::newRow("no_changes_nothing") << false;
+}
+
+void tst_SourceInputs::initialiseQuestion()
+{
+    QFETCH(bool, yes);
+
+    f->learn(QStringLiteral("ab"));
+    f->pane()->setPlainText(QStringLiteral("kept"));
+    const QString info = f->control<QLabel>("lblInfo")->text();
+    f->platform.answers.enqueue(yes ? Platform::Answer::Yes : Platform::Answer::No);
+    f->button("cmdInit")->click();
+
+    QCOMPARE(f->platform.messageTexts(), QStringList{QStringLiteral("読み込んだテキストを初期化します。\r\nよろしいですか？")});
+    const FakePlatform::Message &m = f->platform.messages.at(0);
+    QCOMPARE(m.icon, Platform::Icon::Question);
+    QCOMPARE(m.buttons, Platform::Buttons::YesNo);
+    QCOMPARE(m.defaultAnswer, Platform::Answer::Yes);
+    QCOMPARE(f->list()->count(), yes ? 0 : 2);
+    QCOMPARE(f->w->model().gReadCount, yes ? 0 : 1);
+    QCOMPARE(namesWithState(*f->w, kSourceCommands, !yes), kSourceCommands);
+    QCOMPARE(f->pane()->toPlainText(), QStringLiteral("kept"));
+    if (!yes)
+        QCOMPARE(f->control<QLabel>("lblInfo")->text(), info);
+}
+
+void tst_SourceInputs::settingsCommand_data()
+{
+    QTest::addColumn<bool>("withSource");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("opened");
+
+    QTest::newRow("no_sources_no_question") << false << int(Platform::Answer::Ok) << true;
+    QTest::newRow("sources_ok_forgets_then_opens") << true << int(Platform::Answer::Ok) << true;
+    QTest::newRow("sources_cancel_changes_nothing") << true << int(Platform::Answer::Cancel) << false;
+}
+
+void tst_SourceInputs::settingsCommand()
+{
+    QFETCH(bool, withSource);
+    QFETCH(int, answer);
+    QFETCH(bool, opened);
+
+    if (withSource)
+        f->learn(QStringLiteral("ab"));
+    f->platform.answers.enqueue(Platform::Answer(answer));
+    int sourcesWhenOpen = -1;
+    f->platform.dialogScripts.enqueue([&](QDialog &dialog) {
+        sourcesWhenOpen = f->list()->count();
+        dialog.reject();
+    });
+    f->button("cmdOption")->click();
+
+    if (withSource) {
+        QCOMPARE(f->platform.messageTexts(),
+                 QStringList{QStringLiteral("設定を行う前に、読み込まれたテキストを初期化します。\rよろしいですか？")});
+        QCOMPARE(f->platform.messages.at(0).buttons, Platform::Buttons::OkCancel);
+        QCOMPARE(f->platform.messages.at(0).icon, Platform::Icon::Question);
+        QCOMPARE(f->platform.messages.at(0).defaultAnswer, Platform::Answer::Ok);
+    } else {
+        QVERIFY(f->platform.messages.isEmpty());
+    }
+    QCOMPARE(f->platform.dialogsShown, opened ? QStringList{"frmOption"} : QStringList());
+    if (opened)
+        QCOMPARE(sourcesWhenOpen, 0);
+    QCOMPARE(f->list()->count(), opened ? 0 : 2);
+    QCOMPARE(f->w->model().gReadCount, opened ? 0 : 1);
+    QCOMPARE(f->control<QLabel>("lblInfo")->text(), f->w->model().infoText());
+}
+
+QTEST_MAIN(tst_SourceInputs)
+#include "tst_sourceinputs.moc"
