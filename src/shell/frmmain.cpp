@@ -455,7 +455,6 @@ void frmMain::setProgressHook(std::function<void()> hook)
     progressHook_ = std::move(hook);
 }
 
-// ---- layout
 
 void frmMain::resizeEvent(QResizeEvent *event)
 {
@@ -502,7 +501,6 @@ void frmMain::applyLayout()
     lblInfo->move(point(layout->info));
 }
 
-// ---- shut-down
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
@@ -534,7 +532,6 @@ void frmMain::keyPressEvent(QKeyEvent *event)
     QMainWindow::keyPressEvent(event);
 }
 
-// ---- command groups
 
 void frmMain::setSourceCommandsEnabled(bool enabled)
 {
@@ -572,7 +569,6 @@ void frmMain::InitSource()
     ShowInfo();
 }
 
-// ---- long operations
 
 void frmMain::beginLongOperation(const QString &text)
 {
@@ -597,7 +593,6 @@ void frmMain::progressPoint()
         progressHook_();
 }
 
-// ---- learning
 
 void frmMain::LoadCommandLine(const QStringList &paths)
 {
@@ -659,7 +654,6 @@ void frmMain::ReadSource(const QString &path)
     closeIfRequested();
 }
 
-// ---- generating
 
 void frmMain::cboLenChanged()
 {
@@ -724,7 +718,6 @@ void frmMain::saveText()
         platform_.message(this, kSaveFailed + kCrLf + *path + kCrLf + error, Platform::Icon::Stop);
 }
 
-// ---- source inputs
 
 void frmMain::readFromFile()
 {
@@ -800,7 +793,6 @@ void frmMain::initialiseSources()
     InitSource();
 }
 
-// ---- dialogs
 
 void frmMain::openSettings()
 {

@@ -52,6 +52,7 @@ private Q_SLOTS:
     void dispatch();
     void popupMenuOnRightRelease();
     void enterInLengthBoxRuns();
+    void f1OpensHelpUnlessLocked();
     void resizeLaysOutFromOuterSize();
     void closeDuringRun_data();
     void closeDuringRun();
@@ -430,6 +431,24 @@ void tst_FrmMain::enterInLengthBoxRuns()
     QTest::keyClick(f->lengthBox(), Qt::Key_Return);
     QVERIFY(!f->pane()->toPlainText().isEmpty());
     QCOMPARE(f->lengthBox()->count(), 7);   // the typed length is not added to the list
+    w.close();
+}
+
+void tst_FrmMain::f1OpensHelpUnlessLocked()
+{
+    frmMain &w = *f->w;
+    QDir(f->platform.folder).mkpath(QStringLiteral("help"));
+    f->files.write(QStringLiteral("program/help/index.htm"), "<html></html>");
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    f->lengthBox()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    QCOMPARE(f->platform.openedDocuments.size(), 1);
+
+    w.setProgressHook([&] { QTest::keyClick(&w, Qt::Key_F1); });
+    w.ReadSource(f->source(QStringLiteral("long.txt"), longText()));
+    QCOMPARE(f->platform.openedDocuments.size(), 1);
     w.close();
 }
 

@@ -94,10 +94,12 @@ void tst_ProgramStart::comesUpUnderXvfbAndQuitsCleanly()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.remove(QStringLiteral("DISPLAY"));
-    // The X libraries keep memory for the life of the process.
+    // Under the sanitizers: the X libraries keep memory for the life of the
+    // process, and the keyboard library reads past strings that strict
+    // string checks reject.
     const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
-    env.insert(QStringLiteral("ASAN_OPTIONS"),
-               asan.isEmpty() ? QStringLiteral("detect_leaks=0") : asan + QStringLiteral(":detect_leaks=0"));
+    const QString relaxed = QStringLiteral("detect_leaks=0:strict_string_checks=0");
+    env.insert(QStringLiteral("ASAN_OPTIONS"), asan.isEmpty() ? relaxed : asan + QLatin1Char(':') + relaxed);
     process.setProcessEnvironment(env);
     process.setProgram(xvfbRun);
     process.setArguments({QStringLiteral("-a"), QStringLiteral("-s"),
