@@ -51,7 +51,8 @@ GenerateResult Generate(ModelStore &model, int length, bool lineBreaks, RandomSo
         }
         const QChar ch = kinds.at(column - 1);
         key = model.nextPackedKey(key, ch);
-        state = model.findStatue(key);
+        const int known = model.knownNextState(state, column);
+        state = known != 0 ? known : model.findStatue(key);
         result.lastChar = QString(ch);
         ++result.steps;
 

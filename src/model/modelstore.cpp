@@ -30,15 +30,28 @@ PackedKey packAt(const QChar *chars, int length)
 
 } // namespace
 
-// Every window of one length in the states list, mapped to the 1-based
-// position of its first occurrence. A key of that length occurs in the list
-// exactly where one of its windows does, so a lookup here gives the same
-// position as a search of the text from its start, whatever the key holds
-// (Chr(1) included) and however the records are laid out (a start record of
-// another order included). A slot holds a 32-bit tag of the key's hash and
+static bool holdsRecordEnd(PackedKey key, int length)
+{
+    for (int i = 0; i < length; ++i, key >>= kBitsPerChar) {
+        if ((key & 0xFFFF) == ModelStore::kRecordEnd.unicode())
+            return true;
+    }
+    return false;
+}
+
+// The windows of one length in the states list, mapped to the 1-based
+// position of their first occurrence. A key of that length occurs in the
+// list exactly where one of its windows does, so a lookup here gives the
+// same position as a search of the text from its start, whatever the key
+// holds and however the records are laid out (a start record of another
+// order included). An index of plain windows holds only the windows
+// without Chr(1): enough for every key without Chr(1), at one window per
+// record instead of N + 1. A slot holds a 32-bit tag of the key's hash and
 // the position; the key itself is read back from the list.
 class ModelStore::WindowIndex {
 public:
+    explicit WindowIndex(bool plainOnly) : plainOnly_(plainOnly) {}
+
     int length() const { return length_; }
 
     void reset()
@@ -64,8 +77,19 @@ public:
         if (length_ == 0)
             return;
         const QChar *chars = list.constData();
-        for (; nextStart_ + length_ <= list.size(); ++nextStart_)
+        while (nextStart_ + length_ <= list.size()) {
+            if (plainOnly_) {
+                qsizetype end = nextStart_ + length_ - 1;
+                while (end >= nextStart_ && chars[end] != ModelStore::kRecordEnd)
+                    --end;
+                if (end >= nextStart_) {
+                    nextStart_ = end + 1; // no plain window starts before the Chr(1)
+                    continue;
+                }
+            }
             insertIfAbsent(chars, packAt(chars + nextStart_, length_), int(nextStart_ + 1));
+            ++nextStart_;
+        }
     }
 
     // The 1-based position of the first occurrence in `list`, or 0.
@@ -127,22 +151,116 @@ private:
         }
     }
 
+    const bool plainOnly_;
     int length_ = 0;
     qsizetype nextStart_ = 0;
     std::size_t used_ = 0;
     std::vector<Slot> slots_;
 };
 
-struct ModelStore::Row {
-    std::int16_t total = 0;
-    std::vector<Cell> cells;                 // ascending column
-    mutable std::vector<std::int32_t> sums;  // running sums of cells, made when a walk needs them
-    mutable bool sumsValid = false;
+// Every counted cell, keyed by its state and column: its count and the
+// state the transition leads to, once learning has found it. Open
+// addressing with linear probing; key 0 marks an empty slot (no cell has
+// state 0).
+class ModelStore::TransitionTable {
+public:
+    struct Entry {
+        std::uint32_t key = 0;
+        std::int16_t count = 0;
+        std::uint16_t next = 0;
+    };
+    static_assert(sizeof(Entry) == kBytesPerCell);
+
+    static std::uint32_t keyOf(int s, int c) { return std::uint32_t(s) << 16 | std::uint32_t(c); }
+    static int stateOf(std::uint32_t key) { return int(key >> 16); }
+    static int columnOf(std::uint32_t key) { return int(key & 0xFFFF); }
+
+    std::size_t size() const { return used_; }
+    const std::vector<Entry> &slots() const { return slots_; }
+
+    Entry *find(std::uint32_t key)
+    {
+        if (slots_.empty())
+            return nullptr;
+        for (std::size_t i = slotOf(key);; i = (i + 1) & mask_) {
+            Entry &e = slots_[i];
+            if (e.key == key)
+                return &e;
+            if (e.key == 0)
+                return nullptr;
+        }
+    }
+    const Entry *find(std::uint32_t key) const { return const_cast<TransitionTable *>(this)->find(key); }
+
+    // Adds an entry for a key that is not in the table; may throw bad_alloc.
+    Entry *insert(std::uint32_t key)
+    {
+        if ((used_ + 1) * 2 > slots_.size())
+            grow();
+        std::size_t i = slotOf(key);
+        while (slots_[i].key != 0)
+            i = (i + 1) & mask_;
+        slots_[i].key = key;
+        ++used_;
+        return &slots_[i];
+    }
+
+    void clear()
+    {
+        slots_.clear();
+        slots_.shrink_to_fit();
+        used_ = 0;
+        mask_ = 0;
+        shift_ = 32;
+    }
+
+private:
+    std::size_t slotOf(std::uint32_t key) const { return std::size_t((key * 2654435769u) >> shift_) & mask_; }
+
+    void grow()
+    {
+        std::vector<Entry> old = std::move(slots_);
+        const std::size_t capacity = std::max<std::size_t>(1024, old.size() * 2);
+        slots_.assign(capacity, Entry{});
+        mask_ = capacity - 1;
+        shift_ = 32 - countBits(capacity);
+        for (const Entry &e : old) {
+            if (e.key == 0)
+                continue;
+            std::size_t i = slotOf(e.key);
+            while (slots_[i].key != 0)
+                i = (i + 1) & mask_;
+            slots_[i] = e;
+        }
+    }
+
+    static int countBits(std::size_t capacity)
+    {
+        int bits = 0;
+        while ((std::size_t(1) << bits) < capacity)
+            ++bits;
+        return bits;
+    }
+
+    std::vector<Entry> slots_;
+    std::size_t used_ = 0;
+    std::size_t mask_ = 0;
+    int shift_ = 32;
+};
+
+// The counted cells grouped by row in ascending column order, with the
+// running sums of each row for the walk.
+struct ModelStore::Rows {
+    std::vector<std::uint32_t> start; // row s spans cells[start[s], start[s + 1])
+    std::vector<Cell> cells;
+    std::vector<std::int32_t> sums;
 };
 
 ModelStore::ModelStore()
     : kindIndex_(65536, 0)
-    , windows_(std::make_unique<WindowIndex>())
+    , plainWindows_(std::make_unique<WindowIndex>(true))
+    , allWindows_(std::make_unique<WindowIndex>(false))
+    , transitions_(std::make_unique<TransitionTable>())
 {
     resetLists();
 }
@@ -151,27 +269,77 @@ ModelStore::~ModelStore() = default;
 
 int ModelStore::gTrans(int s, int c) const
 {
-    const std::vector<Cell> &cells = rowCells(s);
-    if (c < 1 || c > gStringMax)
+    if (!tablesMade_ || s < 1 || c < 1 || s > gStatueMax || c > gStringMax)
         return 0;
-    const auto it = std::lower_bound(cells.begin(), cells.end(), c,
-                                     [](const Cell &cell, int column) { return cell.column < column; });
-    return (it != cells.end() && it->column == c) ? it->count : 0;
+    const TransitionTable::Entry *e = transitions_->find(TransitionTable::keyOf(s, c));
+    return e ? e->count : 0;
 }
 
 int ModelStore::gStaCount(int s) const
 {
-    if (!tablesMade_ || s < 1 || s > gStatueMax || std::size_t(s) >= rows_.size())
+    if (!tablesMade_ || s < 1 || s > gStatueMax || std::size_t(s) >= staCount_.size())
         return 0;
-    return rows_[std::size_t(s)].total;
+    return staCount_[std::size_t(s)];
 }
 
-const std::vector<ModelStore::Cell> &ModelStore::rowCells(int s) const
+const ModelStore::Rows &ModelStore::rows() const
 {
-    static const std::vector<Cell> none;
-    if (!tablesMade_ || s < 1 || s > gStatueMax || std::size_t(s) >= rows_.size())
-        return none;
-    return rows_[std::size_t(s)].cells;
+    if (rows_)
+        return *rows_;
+    auto rows = std::make_unique<Rows>();
+    const std::size_t stateRows = staCount_.size() + 1;
+    rows->start.assign(stateRows + 1, 0);
+    for (const TransitionTable::Entry &e : transitions_->slots()) {
+        if (e.key != 0)
+            ++rows->start[std::size_t(TransitionTable::stateOf(e.key)) + 1];
+    }
+    for (std::size_t s = 1; s < rows->start.size(); ++s)
+        rows->start[s] += rows->start[s - 1];
+    rows->cells.resize(transitions_->size());
+    std::vector<std::uint32_t> fill(rows->start.begin(), rows->start.end() - 1);
+    for (const TransitionTable::Entry &e : transitions_->slots()) {
+        if (e.key != 0) {
+            const auto s = std::size_t(TransitionTable::stateOf(e.key));
+            rows->cells[fill[s]++] = Cell{std::uint16_t(TransitionTable::columnOf(e.key)), e.count};
+        }
+    }
+    rows->sums.resize(rows->cells.size());
+    for (std::size_t s = 0; s + 1 < rows->start.size(); ++s) {
+        Cell *first = rows->cells.data() + rows->start[s];
+        Cell *last = rows->cells.data() + rows->start[s + 1];
+        std::sort(first, last, [](const Cell &a, const Cell &b) { return a.column < b.column; });
+        std::int32_t sum = 0;
+        for (Cell *cell = first; cell != last; ++cell)
+            rows->sums[std::size_t(cell - rows->cells.data())] = (sum += cell->count);
+    }
+    rows_ = std::move(rows);
+    return *rows_;
+}
+
+ModelStore::CellSpan ModelStore::rowCells(int s) const
+{
+    if (!tablesMade_ || s < 1 || s > gStatueMax || std::size_t(s) >= staCount_.size())
+        return {nullptr, nullptr};
+    const Rows &r = rows();
+    const Cell *base = r.cells.data();
+    return {base + r.start[std::size_t(s)], base + r.start[std::size_t(s) + 1]};
+}
+
+int ModelStore::pickColumn(int s, int drawn) const
+{
+    if (drawn < 1 || drawn > gStaCount(s))
+        return 0;
+    const Rows &r = rows();
+    const auto first = r.sums.begin() + r.start[std::size_t(s)];
+    const auto last = r.sums.begin() + r.start[std::size_t(s) + 1];
+    const auto it = std::lower_bound(first, last, drawn);
+    return r.cells[std::size_t(it - r.sums.begin())].column;
+}
+
+int ModelStore::knownNextState(int s, int c) const
+{
+    const TransitionTable::Entry *e = transitions_->find(TransitionTable::keyOf(s, c));
+    return e ? e->next : 0;
 }
 
 int ModelStore::FindStatue(const QString &key) const
@@ -180,9 +348,7 @@ int ModelStore::FindStatue(const QString &key) const
         const qsizetype p = statueList_.indexOf(key) + 1; // a search for the empty text gives 1
         return p == 0 ? 0 : int((p + gDim) / (gDim + 1));
     }
-    if (windows_->length() != key.size())
-        windows_->rebuild(statueList_, int(key.size()));
-    const int p = windows_->find(statueList_, packAt(key.constData(), int(key.size())));
+    const int p = windowsFor(packAt(key.constData(), int(key.size())), int(key.size()));
     return p == 0 ? 0 : (p + gDim) / (gDim + 1);
 }
 
@@ -190,7 +356,8 @@ int ModelStore::AddStatue(const QString &key)
 {
     statueList_ += key;
     statueList_ += kRecordEnd;
-    windows_->extend(statueList_);
+    plainWindows_->extend(statueList_);
+    allWindows_->extend(statueList_);
     return stateCount();
 }
 
@@ -208,55 +375,40 @@ int ModelStore::AddString(QChar ch)
     return int(stringList_.size());
 }
 
-ModelStore::Row *ModelStore::rowFor(int s)
+ModelStore::CountResult ModelStore::CountTransition(int s, int c)
 {
-    if (std::size_t(s) >= rows_.size())
-        rows_.resize(std::size_t(s) + 1);
-    return &rows_[std::size_t(s)];
+    std::uint16_t *next = nullptr;
+    return countTransition(s, c, &next);
 }
 
-ModelStore::CountResult ModelStore::CountTransition(int s, int c)
+ModelStore::CountResult ModelStore::countTransition(int s, int c, std::uint16_t **next)
 {
     if (!tablesMade_ || s < 1 || c < 1 || s > gStatueMax || c > gStringMax)
         return CountResult::LimitOverrun;
     try {
-        Row *row = rowFor(s);
-        if (row->total >= kCountMax)
+        if (std::size_t(s) >= staCount_.size())
+            staCount_.resize(std::size_t(s) + 1, 0);
+        std::int16_t &total = staCount_[std::size_t(s)];
+        if (total >= kCountMax)
             return CountResult::CountLimit;
-        auto it = std::lower_bound(row->cells.begin(), row->cells.end(), c,
-                                   [](const Cell &cell, int column) { return cell.column < column; });
-        if (it != row->cells.end() && it->column == c) {
-            if (it->count >= kCountMax)
+        const std::uint32_t key = TransitionTable::keyOf(s, c);
+        TransitionTable::Entry *e = transitions_->find(key);
+        if (e) {
+            if (e->count >= kCountMax)
                 return CountResult::CountLimit;
-            ++it->count;
         } else {
-            if (allocationLimit_ >= 0 && (cells_ + 1) * qint64(sizeof(Cell)) > allocationLimit_)
+            if (allocationLimit_ >= 0 && cellBytes() + kBytesPerCell > allocationLimit_)
                 return CountResult::OutOfMemory;
-            row->cells.insert(it, Cell{std::uint16_t(c), 1});
-            ++cells_;
+            e = transitions_->insert(key);
         }
-        ++row->total;
-        row->sumsValid = false;
+        ++e->count;
+        ++total;
+        rows_.reset();
+        *next = &e->next;
         return CountResult::Counted;
     } catch (const std::bad_alloc &) {
         return CountResult::OutOfMemory;
     }
-}
-
-int ModelStore::pickColumn(int s, int drawn) const
-{
-    if (drawn < 1 || drawn > gStaCount(s))
-        return 0;
-    const Row &row = rows_[std::size_t(s)];
-    if (!row.sumsValid) {
-        row.sums.resize(row.cells.size());
-        std::int32_t sum = 0;
-        for (std::size_t i = 0; i < row.cells.size(); ++i)
-            row.sums[i] = (sum += row.cells[i].count);
-        row.sumsValid = true;
-    }
-    const auto it = std::lower_bound(row.sums.begin(), row.sums.end(), drawn);
-    return row.cells[std::size_t(it - row.sums.begin())].column;
 }
 
 QString ModelStore::NextKey(const QString &key, QChar ch) const
@@ -275,14 +427,15 @@ qint64 ModelStore::nominalTableBytes() const
 
 qint64 ModelStore::cellBytes() const
 {
-    return cells_ * qint64(sizeof(Cell));
+    return qint64(transitions_->size()) * kBytesPerCell;
 }
 
 ModelStore::TableResult ModelStore::InitTable()
 {
-    rows_.clear();
-    rows_.shrink_to_fit();
-    cells_ = 0;
+    transitions_->clear();
+    staCount_.clear();
+    staCount_.shrink_to_fit();
+    rows_.reset();
     tablesMade_ = false;
     if (allocationLimit_ >= 0 && nominalTableBytes() > allocationLimit_) {
         gStatueMax = kFallbackStatueMax;
@@ -300,7 +453,8 @@ void ModelStore::resetLists()
     statueList_ = startKey() + kRecordEnd;
     stringList_ = QString(kLineFeed);
     kindIndex_[kLineFeed.unicode()] = 1;
-    windows_->reset();
+    plainWindows_->reset();
+    allWindows_->reset();
 }
 
 ModelStore::TableResult ModelStore::InitSource()
@@ -342,16 +496,17 @@ PackedKey ModelStore::startPackedKey() const
     return key;
 }
 
-PackedKey ModelStore::nextPackedKey(PackedKey key, QChar ch) const
+int ModelStore::windowsFor(PackedKey key, int length) const
 {
-    return (key >> kBitsPerChar) | (PackedKey(ch.unicode()) << (kBitsPerChar * (gDim - 1)));
+    WindowIndex &index = holdsRecordEnd(key, length) ? *allWindows_ : *plainWindows_;
+    if (index.length() != length)
+        index.rebuild(statueList_, length);
+    return index.find(statueList_, key);
 }
 
 int ModelStore::findStatue(PackedKey key) const
 {
-    if (windows_->length() != gDim)
-        windows_->rebuild(statueList_, gDim);
-    const int p = windows_->find(statueList_, key);
+    const int p = windowsFor(key, gDim);
     return p == 0 ? 0 : (p + gDim) / (gDim + 1);
 }
 
@@ -377,11 +532,10 @@ QString ModelStore::invariantViolation() const
             return QStringLiteral("state key twice, at %1").arg(p);
         keys.insert(key);
     }
-    for (std::size_t s = 0; s < rows_.size(); ++s) {
-        const Row &row = rows_[s];
+    for (std::size_t s = 0; s < staCount_.size(); ++s) {
         qint64 sum = 0;
         int previous = 0;
-        for (const Cell &cell : row.cells) {
+        for (const Cell &cell : rowCells(int(s))) {
             if (cell.count <= 0 || cell.count > kCountMax)
                 return QStringLiteral("count %1 in state %2").arg(cell.count).arg(s);
             if (cell.column <= previous || cell.column > gStringMax || cell.column > kindCount())
@@ -389,10 +543,12 @@ QString ModelStore::invariantViolation() const
             previous = cell.column;
             sum += cell.count;
         }
-        if (sum != row.total)
-            return QStringLiteral("row %1 sums to %2, its count is %3").arg(s).arg(sum).arg(row.total);
+        if (sum != staCount_[s])
+            return QStringLiteral("row %1 sums to %2, its count is %3").arg(s).arg(sum).arg(staCount_[s]);
         if (sum > 0 && (s == 0 || int(s) > gStatueMax || int(s) > stateCount()))
             return QStringLiteral("counts in state %1, outside the tables").arg(s);
     }
+    if (qint64(rows().cells.size()) != qint64(transitions_->size()))
+        return QStringLiteral("cells outside the rows of the counted states");
     return {};
 }

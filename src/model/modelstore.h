@@ -110,8 +110,8 @@ public:
     QString startKey() const { return QString(gDim, kLineFeed); }
 
     // The most bytes the count tables may take, nominally two per cell of
-    // the full tables and in fact four per counted cell; -1 for no limit
-    // (the default). Tests lower it to reach the out-of-memory paths.
+    // the full tables and in fact kBytesPerCell per counted cell; -1 for no
+    // limit (the default). Tests lower it to reach the out-of-memory paths.
     void setAllocationLimit(qint64 bytes) { allocationLimit_ = bytes; }
     qint64 allocationLimit() const { return allocationLimit_; }
     // The nominal size of the tables at the current limits.
@@ -124,14 +124,37 @@ public:
         std::uint16_t column;
         std::int16_t count;
     };
-    // The counted cells of state s in ascending column order; empty outside
-    // the tables.
-    const std::vector<Cell> &rowCells(int s) const;
+    // The counted cells of one row, in ascending column order.
+    class CellSpan {
+    public:
+        CellSpan(const Cell *begin, const Cell *end) : begin_(begin), end_(end) {}
+        const Cell *begin() const { return begin_; }
+        const Cell *end() const { return end_; }
+        std::size_t size() const { return std::size_t(end_ - begin_); }
+        bool empty() const { return begin_ == end_; }
+
+    private:
+        const Cell *begin_;
+        const Cell *end_;
+    };
+    // The counted cells of state s; empty outside the tables.
+    CellSpan rowCells(int s) const;
 
     // The walk of a row: the smallest column j >= 1 at which the running sum
     // of the counts of row s from column 1 reaches `drawn`; 0 when the row
     // sums to less (a dead end) or s lies outside the tables.
     int pickColumn(int s, int drawn) const;
+
+    // Counts the transition (s, c) as CountTransition() does. When it was
+    // counted, `*next` points at the transition's memory of the state it
+    // leads to: that state's index, or 0 while it is not known yet, which
+    // the caller may then fill in. The pointer stays valid until the next
+    // count.
+    CountResult countTransition(int s, int c, std::uint16_t **next);
+
+    // The state that the counted transition (s, c) leads to, when learning
+    // found it; 0 otherwise.
+    int knownNextState(int s, int c) const;
 
     // What must hold between operations: no state key twice, no character
     // twice, every row summing to its state's count, no count above 32767,
@@ -144,24 +167,36 @@ public:
     PackedKey packKey(const QString &key) const;
     QString unpackKey(PackedKey key) const;
     PackedKey startPackedKey() const;
-    PackedKey nextPackedKey(PackedKey key, QChar ch) const;
+    PackedKey nextPackedKey(PackedKey key, QChar ch) const
+    {
+        return (key >> 16) | (PackedKey(ch.unicode()) << (16 * (gDim - 1)));
+    }
     int findStatue(PackedKey key) const;
     int addStatue(PackedKey key);
     int findString(QChar ch) const { return kindIndex_[ch.unicode()]; }
 
+    // What one counted cell takes.
+    static constexpr qint64 kBytesPerCell = 8;
+
 private:
     class WindowIndex;
-    struct Row;
+    class TransitionTable;
+    struct Rows;
 
     void resetLists();
-    Row *rowFor(int s);
+    const Rows &rows() const;
+    // The 1-based position of the first occurrence of a packed key of
+    // `length` characters in the states list, or 0.
+    int windowsFor(PackedKey key, int length) const;
 
     QString statueList_;
     QString stringList_;
     std::vector<int> kindIndex_;  // character code -> 1-based position, 0 when absent
-    std::unique_ptr<WindowIndex> windows_;
-    std::vector<Row> rows_;       // grows with the states that were counted
-    qint64 cells_ = 0;
+    std::unique_ptr<WindowIndex> plainWindows_; // windows without Chr(1)
+    std::unique_ptr<WindowIndex> allWindows_;   // made when a key holds Chr(1)
+    std::unique_ptr<TransitionTable> transitions_;
+    std::vector<std::int16_t> staCount_; // grows with the states that were counted
+    mutable std::unique_ptr<Rows> rows_; // the cells by row, made when first needed
     qint64 allocationLimit_ = -1;
     bool tablesMade_ = false;
 };

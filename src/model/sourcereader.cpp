@@ -126,6 +126,8 @@ public:
             reader_.skip(kUtf8Bom.size());
 
         key_ = model_.startPackedKey();
+        state_ = 0;
+        leadsTo_ = nullptr;
         if (progress_)
             progress_->started();
         model_.gCancel = false;
@@ -153,18 +155,26 @@ public:
     }
 
 private:
-    // Learns one character; false when learning has to stop (the outcome is set).
+    // Learns one character; false when learning has to stop (the outcome is
+    // set). The state of the current key is known from the transition that
+    // led to it once learning has found it; otherwise it is looked up (or
+    // added) and remembered in that transition.
     bool step(QChar ch)
     {
-        int s = model_.findStatue(key_);
-        if (s == 0)
-            s = model_.addStatue(key_);
+        if (state_ == 0) {
+            state_ = model_.findStatue(key_);
+            if (state_ == 0)
+                state_ = model_.addStatue(key_);
+            if (leadsTo_)
+                *leadsTo_ = std::uint16_t(state_);
+        }
         int c = model_.findString(ch);
         if (c == 0)
             c = model_.AddString(ch);
-        if (!counted(model_.CountTransition(s, c)))
+        if (!counted(model_.countTransition(state_, c, &leadsTo_)))
             return false;
         key_ = model_.nextPackedKey(key_, ch);
+        state_ = *leadsTo_;
         return true;
     }
 
@@ -253,16 +263,13 @@ private:
         return false;
     }
 
-    // N - 1 further line feeds, back to the start state.
+    // N - 1 further line feeds, back to the start state. The line feed is
+    // always character 1.
     void flush()
     {
         for (int i = 1; i < model_.gDim; ++i) {
-            int s = model_.findStatue(key_);
-            if (s == 0)
-                s = model_.addStatue(key_);
-            if (!counted(model_.CountTransition(s, 1)))
+            if (!step(ModelStore::kLineFeed))
                 return;
-            key_ = model_.nextPackedKey(key_, ModelStore::kLineFeed);
         }
     }
 
@@ -273,6 +280,8 @@ private:
     SourceEncoding encoding_;
     LearnResult &result_;
     PackedKey key_ = 0;
+    int state_ = 0;                       // the state of key_, 0 while not known
+    std::uint16_t *leadsTo_ = nullptr;    // where the last transition keeps the state it leads to
     QString chunk_;
 };
 
