@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing or running Tobelu needs,
-# but only those that are missing. Usage: scripts/deps.sh build|run|fuzz
+# but only those that are missing. Usage: scripts/deps.sh build|run|test|fuzz
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libbenchmark-dev)
+window=(fonts-noto-cjk qt6-qpa-plugins)
+fuzzer=(clang libclang-rt-14-dev)
 case "${1:-build}" in
-  run) packages+=(fonts-noto-cjk qt6-qpa-plugins) ;;
-  fuzz) packages+=(clang libclang-rt-14-dev) ;;
+  run) packages+=("${window[@]}") ;;
+  fuzz) packages+=("${fuzzer[@]}") ;;
+  # The tests start the real program under Xvfb and run the fuzzer too.
+  test) packages+=("${window[@]}" "${fuzzer[@]}" xvfb xauth x11-utils) ;;
 esac
 
 missing=()

@@ -4,7 +4,7 @@
 # learning fuzzer for a fixed number of runs. Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh build
+scripts/deps.sh test
 jobs=$(nproc)
 
 suite() {
