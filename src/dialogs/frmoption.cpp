@@ -2,7 +2,7 @@
 
 #include "common/messages.h"
 #include "common/numbertext.h"
-#include "dialogs/twips.h"
+#include "shell/twips.h"
 #include "model/modelstore.h"
 #include "shell/platform.h"
 

@@ -1,6 +1,6 @@
 #include "dialogs/frmview.h"
 
-#include "dialogs/twips.h"
+#include "shell/twips.h"
 #include "model/modelstore.h"
 #include "model/statelookup.h"
 

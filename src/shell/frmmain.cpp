@@ -11,6 +11,7 @@
 #include "shell/frmwait.h"
 #include "shell/lockform.h"
 #include "shell/mainlayout.h"
+#include "shell/twips.h"
 #include "shell/platform.h"
 #include "shell/programicon.h"
 #include "shell/showhelp.h"
@@ -226,15 +227,15 @@ void frmMain::buildControls()
 
     client_ = new QWidget(this);
     setCentralWidget(client_);
-    const double tx = twipsPerPixelX(this);
-    const double ty = twipsPerPixelY(this);
+    const double tx = Twips::perPixelX(this);
+    const double ty = Twips::perPixelY(this);
     auto place = [tx, ty](QWidget *w, double left, double top, double width = -1, double height = -1) {
         if (width < 0) {
-            w->move(twipsToPixels(left, tx), twipsToPixels(top, ty));
+            w->move(Twips::toPixels(left, tx), Twips::toPixels(top, ty));
             w->adjustSize();
         } else {
-            w->setGeometry(twipsToPixels(left, tx), twipsToPixels(top, ty), twipsToPixels(width, tx),
-                           twipsToPixels(height, ty));
+            w->setGeometry(Twips::toPixels(left, tx), Twips::toPixels(top, ty), Twips::toPixels(width, tx),
+                           Twips::toPixels(height, ty));
         }
     };
     auto button = [](QWidget *parent, const char *name, const QString &caption) {
@@ -339,7 +340,7 @@ void frmMain::buildControls()
     connect(cmdInit, &QPushButton::clicked, this, [this] { initialiseSources(); });
     connect(cmdOption, &QPushButton::clicked, this, [this] { openSettings(); });
 
-    resize(twipsToPixels(kClientWidth, tx), twipsToPixels(kClientHeight, ty) + menuBar()->sizeHint().height());
+    resize(Twips::toPixels(kClientWidth, tx), Twips::toPixels(kClientHeight, ty) + menuBar()->sizeHint().height());
 }
 
 void frmMain::buildMenus()
@@ -441,8 +442,8 @@ void frmMain::buildToolbar()
         action->setObjectName(QStringLiteral("tbrMainButton%1").arg(index));
         tbrMainButton[index] = action;
     }
-    const double ty = twipsPerPixelY(this);
-    tbrMain->setGeometry(0, 0, width(), twipsToPixels(kToolbarHeight, ty));
+    const double ty = Twips::perPixelY(this);
+    tbrMain->setGeometry(0, 0, width(), Twips::toPixels(kToolbarHeight, ty));
 }
 
 void frmMain::setRandomSource(std::unique_ptr<RandomSource> random)
@@ -466,33 +467,33 @@ void frmMain::applyLayout()
 {
     if (!client_)
         return;
-    const double tx = twipsPerPixelX(this);
-    const double ty = twipsPerPixelY(this);
-    tbrMain->setGeometry(0, 0, client_->width(), twipsToPixels(kToolbarHeight, ty));
+    const double tx = Twips::perPixelX(this);
+    const double ty = Twips::perPixelY(this);
+    tbrMain->setGeometry(0, 0, client_->width(), Twips::toPixels(kToolbarHeight, ty));
 
     MainLayoutInput in;
     const QRect outer = frameGeometry();
-    in.outerWidth = pixelsToTwips(outer.width(), tx);
-    in.outerHeight = pixelsToTwips(outer.height(), ty);
+    in.outerWidth = Twips::fromPixels(outer.width(), tx);
+    in.outerHeight = Twips::fromPixels(outer.height(), ty);
     in.twipsPerPixelX = tx;
     in.twipsPerPixelY = ty;
-    in.toolbarHeight = pixelsToTwips(tbrMain->height(), ty);
-    in.paneLabelTop = pixelsToTwips(lblStatic[1]->y(), ty);
-    in.paneLabelHeight = pixelsToTwips(lblStatic[1]->height(), ty);
-    in.listLabelHeight = pixelsToTwips(lblStatic[0]->height(), ty);
-    in.listLeft = pixelsToTwips(lstRead->x(), tx);
-    in.listHeight = pixelsToTwips(lstRead->height(), ty);
-    in.panel0Width = pixelsToTwips(picStatic[0]->width(), tx);
-    in.panel1Height = pixelsToTwips(picStatic[1]->height(), ty);
+    in.toolbarHeight = Twips::fromPixels(tbrMain->height(), ty);
+    in.paneLabelTop = Twips::fromPixels(lblStatic[1]->y(), ty);
+    in.paneLabelHeight = Twips::fromPixels(lblStatic[1]->height(), ty);
+    in.listLabelHeight = Twips::fromPixels(lblStatic[0]->height(), ty);
+    in.listLeft = Twips::fromPixels(lstRead->x(), tx);
+    in.listHeight = Twips::fromPixels(lstRead->height(), ty);
+    in.panel0Width = Twips::fromPixels(picStatic[0]->width(), tx);
+    in.panel1Height = Twips::fromPixels(picStatic[1]->height(), ty);
     const std::optional<MainLayout> layout = layoutMainWindow(in);
     if (!layout)
         return;
 
     auto rect = [tx, ty](const QRectF &r) {
-        return QRect(twipsToPixels(r.left(), tx), twipsToPixels(r.top(), ty), std::max(1, twipsToPixels(r.width(), tx)),
-                     std::max(1, twipsToPixels(r.height(), ty)));
+        return QRect(Twips::toPixels(r.left(), tx), Twips::toPixels(r.top(), ty), std::max(1, Twips::toPixels(r.width(), tx)),
+                     std::max(1, Twips::toPixels(r.height(), ty)));
     };
-    auto point = [tx, ty](const QPointF &p) { return QPoint(twipsToPixels(p.x(), tx), twipsToPixels(p.y(), ty)); };
+    auto point = [tx, ty](const QPointF &p) { return QPoint(Twips::toPixels(p.x(), tx), Twips::toPixels(p.y(), ty)); };
     rtxtMain->setGeometry(rect(layout->pane));
     picStatic[0]->move(point(layout->panel0));
     picStatic[1]->move(point(layout->panel1));

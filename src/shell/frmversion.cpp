@@ -1,7 +1,7 @@
 #include "shell/frmversion.h"
 
 #include "common/messages.h"
-#include "dialogs/twips.h"
+#include "shell/twips.h"
 #include "shell/programicon.h"
 #include "shell/uifonts.h"
 

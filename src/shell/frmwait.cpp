@@ -2,7 +2,7 @@
 
 #include "common/numbertext.h"
 #include "model/modelstore.h"
-#include "shell/mainlayout.h"
+#include "shell/twips.h"
 #include "shell/uifonts.h"
 
 #include <QCloseEvent>
@@ -27,13 +27,13 @@ frmWait::frmWait(ModelStore &model, QWidget *mainWindow)
     setWindowTitle(mainWindow ? mainWindow->windowTitle() : QString());
     setModal(false);
 
-    const double tx = twipsPerPixelX(this);
-    const double ty = twipsPerPixelY(this);
+    const double tx = Twips::perPixelX(this);
+    const double ty = Twips::perPixelY(this);
     auto place = [tx, ty](QWidget *w, double left, double top, double width, double height) {
-        w->setGeometry(twipsToPixels(left, tx), twipsToPixels(top, ty), twipsToPixels(width, tx),
-                       twipsToPixels(height, ty));
+        w->setGeometry(Twips::toPixels(left, tx), Twips::toPixels(top, ty), Twips::toPixels(width, tx),
+                       Twips::toPixels(height, ty));
     };
-    setFixedSize(twipsToPixels(2925, tx), twipsToPixels(1695, ty));
+    setFixedSize(Twips::toPixels(2925, tx), Twips::toPixels(1695, ty));
 
     lblMes = new QLabel(kMessageAtLoad, this);
     lblMes->setObjectName(QStringLiteral("lblMes"));

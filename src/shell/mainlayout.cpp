@@ -2,8 +2,6 @@
 
 #include "common/numbertext.h"
 
-#include <QWidget>
-
 #include <cmath>
 #include <cstdint>
 
@@ -13,26 +11,6 @@ constexpr double kGapPixels = 4;
 constexpr double kCaptionPixels = 30;
 
 } // namespace
-
-double twipsPerPixelX(const QWidget *widget)
-{
-    return kTwipsPerInch / widget->logicalDpiX();
-}
-
-double twipsPerPixelY(const QWidget *widget)
-{
-    return kTwipsPerInch / widget->logicalDpiY();
-}
-
-int twipsToPixels(double twips, double twipsPerPixel)
-{
-    return int(std::lround(twips / twipsPerPixel));
-}
-
-double pixelsToTwips(int pixels, double twipsPerPixel)
-{
-    return pixels * twipsPerPixel;
-}
 
 std::optional<MainLayout> layoutMainWindow(const MainLayoutInput &in)
 {

@@ -5,18 +5,6 @@
 
 #include <optional>
 
-class QWidget;
-
-// Twips: 1/1440 inch. The main window's places and sizes are given in twips
-// and turned into pixels with the screen's twips per pixel (15 at 96 dots
-// per inch).
-constexpr double kTwipsPerInch = 1440.0;
-
-double twipsPerPixelX(const QWidget *widget);
-double twipsPerPixelY(const QWidget *widget);
-int twipsToPixels(double twips, double twipsPerPixel);
-double pixelsToTwips(int pixels, double twipsPerPixel);
-
 // What the layout of the main window reads, all in twips.
 struct MainLayoutInput {
     double outerWidth = 0;        // the window's outer size: frame, caption and menu bar included

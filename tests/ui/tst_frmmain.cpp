@@ -2,6 +2,7 @@
 
 #include "common/messages.h"
 #include "shell/mainlayout.h"
+#include "shell/twips.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -458,8 +459,8 @@ void tst_FrmMain::resizeLaysOutFromOuterSize()
     w.show();
     w.resize(640, 520);
     QCoreApplication::processEvents();
-    const double tx = twipsPerPixelX(&w);
-    const double ty = twipsPerPixelY(&w);
+    const double tx = Twips::perPixelX(&w);
+    const double ty = Twips::perPixelY(&w);
     auto *label1 = f->control<QLabel>("lblStatic1");
     auto *label0 = f->control<QLabel>("lblStatic0");
     MainLayoutInput in;
@@ -475,9 +476,9 @@ void tst_FrmMain::resizeLaysOutFromOuterSize()
     in.listHeight = f->list()->height() * ty;
     const std::optional<MainLayout> layout = layoutMainWindow(in);
     QVERIFY(layout);
-    QCOMPARE(f->pane()->geometry(), QRect(twipsToPixels(layout->pane.left(), tx), twipsToPixels(layout->pane.top(), ty),
-                                          twipsToPixels(layout->pane.width(), tx),
-                                          twipsToPixels(layout->pane.height(), ty)));
+    QCOMPARE(f->pane()->geometry(), QRect(Twips::toPixels(layout->pane.left(), tx), Twips::toPixels(layout->pane.top(), ty),
+                                          Twips::toPixels(layout->pane.width(), tx),
+                                          Twips::toPixels(layout->pane.height(), ty)));
     QCOMPARE(f->control("picStatic0")->geometry().right(), w.frameGeometry().width() - 1);
     QCOMPARE(f->list()->width(), f->pane()->width());
     QCOMPARE(f->control<QToolBar>("tbrMain")->width(), w.centralWidget()->width());

@@ -4,23 +4,44 @@
 #include <QRect>
 #include <QSize>
 #include <QWidget>
-#include <QtMath>
 
-// Places and sizes of the dialogs are laid down in twips (1/1440 inch) and
+#include <cmath>
+
+// Places and sizes of the windows are laid down in twips (1/1440 inch) and
 // turned into pixels of the widget's screen: at 96 dots per inch fifteen
 // twips make one pixel.
 namespace Twips {
 
 constexpr double kPerInch = 1440.0;
 
+inline double perPixelX(const QWidget *widget)
+{
+    return kPerInch / widget->logicalDpiX();
+}
+
+inline double perPixelY(const QWidget *widget)
+{
+    return kPerInch / widget->logicalDpiY();
+}
+
+inline int toPixels(double twips, double perPixel)
+{
+    return int(std::lround(twips / perPixel));
+}
+
+inline double fromPixels(int pixels, double perPixel)
+{
+    return pixels * perPixel;
+}
+
 inline int toPixelsX(const QWidget *widget, int twips)
 {
-    return qRound(twips * widget->logicalDpiX() / kPerInch);
+    return toPixels(twips, perPixelX(widget));
 }
 
 inline int toPixelsY(const QWidget *widget, int twips)
 {
-    return qRound(twips * widget->logicalDpiY() / kPerInch);
+    return toPixels(twips, perPixelY(widget));
 }
 
 inline QPoint point(const QWidget *widget, int left, int top)
