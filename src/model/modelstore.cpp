@@ -256,11 +256,21 @@ struct ModelStore::Rows {
     std::vector<std::int32_t> sums;
 };
 
+namespace {
+qint64 defaultAllocationLimit = -1;
+} // namespace
+
+void ModelStore::setDefaultAllocationLimit(qint64 bytes)
+{
+    defaultAllocationLimit = bytes;
+}
+
 ModelStore::ModelStore()
     : kindIndex_(65536, 0)
     , plainWindows_(std::make_unique<WindowIndex>(true))
     , allWindows_(std::make_unique<WindowIndex>(false))
     , transitions_(std::make_unique<TransitionTable>())
+    , allocationLimit_(defaultAllocationLimit)
 {
     resetLists();
 }

@@ -114,6 +114,9 @@ public:
     // limit (the default). Tests lower it to reach the out-of-memory paths.
     void setAllocationLimit(qint64 bytes) { allocationLimit_ = bytes; }
     qint64 allocationLimit() const { return allocationLimit_; }
+    // The allocation limit that stores made from now on start with, so that
+    // a test can make the first tables of a window fail.
+    static void setDefaultAllocationLimit(qint64 bytes);
     // The nominal size of the tables at the current limits.
     qint64 nominalTableBytes() const;
     // What the counted cells take now.

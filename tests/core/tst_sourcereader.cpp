@@ -228,7 +228,7 @@ void tst_SourceReader::outOfMemoryIsPassedOn()
 {
     learnBytes("ab");
     // Room for what is counted now and two cells more.
-    model_.setAllocationLimit(model_.cellBytes() + 2 * qint64(sizeof(ModelStore::Cell)));
+    model_.setAllocationLimit(model_.cellBytes() + 2 * ModelStore::kBytesPerCell);
     const QStringList before = transitions(model_);
     const LearnResult r = learnBytes("abxyz");
     QCOMPARE(r.outcome, Outcome::Failed);

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void cleanup();
 
     void startUp();
+    void startUpWithoutMemoryForTheTables();
     void commandGroupsFollowEveryMoment();
     void lockDuringLearningKeepsToolbarButtons();
     void readSourceListsEntriesAndTooltip();
@@ -225,10 +226,30 @@ void tst_FrmMain::openFailure()
     QCOMPARE(namesWithState(w, kSourceCommands, true), QStringList());
 }
 
+void tst_FrmMain::startUpWithoutMemoryForTheTables()
+{
+    // The start-up tables take about 24 MB: allow one.
+    ModelStore::setDefaultAllocationLimit(1 << 20);
+    WatchingPlatform platform;
+    frmMain w(platform);
+    ModelStore::setDefaultAllocationLimit(-1);
+
+    // One message; the reset that follows makes the small tables.
+    QCOMPARE(platform.messageTexts(), QStringList{Messages::kOutOfMemory});
+    QCOMPARE(platform.messages.at(0).icon, Platform::Icon::Stop);
+    QCOMPARE(w.model().gStatueMax, std::int16_t(60));
+    QCOMPARE(w.model().gStringMax, std::int16_t(200));
+    QVERIFY(w.model().tablesMade());
+    const QString path = f->source(QStringLiteral("small.txt"), QStringLiteral("ab"));
+    w.ReadSource(path);
+    QCOMPARE(w.findChild<QListWidget *>(QStringLiteral("lstRead"))->count(), 2);
+    QCOMPARE(platform.messages.size(), 1);
+}
+
 void tst_FrmMain::failedLearningLeavesWindowUnlocked()
 {
     frmMain &w = *f->w;
-    w.model().setAllocationLimit(2 * qint64(sizeof(ModelStore::Cell)));
+    w.model().setAllocationLimit(2 * ModelStore::kBytesPerCell);
     const QString path = f->source(QStringLiteral("big.txt"), QStringLiteral("abcdef"));
     w.ReadSource(path);
 
