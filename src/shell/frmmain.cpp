@@ -284,6 +284,9 @@ void frmMain::buildControls()
     cboLen->setEditText(kDefaultLength);
     place(cboLen, 0, 1920, 1395, 300);
     lblStatic[2]->setBuddy(cboLen);
+    // The panel's right part lies under the window frame: the label keeps
+    // within the width of the controls below it.
+    shrinkToWidth(lblStatic[2], cboLen->width());
     connect(cboLen, &QComboBox::editTextChanged, this, [this] { cboLenChanged(); });
     connect(cboLen, &QComboBox::textActivated, this, [this] { cboLenChanged(); });
 

@@ -1,6 +1,12 @@
 #include "shell/uifonts.h"
 
+#include <QLabel>
 #include <QStringList>
+
+namespace {
+constexpr double kSmallestPoints = 7;
+constexpr double kPointStep = 0.5;
+} // namespace
 
 QFont japaneseFont(double pointSize, bool bold)
 {
@@ -12,4 +18,14 @@ QFont japaneseFont(double pointSize, bool bold)
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     return font;
+}
+
+void shrinkToWidth(QLabel *label, int width)
+{
+    QFont font = label->font();
+    while (label->sizeHint().width() > width && font.pointSizeF() - kPointStep >= kSmallestPoints) {
+        font.setPointSizeF(font.pointSizeF() - kPointStep);
+        label->setFont(font);
+    }
+    label->adjustSize();
 }
