@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libbenchmark-dev)
-window=(fonts-noto-cjk qt6-qpa-plugins)
+window=(fonts-noto-cjk qt6-qpa-plugins qt6-translations-l10n)
 fuzzer=(clang libclang-rt-14-dev)
 case "${1:-build}" in
   run) packages+=("${window[@]}") ;;

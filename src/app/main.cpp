@@ -4,9 +4,11 @@
 #include "shell/qtplatform.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QMetaObject>
 #include <QSocketNotifier>
 #include <QStringList>
+#include <QTranslator>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -49,6 +51,12 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tobelu"));
     QApplication::setWindowIcon(ProgramIcon::icon());
+    // The window speaks Japanese: so do Qt's own buttons and dialogs, where
+    // their translations are installed.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 
     QtPlatform platform;
     frmMain window(platform);
