@@ -44,6 +44,7 @@ private Q_SLOTS:
     void readSourceListsEntriesAndTooltip();
     void limitMessageWhileProgressDialogOpen_data();
     void limitMessageWhileProgressDialogOpen();
+    void openFailure_data();
     void openFailure();
     void failedLearningLeavesWindowUnlocked();
     void cancelLearningKeepsSourceAndGivesFocusBack();
@@ -212,18 +213,34 @@ void tst_FrmMain::limitMessageWhileProgressDialogOpen()
     QVERIFY(!w.findChild<frmWait *>());
 }
 
+void tst_FrmMain::openFailure_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("missing_file") << QStringLiteral("missing.txt");
+    QTest::newRow("folder") << QStringLiteral("folder");
+    QTest::newRow("empty_path") << QString();
+}
+
 void tst_FrmMain::openFailure()
 {
+    QFETCH(QString, name);
     frmMain &w = *f->w;
-    const QString missing = f->files.path(QStringLiteral("missing.txt"));
-    w.ReadSource(missing);
-    QCOMPARE(f->platform.messageTexts(), QStringList{QStringLiteral("このファイルは開けません。\r\n") + missing});
+    w.ReadSource(f->source(QStringLiteral("first.txt"), QStringLiteral("ab")));
+    const QStringList learned = transitions(w.model());
+    QDir().mkpath(f->files.path(QStringLiteral("folder")));
+    f->platform.moments.clear();
+
+    const QString path = name.isEmpty() ? QString() : f->files.path(name);
+    w.ReadSource(path);
+    QCOMPARE(f->platform.messageTexts(), QStringList{QStringLiteral("このファイルは開けません。\r\n") + path});
     QCOMPARE(f->platform.messages.at(0).icon, Platform::Icon::Stop);
     QVERIFY(!f->platform.moments.at(0).locked);
     QVERIFY(!f->platform.moments.at(0).waitVisible);
-    QCOMPARE(f->list()->count(), 0);
-    QCOMPARE(w.model().gReadCount, 0);
-    QCOMPARE(namesWithState(w, kSourceCommands, true), QStringList());
+    // What was learned before stays, listed.
+    QCOMPARE(f->list()->count(), 2);
+    QCOMPARE(w.model().gReadCount, 1);
+    QCOMPARE(transitions(w.model()), learned);
+    QCOMPARE(namesWithState(w, kSourceCommands, false), QStringList());
 }
 
 void tst_FrmMain::startUpWithoutMemoryForTheTables()
