@@ -1,10 +1,10 @@
 #include "dialogs/frmview.h"
 
 #include "shell/twips.h"
+#include "shell/uifonts.h"
 #include "model/modelstore.h"
 #include "model/statelookup.h"
 
-#include <QFontDatabase>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,14 +21,6 @@ const QString kGridLabel = QStringLiteral("次に来る文字と確率:");
 const QString kOkText = QStringLiteral("OK");
 const QStringList kHeaders = {QStringLiteral("次の文字"), QStringLiteral("回数"), QStringLiteral("確率(%)")};
 
-// The grid's font, and the installed Japanese gothic fonts that stand in
-// for it where it is missing, best first.
-const QString kGridFontFamily = QStringLiteral("ＭＳ Ｐゴシック");
-const QStringList kGridFontStandIns = {
-    QStringLiteral("MS PGothic"),   QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic"),
-    QStringLiteral("IPAexGothic"),  QStringLiteral("VL PGothic"),       QStringLiteral("TakaoPGothic"),
-    QStringLiteral("Noto Sans JP"),
-};
 constexpr int kGridFontPoints = 9;
 
 // Client area and controls, in twips.
@@ -39,22 +31,6 @@ constexpr int kNumberColumnWidth = 960; // the three columns fit beside the scro
 constexpr int kRowHeight = 240;
 
 enum Column { MarkColumn = 0, CountColumn = 1, PercentColumn = 2, ColumnCount = 3 };
-
-QFont gridFont()
-{
-    QStringList families{kGridFontFamily};
-    const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
-    for (const QString &family : kGridFontStandIns) {
-        if (japanese.contains(family))
-            families.append(family);
-    }
-    if (families.size() == 1 && !japanese.isEmpty())
-        families.append(japanese.first());
-    QFont font;
-    font.setFamilies(families);
-    font.setPointSize(kGridFontPoints);
-    return font;
-}
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, QPoint place)
 {
@@ -96,7 +72,7 @@ frmView::frmView(const ModelStore &model, QWidget *parent)
     grdView = new QTableWidget(1, ColumnCount, this);
     grdView->setObjectName(QStringLiteral("grdView"));
     grdView->setGeometry(Twips::rect(this, 60, 1200, 3315, 4335));
-    grdView->setFont(gridFont());
+    grdView->setFont(japaneseFont(kGridFontPoints));
     grdView->setHorizontalHeaderLabels(kHeaders);
     grdView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdView->setSelectionMode(QAbstractItemView::SingleSelection);
