@@ -11,6 +11,7 @@
 #include "generate/randomsource.h"
 #include "support/fakeplatform.h"
 #include "support/fixtures.h"
+#include "support/windowchecks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -133,9 +134,3 @@ inline QStringList namesWithState(const frmMain &w, const QStringList &names, bo
     return out;
 }
 
-inline void verifyNoWindowLeftVisible()
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *w : windows)
-        QVERIFY2(!w->isVisible(), qPrintable(w->objectName() + QStringLiteral(" left visible")));
-}

@@ -2,6 +2,7 @@
 #include "dialogs/frmoption.h"
 #include "model/modelstore.h"
 #include "support/fakeplatform.h"
+#include "support/windowchecks.h"
 #include "support/fixtures.h"
 
 #include <QApplication>
@@ -63,8 +64,7 @@ void tst_FrmOption::init()
 
 void tst_FrmOption::cleanup()
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    verifyNoWindowLeftVisible();
 }
 
 void tst_FrmOption::opening_data()

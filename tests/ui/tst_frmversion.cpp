@@ -1,5 +1,6 @@
 #include "shell/frmversion.h"
 #include "support/fakeplatform.h"
+#include "support/windowchecks.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -41,8 +42,7 @@ void tst_FrmVersion::init()
 void tst_FrmVersion::cleanup()
 {
     mainWindow_.reset();
-    for (QWidget *w : QApplication::topLevelWidgets())
-        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    verifyNoWindowLeftVisible();
 }
 
 void tst_FrmVersion::windowIsFixedDialog()

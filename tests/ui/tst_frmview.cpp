@@ -1,6 +1,7 @@
 #include "dialogs/frmview.h"
 #include "model/modelstore.h"
 #include "support/fixtures.h"
+#include "support/windowchecks.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -89,8 +90,7 @@ void tst_FrmView::init()
 
 void tst_FrmView::cleanup()
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    verifyNoWindowLeftVisible();
 }
 
 void tst_FrmView::opening_data()

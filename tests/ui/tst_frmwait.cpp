@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include "support/windowchecks.h"
+
 #include <QTest>
 
 #include <memory>
@@ -42,9 +44,7 @@ void tst_FrmWait::cleanup()
 {
     mainWindow.reset();
     model.reset();
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *w : windows)
-        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    verifyNoWindowLeftVisible();
 }
 
 void tst_FrmWait::loadShowsCaptionOfMainWindowAndInitialTexts()

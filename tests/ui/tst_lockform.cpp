@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include "support/windowchecks.h"
+
 #include <QTest>
 #include <QToolBar>
 
@@ -71,9 +73,7 @@ private:
 void tst_LockForm::cleanup()
 {
     w.reset();
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows)
-        QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
+    verifyNoWindowLeftVisible();
 }
 
 void tst_LockForm::lockDisablesEveryControlButNotToolbarButtonsOrOtherWindows()

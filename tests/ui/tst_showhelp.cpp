@@ -1,5 +1,6 @@
 #include "shell/showhelp.h"
 #include "support/fakeplatform.h"
+#include "support/windowchecks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,8 +44,7 @@ void tst_ShowHelp::init()
 void tst_ShowHelp::cleanup()
 {
     mainWindow_.reset();
-    for (QWidget *w : QApplication::topLevelWidgets())
-        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    verifyNoWindowLeftVisible();
 }
 
 void tst_ShowHelp::failureShowsCode_data()
