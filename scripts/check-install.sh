@@ -19,14 +19,7 @@ ensure_x_tools
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --parallel --target tobelu tobelu-cli
 
-work=$(mktemp -d)
-app_pid=
-cleanup() {
-  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; fi
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+begin_session_cleanup
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }

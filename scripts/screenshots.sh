@@ -22,14 +22,7 @@ cmake --build "$build" --parallel --target tobelu
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
-work=$(mktemp -d)
-app_pid=
-cleanup() {
-  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; fi
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+begin_session_cleanup
 
 # A sample source text in UTF-8.
 cat >"$work/sample.txt" <<'TEXT'

@@ -76,3 +76,11 @@ keys() {
     sleep 0.3
   done
 }
+
+# Makes a scratch folder in $work and, when the script exits, stops the
+# program started as $app_pid and the X server and removes the folder.
+begin_session_cleanup() {
+  work=$(mktemp -d)
+  app_pid=
+  trap 'if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; fi; stop_xvfb; rm -rf "$work"' EXIT
+}

@@ -1,11 +1,11 @@
 #include "model/modelstore.h"
 #include "shell/frmwait.h"
+#include "support/windowchecks.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include "support/windowchecks.h"
 
 #include <QTest>
 

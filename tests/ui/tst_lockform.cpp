@@ -1,4 +1,5 @@
 #include "shell/lockform.h"
+#include "support/windowchecks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include "support/windowchecks.h"
 
 #include <QTest>
 #include <QToolBar>
