@@ -6,6 +6,8 @@
 #   <prefix>/bin/tobelu-cli               the command-line tool
 #   <prefix>/share/applications/tobelu.desktop
 #   <prefix>/share/icons/hicolor/<size>x<size>/apps/tobelu.png
+#   <prefix>/share/man/man1/tobelu.1, tobelu-cli.1          manual pages
+#   <prefix>/share/man/ja/man1/tobelu.1, tobelu-cli.1       in Japanese
 #
 # The program finds its help from the folder of its real file, with links
 # resolved, so it works when started through the link in bin. In the build
@@ -23,12 +25,28 @@ set(tobelu_source_dir "${CMAKE_CURRENT_LIST_DIR}/..")
 set(tobelu_help_dir "${tobelu_source_dir}/help")
 set(tobelu_icon_sizes 16 22 24 32 48 64 128 256)
 
+# The manual pages, with the project's version filled in, in the build tree
+# under man/ and man/ja/, as they are installed.
+set(TOBELU_MAN_PAGES)
+function(tobelu_man_page program)
+  foreach(folder IN ITEMS "man" "man/ja")
+    set(page "${CMAKE_BINARY_DIR}/${folder}/${program}.1")
+    configure_file("${tobelu_source_dir}/${folder}/${program}.1.in" "${page}" @ONLY)
+    string(REPLACE "man" "" language "${folder}")
+    install(FILES "${page}" DESTINATION ${CMAKE_INSTALL_MANDIR}${language}/man1)
+    list(APPEND TOBELU_MAN_PAGES "${page}")
+  endforeach()
+  set(TOBELU_MAN_PAGES "${TOBELU_MAN_PAGES}" PARENT_SCOPE)
+endfunction()
+
 if(TARGET tobelu-cli)
   install(TARGETS tobelu-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  tobelu_man_page(tobelu-cli)
 endif()
 
 if(TARGET tobelu)
   install(TARGETS tobelu RUNTIME DESTINATION ${TOBELU_PROGRAM_DIR})
+  tobelu_man_page(tobelu)
   install(DIRECTORY "${tobelu_help_dir}/" DESTINATION ${TOBELU_PROGRAM_DIR}/help)
 
   # The link in bin, relative so that the installed tree can be moved. The

@@ -32,6 +32,7 @@ for f in lib/tobelu/tobelu bin/tobelu-cli; do
   [ -x "$root/$f" ] && pass "$f" || fail "$f is missing or not executable"
 done
 for f in lib/tobelu/help/index.htm share/applications/tobelu.desktop \
+         share/man/{,ja/}man1/{tobelu,tobelu-cli}.1 \
          share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/tobelu.png; do
   [ -f "$root/$f" ] && pass "$f" || fail "$f is missing"
 done

@@ -9,8 +9,9 @@ fuzzer=(clang libclang-rt-14-dev)
 case "${1:-build}" in
   run) packages+=("${window[@]}") ;;
   fuzz) packages+=("${fuzzer[@]}") ;;
-  # The tests start the real program under Xvfb and run the fuzzer too.
-  test) packages+=("${window[@]}" "${fuzzer[@]}" xvfb xauth x11-utils) ;;
+  # The tests start the real program under Xvfb, run the fuzzer and format
+  # the manual pages.
+  test) packages+=("${window[@]}" "${fuzzer[@]}" xvfb xauth x11-utils man-db groff-base) ;;
 esac
 
 missing=()
