@@ -9,7 +9,7 @@
 #include "generate/randomsource.h"
 #include "model/sourcereader.h"
 #include "shell/frmmain.h"
-#include "shell/platform.h"
+#include "widgets/platform.h"
 
 #include <benchmark/benchmark.h>
 

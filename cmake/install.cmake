@@ -74,7 +74,7 @@ if(TARGET tobelu)
 
   install(FILES "${tobelu_source_dir}/data/tobelu.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   foreach(size IN LISTS tobelu_icon_sizes)
-    install(FILES "${tobelu_source_dir}/src/shell/icons/tobelu-${size}.png"
+    install(FILES "${tobelu_source_dir}/src/widgets/icons/tobelu-${size}.png"
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
             RENAME tobelu.png)
   endforeach()

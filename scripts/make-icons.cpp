@@ -1,10 +1,10 @@
 // Draws the program icon of Tobelu at every size the desktop and the
-// version dialog use, into src/shell/icons/tobelu-<size>.png. Run once when
+// version dialog use, into src/widgets/icons/tobelu-<size>.png. Run once when
 // the picture changes; the PNG files are kept in the repository.
 //
 //   g++ -std=c++17 -fPIC scripts/make-icons.cpp -o /tmp/make-icons \
 //       $(pkg-config --cflags --libs Qt6Gui)
-//   QT_QPA_PLATFORM=offscreen /tmp/make-icons src/shell/icons
+//   QT_QPA_PLATFORM=offscreen /tmp/make-icons src/widgets/icons
 //
 // The glyph is drawn with Noto Sans CJK JP Bold (fonts-noto-cjk).
 

@@ -1,7 +1,7 @@
 // Tobelu, the window program: every argument is a file to learn at start-up.
 #include "shell/frmmain.h"
-#include "shell/programicon.h"
-#include "shell/qtplatform.h"
+#include "widgets/programicon.h"
+#include "widgets/qtplatform.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -3,6 +3,7 @@
 
 #include "common/messages.h"
 #include "common/numbertext.h"
+#include "common/version.h"
 #include "generate/generator.h"
 #include "generate/randomsource.h"
 #include "model/modelstore.h"
@@ -30,14 +31,9 @@ QTextStream &err()
     return stream;
 }
 
-// Message texts end their lines with CR or CR LF, as message boxes want;
-// on a terminal every line ends with LF.
 void printMessage(const QString &text)
 {
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    err() << t << Qt::endl;
+    err() << Messages::withLineFeeds(text) << Qt::endl;
 }
 
 int usageError(const QString &text)
@@ -52,7 +48,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tobelu-cli"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.20"));
+    QCoreApplication::setApplicationVersion(Version::kNumber);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -88,7 +84,7 @@ int main(int argc, char *argv[])
         return kExitOk;
     }
     if (parser.isSet(QStringLiteral("version"))) {
-        QTextStream(stdout) << QStringLiteral("tobelu-cli Ver1.20") << Qt::endl;
+        QTextStream(stdout) << QStringLiteral("tobelu-cli ") << Version::kText << Qt::endl;
         return kExitOk;
     }
 
@@ -135,18 +131,14 @@ int main(int argc, char *argv[])
     model.gDim = std::int16_t(dim);
     if (parser.isSet(kinds)) {
         const LimitReading r = readLimit(parser.value(kinds));
-        if (r.clamp == LimitReading::Clamp::TooLarge)
-            printMessage(Messages::kKindsTooLarge);
-        else if (r.clamp == LimitReading::Clamp::TooSmall)
-            printMessage(Messages::kKindsTooSmall);
+        if (r.clamp != LimitReading::Clamp::None)
+            printMessage(Messages::limitClamped(Messages::Limit::Kinds, r.clamp));
         model.gStringMax = std::int16_t(r.value);
     }
     if (parser.isSet(states)) {
         const LimitReading r = readLimit(parser.value(states));
-        if (r.clamp == LimitReading::Clamp::TooLarge)
-            printMessage(Messages::kStatesTooLarge);
-        else if (r.clamp == LimitReading::Clamp::TooSmall)
-            printMessage(Messages::kStatesTooSmall);
+        if (r.clamp != LimitReading::Clamp::None)
+            printMessage(Messages::limitClamped(Messages::Limit::States, r.clamp));
         model.gStatueMax = std::int16_t(r.value);
     }
     if (model.InitTable() == ModelStore::TableResult::OutOfMemory)

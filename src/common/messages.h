@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/numbertext.h"
+
 #include <QString>
 
 // The program's messages to the user, each in one place. The window shows
@@ -33,5 +35,17 @@ inline const QString kKindsTooLarge = QStringLiteral("文字種類数上限は�
 inline const QString kKindsTooSmall = QStringLiteral("文字種類数上限は最小で 10 までです。");
 inline const QString kStatesTooLarge = QStringLiteral("状態数上限は最大で 32767 までです。");
 inline const QString kStatesTooSmall = QStringLiteral("状態数上限は最小で 10 までです。");
+
+// The two limits of the settings.
+enum class Limit { Kinds, States };
+
+// The message that tells the user that the limit rule clamped the text
+// given for `limit`: one of the four above; empty for Clamp::None.
+QString limitClamped(Limit limit, LimitReading::Clamp clamp);
+
+// `text` with every CR LF and every bare CR as one line feed. The messages
+// end their lines with CR LF or a bare CR; message boxes and terminals
+// here break lines at line feeds.
+QString withLineFeeds(const QString &text);
 
 } // namespace Messages

@@ -2,9 +2,10 @@
 
 #include "common/messages.h"
 #include "common/numbertext.h"
-#include "shell/twips.h"
 #include "model/modelstore.h"
-#include "shell/platform.h"
+#include "widgets/platform.h"
+#include "widgets/twips.h"
+#include "widgets/uifonts.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -46,8 +47,6 @@ constexpr int kOrderButtonHeight = 375;
 constexpr int kOrderColumnLeft[] = {240, 1080};
 constexpr int kOrderRowTop[] = {240, 720, 1200, 1680};
 constexpr int kOrdersPerColumn = 4;
-constexpr qreal kSmallestWarningPoints = 7.0;
-constexpr qreal kWarningPointStep = 0.5;
 
 QComboBox *makeLimitCombo(QWidget *parent, const char *name, const QStringList &items)
 {
@@ -58,18 +57,6 @@ QComboBox *makeLimitCombo(QWidget *parent, const char *name, const QStringList &
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->addItems(items);
     return combo;
-}
-
-// The warning has a fixed box laid out for a compact 9-point font; where the
-// desktop's font would cut the wrapped text off, a smaller size is taken.
-void fitTextToBox(QLabel *label)
-{
-    QFont font = label->font();
-    while (font.pointSizeF() - kWarningPointStep >= kSmallestWarningPoints
-           && label->heightForWidth(label->width()) > label->height()) {
-        font.setPointSizeF(font.pointSizeF() - kWarningPointStep);
-        label->setFont(font);
-    }
 }
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
@@ -92,45 +79,42 @@ frmOption::frmOption(ModelStore &model, Platform &platform, QWidget *parent)
 
     fraDim = new QGroupBox(kFrameText, this);
     fraDim->setObjectName(QStringLiteral("fraDim"));
-    fraDim->setGeometry(Twips::rect(this, 120, 120, 2175, 2175));
+    Twips::place(fraDim, 120, 120, 2175, 2175);
     fraDim->setToolTip(kOrderTip);
     for (int i = 0; i < int(optDim.size()); ++i) {
         auto *button = new QRadioButton(kOrderText.arg(i + 1), fraDim);
         button->setObjectName(QStringLiteral("optDim%1").arg(i));
-        button->setGeometry(Twips::rect(this, kOrderColumnLeft[i / kOrdersPerColumn],
-                                        kOrderRowTop[i % kOrdersPerColumn], kOrderButtonWidth,
-                                        kOrderButtonHeight));
+        Twips::place(button, kOrderColumnLeft[i / kOrdersPerColumn], kOrderRowTop[i % kOrdersPerColumn],
+                     kOrderButtonWidth, kOrderButtonHeight);
         button->setToolTip(kOrderTip);
         optDim[std::size_t(i)] = button;
     }
 
     lblStatic2 = makeLabel(this, "lblStatic2", kKindsLabel);
-    lblStatic2->move(Twips::point(this, 2520, 240));
-    lblStatic2->adjustSize();
+    Twips::place(lblStatic2, 2520, 240);
     cboString = makeLimitCombo(this, "cboString", kKindsList);
-    cboString->setGeometry(Twips::rect(this, 2520, 495, 1215, 300));
+    Twips::place(cboString, 2520, 495, 1215, 300);
     lblStatic2->setBuddy(cboString);
 
     lblStatic1 = makeLabel(this, "lblStatic1", kStatesLabel);
-    lblStatic1->move(Twips::point(this, 4200, 240));
-    lblStatic1->adjustSize();
+    Twips::place(lblStatic1, 4200, 240);
     cboStatue = makeLimitCombo(this, "cboStatue", kStatesList);
-    cboStatue->setGeometry(Twips::rect(this, 4200, 480, 1215, 300));
+    Twips::place(cboStatue, 4200, 480, 1215, 300);
     lblStatic1->setBuddy(cboStatue);
 
     lblStatic0 = makeLabel(this, "lblStatic0", kWarning);
     lblStatic0->setWordWrap(true);
     lblStatic0->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblStatic0->setGeometry(Twips::rect(this, 2520, 900, 2940, 660));
-    fitTextToBox(lblStatic0);
+    Twips::place(lblStatic0, 2520, 900, 2940, 660);
+    shrinkToBox(lblStatic0);
 
     cmdOK = new QPushButton(kOkText, this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(Twips::rect(this, 2760, 1800, 1335, 495));
+    Twips::place(cmdOK, 2760, 1800, 1335, 495);
     cmdOK->setDefault(true);
     cmdCancel = new QPushButton(kCancelText, this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(Twips::rect(this, 4200, 1800, 1335, 495));
+    Twips::place(cmdCancel, 4200, 1800, 1335, 495);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmOption::applySettings);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -148,13 +132,12 @@ void frmOption::fillFromModel()
 
 // Reads one limit by the limit rule; a clamped value is told to the user
 // before it is taken.
-int frmOption::readLimitField(const QComboBox *field, const QString &tooLarge, const QString &tooSmall)
+int frmOption::readLimitField(const QComboBox *field, Messages::Limit limit)
 {
     const LimitReading reading = readLimit(field->currentText());
-    if (reading.clamp == LimitReading::Clamp::TooLarge)
-        platform_.message(this, tooLarge, Platform::Icon::Exclamation);
-    else if (reading.clamp == LimitReading::Clamp::TooSmall)
-        platform_.message(this, tooSmall, Platform::Icon::Exclamation);
+    const QString clamped = Messages::limitClamped(limit, reading.clamp);
+    if (!clamped.isEmpty())
+        platform_.message(this, clamped, Platform::Icon::Exclamation);
     return reading.value;
 }
 
@@ -164,8 +147,8 @@ void frmOption::applySettings()
         if (optDim[std::size_t(i)]->isChecked())
             model_.gDim = std::int16_t(i + 1);
     }
-    model_.gStringMax = std::int16_t(readLimitField(cboString, Messages::kKindsTooLarge, Messages::kKindsTooSmall));
-    model_.gStatueMax = std::int16_t(readLimitField(cboStatue, Messages::kStatesTooLarge, Messages::kStatesTooSmall));
+    model_.gStringMax = std::int16_t(readLimitField(cboString, Messages::Limit::Kinds));
+    model_.gStatueMax = std::int16_t(readLimitField(cboStatue, Messages::Limit::States));
     accept();
 
     // The model has fallen back to its small limits by itself; the next

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/messages.h"
+
 #include <QDialog>
 
 #include <array>
@@ -29,7 +31,7 @@ public:
 private:
     void fillFromModel();
     void applySettings();
-    int readLimitField(const QComboBox *field, const QString &tooLarge, const QString &tooSmall);
+    int readLimitField(const QComboBox *field, Messages::Limit limit);
 
     ModelStore &model_;
     Platform &platform_;

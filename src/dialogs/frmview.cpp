@@ -1,9 +1,9 @@
 #include "dialogs/frmview.h"
 
-#include "shell/twips.h"
-#include "shell/uifonts.h"
 #include "model/modelstore.h"
 #include "model/statelookup.h"
+#include "widgets/twips.h"
+#include "widgets/uifonts.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -32,12 +32,11 @@ constexpr int kRowHeight = 240;
 
 enum Column { MarkColumn = 0, CountColumn = 1, PercentColumn = 2, ColumnCount = 3 };
 
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, QPoint place)
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int left, int top)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
-    label->move(place);
-    label->adjustSize();
+    Twips::place(label, left, top);
     return label;
 }
 
@@ -60,18 +59,18 @@ frmView::frmView(const ModelStore &model, QWidget *parent)
     setWindowTitle(kCaption);
     setFixedSize(Twips::size(this, kClientWidth, kClientHeight));
 
-    lblStatue = makeLabel(this, "lblStatue", kStateLabel.arg(model_.gDim), Twips::point(this, 120, 180));
+    lblStatue = makeLabel(this, "lblStatue", kStateLabel.arg(model_.gDim), 120, 180);
     txtStatue = new QLineEdit(this);
     txtStatue->setObjectName(QStringLiteral("txtStatue"));
-    txtStatue->setGeometry(Twips::rect(this, 1080, 120, 2175, 315));
-    lblStaCount = makeLabel(this, "lblStaCount", kCountLabel, Twips::point(this, 120, 600));
+    Twips::place(txtStatue, 1080, 120, 2175, 315);
+    lblStaCount = makeLabel(this, "lblStaCount", kCountLabel, 120, 600);
     // It quotes what the user typed, which is never markup.
     lblStaCount->setTextFormat(Qt::PlainText);
-    Label2 = makeLabel(this, "Label2", kGridLabel, Twips::point(this, 120, 960));
+    Label2 = makeLabel(this, "Label2", kGridLabel, 120, 960);
 
     grdView = new QTableWidget(1, ColumnCount, this);
     grdView->setObjectName(QStringLiteral("grdView"));
-    grdView->setGeometry(Twips::rect(this, 60, 1200, 3315, 4335));
+    Twips::place(grdView, 60, 1200, 3315, 4335);
     grdView->setFont(japaneseFont(kGridFontPoints));
     grdView->setHorizontalHeaderLabels(kHeaders);
     grdView->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -89,7 +88,7 @@ frmView::frmView(const ModelStore &model, QWidget *parent)
 
     cmdOK = new QPushButton(kOkText, this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(Twips::rect(this, 3480, 5040, 1215, 495));
+    Twips::place(cmdOK, 3480, 5040, 1215, 495);
     // Neither default nor auto-default: Enter must not close the viewer.
     cmdOK->setAutoDefault(false);
     cmdOK->setDefault(false);

@@ -1,50 +1,38 @@
 #include "shell/frmmain.h"
 
-#include "common/codepage.h"
 #include "common/messages.h"
+#include "common/textfile.h"
 #include "dialogs/frmoption.h"
+#include "dialogs/frmversion.h"
 #include "dialogs/frmview.h"
 #include "generate/generator.h"
 #include "generate/randomsource.h"
 #include "model/sourcereader.h"
-#include "shell/frmversion.h"
-#include "shell/frmwait.h"
-#include "shell/lockform.h"
 #include "shell/mainlayout.h"
-#include "shell/twips.h"
-#include "shell/platform.h"
-#include "shell/programicon.h"
 #include "shell/showhelp.h"
+#include "shell/sourcelistbox.h"
 #include "shell/toolbaricons.h"
-#include "shell/uifonts.h"
-
+#include "widgets/platform.h"
+#include "widgets/programicon.h"
+#include "widgets/twips.h"
+#include "widgets/uifonts.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolBar>
-#include <QUrl>
 
 #include <memory>
 
@@ -68,143 +56,57 @@ const QStringList kLengthChoices{QStringLiteral("100"),  QStringLiteral("200"), 
                                  QStringLiteral("10000")};
 const QString kDefaultLength = QStringLiteral("1000");
 
-constexpr double kClientWidth = 7125;
-constexpr double kClientHeight = 6045;
+// The captions of the label array lblStatic, by index.
+const char *const kLabelCaptions[] = {"読み込まれた元文章(&T):", "作成された文章(&R):", "作成する文字数(&L)"};
+
+// Where the controls start, in twips from their window's or panel's
+// corner; a control without a size sizes itself to its content.
+struct Placement {
+    const char *name;
+    int left;
+    int top;
+    int width = -1;
+    int height = -1;
+};
+const Placement kPlacements[] = {
+    {"lblStatic1", 120, 480},
+    {"rtxtMain", 60, 660, 4335, 3135},
+    {"picStatic0", 4500, 660, 1605, 3135},
+    {"cmdClear", 0, 0, 1395, 375},
+    {"cmdSave", 0, 420, 1410, 375},
+    {"cmdRun", 0, 960, 1395, 615},
+    {"lblStatic2", 0, 1740},
+    {"cboLen", 0, 1920, 1395, 300},
+    {"chkNoneRet", 0, 2340, 1395, 195},
+    {"lblStatic0", 120, 3840},
+    {"lstRead", 60, 4080, 4335, 1500},
+    {"picStatic1", 4500, 3840, 1635, 2175},
+    {"cmdRead", 0, 180, 1395, 375},
+    {"cmdClipBoard", 0, 600, 1395, 375},
+    {"cmdInit", 0, 1080, 1395, 375},
+    {"cmdOption", 0, 1740, 1395, 375},
+    {"lblInfo", 120, 5640},
+};
+
+constexpr int kClientWidth = 7125;
+constexpr int kClientHeight = 6045;
 constexpr double kToolbarHeight = 420;
 constexpr int kToolbarButtons = 10;
 constexpr int kToolbarGapPixels = 8;
 constexpr double kClipBoardFontSize = 8.25;
 constexpr double kWindowFontSize = 9;
 
-// Writes `bytes` to `path`. A regular file is replaced only once the new
-// content is complete; a device is written in place.
-bool writeFileBytes(const QString &path, const QByteArray &bytes, QString *error)
-{
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile() && !info.isDir()) {
-        QFile device(path);
-        if (!device.open(QIODevice::WriteOnly) || device.write(bytes) != bytes.size() || !device.flush()) {
-            *error = device.errorString();
-            return false;
-        }
-        device.close();
-        if (device.error() != QFileDevice::NoError) {
-            *error = device.errorString();
-            return false;
-        }
-        return true;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
-// True when the dropped text only names the dropped files, as file managers
-// add it beside the list of files.
-bool textNamesOnlyTheUrls(const QString &text, const QList<QUrl> &urls)
-{
-    if (urls.isEmpty())
-        return false;
-    QStringList names;
-    const QStringList lines = QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')).split(QLatin1Char('\n'));
-    for (const QString &line : lines) {
-        if (!line.trimmed().isEmpty())
-            names.append(line.trimmed());
-    }
-    if (names.size() != urls.size())
-        return false;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const QUrl &url = urls.at(i);
-        if (names.at(i) != url.toString() && names.at(i) != url.toLocalFile()
-            && names.at(i) != url.toDisplayString())
-            return false;
-    }
-    return true;
-}
-
-// The source list: takes dropped text and files, and reports the release of
-// the right mouse button.
-class SourceListBox : public QListWidget {
-public:
-    std::function<void(const QMimeData &)> onDrop;
-    std::function<void(const QPoint &)> onRightRelease;
-
-    explicit SourceListBox(QWidget *parent) : QListWidget(parent)
-    {
-        setAcceptDrops(true);
-        viewport()->setAcceptDrops(true);
-        setDragDropMode(QAbstractItemView::DropOnly);
-        setContextMenuPolicy(Qt::NoContextMenu);
-    }
-
-protected:
-    void dragEnterEvent(QDragEnterEvent *event) override { acceptIfUsable(event); }
-    void dragMoveEvent(QDragMoveEvent *event) override { acceptIfUsable(event); }
-    void dropEvent(QDropEvent *event) override
-    {
-        if (!usable(event->mimeData())) {
-            event->ignore();
-            return;
-        }
-        event->acceptProposedAction();
-        if (onDrop)
-            onDrop(*event->mimeData());
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        QListWidget::mouseReleaseEvent(event);
-        if (event->button() == Qt::RightButton && onRightRelease)
-            onRightRelease(event->globalPosition().toPoint());
-    }
-
-private:
-    static bool usable(const QMimeData *data) { return data && (data->hasText() || data->hasUrls()); }
-    void acceptIfUsable(QDragMoveEvent *event)
-    {
-        if (usable(event->mimeData()))
-            event->acceptProposedAction();
-        else
-            event->ignore();
-    }
-};
-
 } // namespace
 
-// Connects the core's progress reports to the progress dialog.
-class frmMain::Progress : public LearnProgress, public GenerateProgress {
-public:
-    Progress(frmMain &window, const QString &text) : window_(window), text_(text) {}
-
-    bool started_ = false;
-
-    void started() override
-    {
-        started_ = true;
-        window_.beginLongOperation(text_);
-    }
-    void setPercent(int percent) override
-    {
-        if (window_.wait_)
-            window_.wait_->SetPercent(percent);
-    }
-    void processEvents() override { window_.progressPoint(); }
-
-private:
-    frmMain &window_;
-    QString text_;
-};
-
 frmMain::frmMain(Platform &platform, QWidget *parent)
-    : QMainWindow(parent), platform_(platform)
+    : QMainWindow(parent), platform_(platform), operation_(this)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Messages::kAppTitle);
     setWindowIcon(ProgramIcon::icon());
     setFont(japaneseFont(kWindowFontSize));
     buildControls();
+    operation_.setCancelAction([this] { model_.gCancel = true; });
 
     // Start-up.
     model_.gDim = 2;
@@ -227,179 +129,168 @@ void frmMain::buildControls()
 
     client_ = new QWidget(this);
     setCentralWidget(client_);
-    const double tx = Twips::perPixelX(this);
-    const double ty = Twips::perPixelY(this);
-    auto place = [tx, ty](QWidget *w, double left, double top, double width = -1, double height = -1) {
-        if (width < 0) {
-            w->move(Twips::toPixels(left, tx), Twips::toPixels(top, ty));
-            w->adjustSize();
-        } else {
-            w->setGeometry(Twips::toPixels(left, tx), Twips::toPixels(top, ty), Twips::toPixels(width, tx),
-                           Twips::toPixels(height, ty));
-        }
-    };
-    auto button = [](QWidget *parent, const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, parent);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    auto label = [](QWidget *parent, int index, const QString &caption) {
-        auto *l = new QLabel(caption, parent);
+    auto label = [](QWidget *parent, int index) {
+        auto *l = new QLabel(QString::fromUtf8(kLabelCaptions[index]), parent);
         l->setObjectName(QStringLiteral("lblStatic%1").arg(index));
         return l;
+    };
+    auto panel = [this](int index) {
+        auto *p = new QFrame(client_);
+        p->setObjectName(QStringLiteral("picStatic%1").arg(index));
+        p->setFrameShape(QFrame::NoFrame);
+        return p;
     };
 
     buildToolbar();
 
-    lblStatic[1] = label(client_, 1, QStringLiteral("作成された文章(&R):"));
-    place(lblStatic[1], 120, 480);
-
+    lblStatic[1] = label(client_, 1);
     rtxtMain = new QPlainTextEdit(client_);
     rtxtMain->setObjectName(QStringLiteral("rtxtMain"));
-    place(rtxtMain, 60, 660, 4335, 3135);
     lblStatic[1]->setBuddy(rtxtMain);
     connect(rtxtMain, &QPlainTextEdit::textChanged, this, [this] { SetMakesEnabled(true); });
 
-    picStatic[0] = new QFrame(client_);
-    picStatic[0]->setObjectName(QStringLiteral("picStatic0"));
-    picStatic[0]->setFrameShape(QFrame::NoFrame);
-    place(picStatic[0], 4500, 660, 1605, 3135);
-
-    cmdClear = button(picStatic[0], "cmdClear", QStringLiteral("文章ｸﾘｱ(&C)"));
-    place(cmdClear, 0, 0, 1395, 375);
-    cmdSave = button(picStatic[0], "cmdSave", QStringLiteral("文章保存(&S)"));
-    place(cmdSave, 0, 420, 1410, 375);
-    cmdRun = button(picStatic[0], "cmdRun", QStringLiteral("文章作成(&M)"));
+    picStatic[0] = panel(0);
+    buildButtons(0);
     cmdRun->setDefault(true);
-    place(cmdRun, 0, 960, 1395, 615);
-    lblStatic[2] = label(picStatic[0], 2, QStringLiteral("作成する文字数(&L)"));
-    place(lblStatic[2], 0, 1740);
-
+    lblStatic[2] = label(picStatic[0], 2);
     cboLen = new QComboBox(picStatic[0]);
     cboLen->setObjectName(QStringLiteral("cboLen"));
     cboLen->setEditable(true);
     cboLen->setInsertPolicy(QComboBox::NoInsert);
     cboLen->addItems(kLengthChoices);
     cboLen->setEditText(kDefaultLength);
-    place(cboLen, 0, 1920, 1395, 300);
     lblStatic[2]->setBuddy(cboLen);
-    // The panel's right part lies under the window frame: the label keeps
-    // within the width of the controls below it.
-    shrinkToWidth(lblStatic[2], cboLen->width());
     connect(cboLen, &QComboBox::editTextChanged, this, [this] { cboLenChanged(); });
     connect(cboLen, &QComboBox::textActivated, this, [this] { cboLenChanged(); });
-
     chkNoneRet = new QCheckBox(QStringLiteral("改行しない(&P)"), picStatic[0]);
     chkNoneRet->setObjectName(QStringLiteral("chkNoneRet"));
-    place(chkNoneRet, 0, 2340, 1395, 195);
-    chkNoneRet->resize(chkNoneRet->sizeHint());
 
-    lblStatic[0] = label(client_, 0, QStringLiteral("読み込まれた元文章(&T):"));
-    place(lblStatic[0], 120, 3840);
-
+    lblStatic[0] = label(client_, 0);
     auto *sourceList = new SourceListBox(client_);
     lstRead = sourceList;
     lstRead->setObjectName(QStringLiteral("lstRead"));
-    place(lstRead, 60, 4080, 4335, 1500);
     lblStatic[0]->setBuddy(lstRead);
-    sourceList->onDrop = [this](const QMimeData &data) {
-        // Learn after the drop has ended, so that the dragging program is not kept waiting.
-        auto copy = std::make_shared<QMimeData>();
-        if (data.hasText())
-            copy->setText(data.text());
-        if (data.hasUrls())
-            copy->setUrls(data.urls());
-        QMetaObject::invokeMethod(
-            this, [this, copy] { dropOnSourceList(*copy); }, Qt::QueuedConnection);
-    };
-    sourceList->onRightRelease = [this](const QPoint &at) { mnuRSourceS->popup(at); };
+    connect(sourceList, &SourceListBox::sourcesDropped, this,
+            [this](const DroppedSources &sources) { learnDropped(sources); });
+    connect(sourceList, &SourceListBox::rightButtonReleased, this,
+            [this](const QPoint &at) { mnuRSourceS->popup(at); });
 
-    picStatic[1] = new QFrame(client_);
-    picStatic[1]->setObjectName(QStringLiteral("picStatic1"));
-    picStatic[1]->setFrameShape(QFrame::NoFrame);
-    place(picStatic[1], 4500, 3840, 1635, 2175);
-
-    cmdRead = button(picStatic[1], "cmdRead", QStringLiteral("ﾌｧｲﾙから(&A)"));
-    place(cmdRead, 0, 180, 1395, 375);
-    cmdClipBoard = button(picStatic[1], "cmdClipBoard", QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞから(&B)"));
+    picStatic[1] = panel(1);
+    buildButtons(1);
     cmdClipBoard->setFont(japaneseFont(kClipBoardFontSize));
-    place(cmdClipBoard, 0, 600, 1395, 375);
-    cmdInit = button(picStatic[1], "cmdInit", QStringLiteral("初期化(&I)"));
-    place(cmdInit, 0, 1080, 1395, 375);
-    cmdOption = button(picStatic[1], "cmdOption", QStringLiteral("設定(&O)"));
-    place(cmdOption, 0, 1740, 1395, 375);
 
     lblInfo = new QLabel(client_);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     lblInfo->setToolTip(kInfoTip);
-    place(lblInfo, 120, 5640);
 
-    connect(cmdRun, &QPushButton::clicked, this, [this] { makeText(); });
-    connect(cmdClear, &QPushButton::clicked, this, [this] { clearText(); });
-    connect(cmdSave, &QPushButton::clicked, this, [this] { saveText(); });
-    connect(cmdRead, &QPushButton::clicked, this, [this] { readFromFile(); });
-    connect(cmdClipBoard, &QPushButton::clicked, this, [this] { readFromClipboard(); });
-    connect(cmdInit, &QPushButton::clicked, this, [this] { initialiseSources(); });
-    connect(cmdOption, &QPushButton::clicked, this, [this] { openSettings(); });
+    placeControls();
+    resize(Twips::toPixelsX(this, kClientWidth), Twips::toPixelsY(this, kClientHeight) + menuBar()->sizeHint().height());
+}
 
-    resize(Twips::toPixels(kClientWidth, tx), Twips::toPixels(kClientHeight, ty) + menuBar()->sizeHint().height());
+// The command buttons of panel picStatic(`panel`).
+void frmMain::buildButtons(int panel)
+{
+    struct Button {
+        QPushButton *frmMain::*member;
+        const char *name;
+        const char *caption;
+        int panel;
+        void (frmMain::*command)();
+    };
+    static const Button buttons[] = {
+        {&frmMain::cmdClear, "cmdClear", "文章ｸﾘｱ(&C)", 0, &frmMain::clearText},
+        {&frmMain::cmdSave, "cmdSave", "文章保存(&S)", 0, &frmMain::saveText},
+        {&frmMain::cmdRun, "cmdRun", "文章作成(&M)", 0, &frmMain::makeText},
+        {&frmMain::cmdRead, "cmdRead", "ﾌｧｲﾙから(&A)", 1, &frmMain::readFromFile},
+        {&frmMain::cmdClipBoard, "cmdClipBoard", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞから(&B)", 1, &frmMain::readFromClipboard},
+        {&frmMain::cmdInit, "cmdInit", "初期化(&I)", 1, &frmMain::initialiseSources},
+        {&frmMain::cmdOption, "cmdOption", "設定(&O)", 1, &frmMain::openSettings},
+    };
+    for (const Button &b : buttons) {
+        if (b.panel != panel)
+            continue;
+        auto *button = new QPushButton(QString::fromUtf8(b.caption), picStatic[panel]);
+        button->setObjectName(QLatin1String(b.name));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, command = b.command] { (this->*command)(); });
+        this->*b.member = button;
+    }
+}
+
+void frmMain::placeControls()
+{
+    for (const Placement &p : kPlacements) {
+        QWidget *widget = client_->findChild<QWidget *>(QLatin1String(p.name));
+        Q_ASSERT(widget);
+        if (p.width < 0)
+            Twips::place(widget, p.left, p.top);
+        else
+            Twips::place(widget, p.left, p.top, p.width, p.height);
+    }
+    // The panel's right part lies under the window frame: the label keeps
+    // within the width of the controls below it.
+    shrinkToWidth(lblStatic[2], cboLen->width());
+    chkNoneRet->resize(chkNoneRet->sizeHint());
 }
 
 void frmMain::buildMenus()
 {
-    QMenuBar *bar = menuBar();
-    auto menu = [bar](const char *name, const QString &title) {
-        QMenu *m = bar->addMenu(title);
-        m->setObjectName(QLatin1String(name));
-        m->menuAction()->setObjectName(QLatin1String(name));
-        return m;
+    enum class Kind { Title, Item, Separator };
+    struct Entry {
+        Kind kind;
+        const char *name;
+        const char *caption;
+        void (frmMain::*command)();
+        QAction **slot;
     };
-    auto item = [this](QMenu *m, const QString &name, const QString &caption, void (frmMain::*command)()) {
-        QAction *a = m->addAction(caption);
-        a->setObjectName(name);
-        if (command)
-            connect(a, &QAction::triggered, this, command);
-        return a;
+    // Each title is followed by its items.
+    const Entry entries[] = {
+        {Kind::Title, "mnuFile", "ﾌｧｲﾙ(&F)", nullptr, nullptr},
+        {Kind::Item, "mnuEnd", "終了(&X)", &frmMain::endProgram, nullptr},
+        {Kind::Title, "mnuRMakeS", "作成文章(&N)", nullptr, nullptr},
+        {Kind::Item, "mnuMakes1", "作成(&M)", &frmMain::makeText, &mnuMakes[1]},
+        {Kind::Separator, "mnuMakes2", nullptr, nullptr, &mnuMakes[2]},
+        {Kind::Item, "mnuMakes3", "ｸﾘｱ(&C)", &frmMain::clearText, &mnuMakes[3]},
+        {Kind::Item, "mnuMakes4", "保存(&S)", &frmMain::saveText, &mnuMakes[4]},
+        {Kind::Title, "mnuRSourceS", "元文章(&U)", nullptr, nullptr},
+        {Kind::Item, "mnuSourceS1", "ﾌｧｲﾙから読み込み(&A)", &frmMain::readFromFile, &mnuSourceS[1]},
+        {Kind::Item, "mnuSourceS2", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞから読み込み(&B)", &frmMain::readFromClipboard, &mnuSourceS[2]},
+        {Kind::Separator, "mnuSourceS3", nullptr, nullptr, &mnuSourceS[3]},
+        {Kind::Item, "mnuSourceS4", "初期化(&I)", &frmMain::initialiseSources, &mnuSourceS[4]},
+        {Kind::Separator, "mnuSourceS5", nullptr, nullptr, &mnuSourceS[5]},
+        {Kind::Item, "mnuSourceS6", "状態遷移ﾋﾞｭｰｱ(&V)", &frmMain::showViewer, &mnuSourceS[6]},
+        {Kind::Title, "mnuOption", "設定(&O)", nullptr, nullptr},
+        {Kind::Item, "mnuOptionS", "設定(&O)", &frmMain::openSettings, nullptr},
+        {Kind::Title, "mnuRhelp", "ﾍﾙﾌﾟ(&H)", nullptr, nullptr},
+        {Kind::Item, "mnuHelp1", "目次", &frmMain::showHelpContents, &mnuHelp[1]},
+        {Kind::Separator, "mnuHelp2", nullptr, nullptr, &mnuHelp[2]},
+        {Kind::Item, "mnuHelp3", "ﾊﾞｰｼﾞｮﾝ情報(&A)", &frmMain::showVersion, &mnuHelp[3]},
     };
-    auto separator = [](QMenu *m, const QString &name) {
-        QAction *a = m->addSeparator();
-        a->setObjectName(name);
-        return a;
-    };
 
-    QMenu *mnuFile = menu("mnuFile", QStringLiteral("ﾌｧｲﾙ(&F)"));
-    item(mnuFile, QStringLiteral("mnuEnd"), QStringLiteral("終了(&X)"), nullptr);
-    connect(mnuFile->actions().constLast(), &QAction::triggered, this, &QWidget::close);
-
-    QMenu *mnuRMakeS = menu("mnuRMakeS", QStringLiteral("作成文章(&N)"));
-    mnuMakes[1] = item(mnuRMakeS, QStringLiteral("mnuMakes1"), QStringLiteral("作成(&M)"), &frmMain::makeText);
-    mnuMakes[2] = separator(mnuRMakeS, QStringLiteral("mnuMakes2"));
-    mnuMakes[3] = item(mnuRMakeS, QStringLiteral("mnuMakes3"), QStringLiteral("ｸﾘｱ(&C)"), &frmMain::clearText);
-    mnuMakes[4] = item(mnuRMakeS, QStringLiteral("mnuMakes4"), QStringLiteral("保存(&S)"), &frmMain::saveText);
-
-    mnuRSourceS = menu("mnuRSourceS", QStringLiteral("元文章(&U)"));
-    mnuSourceS[1] = item(mnuRSourceS, QStringLiteral("mnuSourceS1"), QStringLiteral("ﾌｧｲﾙから読み込み(&A)"),
-                         &frmMain::readFromFile);
-    mnuSourceS[2] = item(mnuRSourceS, QStringLiteral("mnuSourceS2"), QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞから読み込み(&B)"),
-                         &frmMain::readFromClipboard);
-    mnuSourceS[3] = separator(mnuRSourceS, QStringLiteral("mnuSourceS3"));
-    mnuSourceS[4] = item(mnuRSourceS, QStringLiteral("mnuSourceS4"), QStringLiteral("初期化(&I)"),
-                         &frmMain::initialiseSources);
-    mnuSourceS[5] = separator(mnuRSourceS, QStringLiteral("mnuSourceS5"));
-    mnuSourceS[6] = item(mnuRSourceS, QStringLiteral("mnuSourceS6"), QStringLiteral("状態遷移ﾋﾞｭｰｱ(&V)"),
-                         &frmMain::showViewer);
-
-    QMenu *mnuOption = menu("mnuOption", QStringLiteral("設定(&O)"));
-    item(mnuOption, QStringLiteral("mnuOptionS"), QStringLiteral("設定(&O)"), &frmMain::openSettings);
-
-    QMenu *mnuRhelp = menu("mnuRhelp", QStringLiteral("ﾍﾙﾌﾟ(&H)"));
-    mnuHelp[1] = item(mnuRhelp, QStringLiteral("mnuHelp1"), QStringLiteral("目次"), &frmMain::showHelpContents);
+    QMenu *menu = nullptr;
+    for (const Entry &e : entries) {
+        QAction *action = nullptr;
+        switch (e.kind) {
+        case Kind::Title:
+            menu = menuBar()->addMenu(QString::fromUtf8(e.caption));
+            menu->setObjectName(QLatin1String(e.name));
+            action = menu->menuAction();
+            break;
+        case Kind::Item:
+            action = menu->addAction(QString::fromUtf8(e.caption));
+            connect(action, &QAction::triggered, this, e.command);
+            break;
+        case Kind::Separator:
+            action = menu->addSeparator();
+            break;
+        }
+        action->setObjectName(QLatin1String(e.name));
+        if (e.slot)
+            *e.slot = action;
+    }
+    mnuRSourceS = menuBar()->findChild<QMenu *>(QStringLiteral("mnuRSourceS"));
     mnuHelp[1]->setShortcut(QKeySequence(Qt::Key_F1));
     mnuHelp[1]->setShortcutContext(Qt::WindowShortcut);
-    mnuHelp[2] = separator(mnuRhelp, QStringLiteral("mnuHelp2"));
-    mnuHelp[3] = item(mnuRhelp, QStringLiteral("mnuHelp3"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"),
-                      &frmMain::showVersion);
 }
 
 void frmMain::buildToolbar()
@@ -445,20 +336,26 @@ void frmMain::buildToolbar()
         action->setObjectName(QStringLiteral("tbrMainButton%1").arg(index));
         tbrMainButton[index] = action;
     }
-    const double ty = Twips::perPixelY(this);
-    tbrMain->setGeometry(0, 0, width(), Twips::toPixels(kToolbarHeight, ty));
+    tbrMain->setGeometry(0, 0, width(), Twips::toPixels(kToolbarHeight, Twips::perPixelY(this)));
+}
+
+// Toolbar buttons press the buttons of the window; 10 opens the help.
+void frmMain::pressToolbarButton(int index)
+{
+    QPushButton *frmMain::*const pressed[kToolbarButtons + 1] = {
+        nullptr,           &frmMain::cmdClear,     &frmMain::cmdSave, &frmMain::cmdRun, nullptr,
+        &frmMain::cmdRead, &frmMain::cmdClipBoard, nullptr,           &frmMain::cmdOption,
+    };
+    if (index == kToolbarButtons)
+        showHelpContents();
+    else if (index > 0 && index < kToolbarButtons && pressed[index])
+        (this->*pressed[index])->click();
 }
 
 void frmMain::setRandomSource(std::unique_ptr<RandomSource> random)
 {
     random_ = std::move(random);
 }
-
-void frmMain::setProgressHook(std::function<void()> hook)
-{
-    progressHook_ = std::move(hook);
-}
-
 
 void frmMain::resizeEvent(QResizeEvent *event)
 {
@@ -505,24 +402,18 @@ void frmMain::applyLayout()
     lblInfo->move(point(layout->info));
 }
 
-
 void frmMain::closeEvent(QCloseEvent *event)
 {
-    if (busy_) {
-        // The run on the stack ends at its next progress point; the window
-        // closes when it has returned.
-        closeRequested_ = true;
-        model_.gCancel = true;
+    if (operation_.deferClose()) {
         event->ignore();
         return;
     }
     QMainWindow::closeEvent(event);
 }
 
-void frmMain::closeIfRequested()
+void frmMain::endProgram()
 {
-    if (closeRequested_ && !busy_)
-        close();
+    close();
 }
 
 void frmMain::keyPressEvent(QKeyEvent *event)
@@ -535,7 +426,6 @@ void frmMain::keyPressEvent(QKeyEvent *event)
     }
     QMainWindow::keyPressEvent(event);
 }
-
 
 void frmMain::setSourceCommandsEnabled(bool enabled)
 {
@@ -573,36 +463,11 @@ void frmMain::InitSource()
     ShowInfo();
 }
 
-
-void frmMain::beginLongOperation(const QString &text)
-{
-    LockForm(this, false);
-    busy_ = true;
-    wait_ = std::make_unique<frmWait>(model_, this);
-    wait_->show();
-    wait_->SetText(text);
-}
-
-void frmMain::endLongOperation()
-{
-    LockForm(this, true);
-    wait_.reset();
-    busy_ = false;
-}
-
-void frmMain::progressPoint()
-{
-    QCoreApplication::processEvents();
-    if (progressHook_)
-        progressHook_();
-}
-
-
 void frmMain::LoadCommandLine(const QStringList &paths)
 {
     show();
     for (const QString &path : paths) {
-        if (closeRequested_)
+        if (operation_.closeRequested())
             break;
         ReadSource(path);
     }
@@ -610,10 +475,11 @@ void frmMain::LoadCommandLine(const QStringList &paths)
 
 void frmMain::ReadSource(const QString &path)
 {
-    if (closeRequested_)
+    if (operation_.closeRequested())
         return;
-    Progress progress(*this, Messages::kReadingSource);
-    const LearnResult result = LearnSource(model_, path, &progress);
+    LongOperation::Run run(operation_, Messages::kReadingSource);
+    const LearnResult result = LearnSource(model_, path, &run);
+    const bool closing = operation_.closeRequested();
 
     switch (result.outcome) {
     case LearnResult::Outcome::OpenFailed:
@@ -621,27 +487,25 @@ void frmMain::ReadSource(const QString &path)
         return;
     case LearnResult::Outcome::Failed:
         // What was learned stays; the source is not listed.
-        if (!closeRequested_)
+        if (!closing)
             platform_.message(this, Messages::kLearnFailed + kCrLf + path + kCrLf + result.failure,
                               Platform::Icon::Stop);
         ShowInfo();
-        if (progress.started_)
-            endLongOperation();
+        run.end();
         setSourceCommandsEnabled(model_.gReadCount > 0);
-        closeIfRequested();
         return;
     case LearnResult::Outcome::LimitOverrun:
     case LearnResult::Outcome::CountLimit:
-        LockForm(this, true);
+        run.unlock();
         ShowInfo();
-        if (!closeRequested_)
+        if (!closing)
             platform_.message(this,
                               result.outcome == LearnResult::Outcome::LimitOverrun ? Messages::kLimitOverrun
                                                                                   : Messages::kCountLimit,
                               Platform::Icon::Exclamation);
         break;
     case LearnResult::Outcome::EndOfFile:
-        LockForm(this, true);
+        run.unlock();
         break;
     case LearnResult::Outcome::Completed:
     case LearnResult::Outcome::Cancelled:
@@ -653,11 +517,7 @@ void frmMain::ReadSource(const QString &path)
     ShowInfo();
     lstRead->setToolTip(model_.gStringList());
     setSourceCommandsEnabled(true);
-    if (progress.started_)
-        endLongOperation();
-    closeIfRequested();
 }
-
 
 void frmMain::cboLenChanged()
 {
@@ -671,14 +531,12 @@ void frmMain::makeText()
         return;
     }
     const bool lineBreaks = chkNoneRet->checkState() == Qt::Unchecked;
-    Progress progress(*this, Messages::kGenerating);
-    progress.started();
-    const GenerateResult result = Generate(model_, gMakeLen, lineBreaks, *random_, &progress);
-    if (result.failed && !closeRequested_)
+    LongOperation::Run run(operation_, Messages::kGenerating);
+    run.begin();
+    const GenerateResult result = Generate(model_, gMakeLen, lineBreaks, *random_, &run);
+    if (result.failed && !operation_.closeRequested())
         platform_.message(this, generateFailureReport(result), Platform::Icon::Information);
     appendToPane(result.output);
-    endLongOperation();
-    closeIfRequested();
 }
 
 void frmMain::appendToPane(const QString &text)
@@ -712,16 +570,15 @@ void frmMain::saveText()
         return;
     dlgFileName_ = *path;
     const QString text = paneText();
-    if (!Cp932::canEncode(text)
+    if (!canEncodeText(text, TextEncoding::Cp932)
         && platform_.message(this, kUnrepresentable, Platform::Icon::Exclamation, Platform::Buttons::OkCancel,
                              Platform::Answer::Ok)
                != Platform::Answer::Ok)
         return;
     QString error;
-    if (!writeFileBytes(*path, Cp932::encode(text), &error))
+    if (!writeTextFile(*path, text, TextEncoding::Cp932, &error))
         platform_.message(this, kSaveFailed + kCrLf + *path + kCrLf + error, Platform::Icon::Stop);
 }
-
 
 void frmMain::readFromFile()
 {
@@ -739,19 +596,18 @@ void frmMain::readFromFile()
 
 std::optional<QString> frmMain::writeClipboardFile(const QString &text)
 {
-    const QByteArray bytes = Cp932::encode(text + kCrLf);
-    QString error;
+    const QByteArray bytes = encodeText(text + kCrLf, TextEncoding::Cp932);
     const QString folder = platform_.programFolder();
     if (!folder.isEmpty()) {
         const QString path = QDir(folder).filePath(kClipTempName);
-        if (writeFileBytes(path, bytes, &error))
+        if (writeFileBytes(path, bytes))
             return path;
     }
     // An installed program's folder is usually not the user's to write.
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     if (!cache.isEmpty() && QDir().mkpath(cache)) {
         const QString path = QDir(cache).filePath(kClipTempName);
-        if (writeFileBytes(path, bytes, &error))
+        if (writeFileBytes(path, bytes))
             return path;
     }
     return std::nullopt;
@@ -774,17 +630,16 @@ void frmMain::readFromClipboard()
     readFromFile();
 }
 
-void frmMain::dropOnSourceList(const QMimeData &data)
+void frmMain::learnDropped(const DroppedSources &sources)
 {
-    const QList<QUrl> urls = data.hasUrls() ? data.urls() : QList<QUrl>();
-    if (data.hasText() && !textNamesOnlyTheUrls(data.text(), urls)) {
-        platform_.setClipboardText(data.text());
+    if (!sources.text.isEmpty()) {
+        platform_.setClipboardText(sources.text);
         readFromClipboard();
     }
-    for (const QUrl &url : urls) {
-        if (closeRequested_)
+    for (const QString &path : sources.paths) {
+        if (operation_.closeRequested())
             break;
-        ReadSource(url.isLocalFile() ? url.toLocalFile() : url.toString());
+        ReadSource(path);
     }
 }
 
@@ -796,7 +651,6 @@ void frmMain::initialiseSources()
         return;
     InitSource();
 }
-
 
 void frmMain::openSettings()
 {
@@ -826,33 +680,4 @@ void frmMain::showVersion()
 {
     frmVersion dlg(this, this);
     platform_.execDialog(dlg);
-}
-
-void frmMain::pressToolbarButton(int index)
-{
-    switch (index) {
-    case 1:
-        cmdClear->click();
-        break;
-    case 2:
-        cmdSave->click();
-        break;
-    case 3:
-        cmdRun->click();
-        break;
-    case 5:
-        cmdRead->click();
-        break;
-    case 6:
-        cmdClipBoard->click();
-        break;
-    case 8:
-        cmdOption->click();
-        break;
-    case 10:
-        showHelpContents();
-        break;
-    default:
-        break;
-    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/modelstore.h"
+#include "shell/longoperation.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -12,7 +13,6 @@
 
 class Platform;
 class RandomSource;
-class frmWait;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -20,17 +20,18 @@ class QFrame;
 class QLabel;
 class QListWidget;
 class QMenu;
-class QMimeData;
 class QPlainTextEdit;
 class QPushButton;
 class QToolBar;
+struct DroppedSources;
 
 // The main window of Tobelu. It owns the one model, the random source of
 // the generator and every control, and runs every command: learning
 // sources (file, clipboard, drop, command line), generating text into the
 // pane, clearing and saving it, and opening the settings dialog, the viewer,
 // the help page and the version dialog. Everything the user is shown or
-// asked goes through the Platform it was given.
+// asked goes through the Platform it was given; the long operations go
+// through one LongOperation.
 //
 // objectName of the controls: cmdRun, cmdClear, cmdSave, cmdRead,
 // cmdClipBoard, cmdInit, cmdOption, cboLen, chkNoneRet, rtxtMain, lstRead,
@@ -41,10 +42,9 @@ class QToolBar;
 // mnuHelp1 to mnuHelp3 (separators included), and the toolbar buttons
 // tbrMainButton1 to tbrMainButton10 (4 is a gap, 7 and 9 separators).
 //
-// Long operations (learning and generating) lock the window with LockForm
-// and show frmWait. Closing the window during one of them cancels it; the
-// window closes as soon as the operation has returned, and no further
-// source of a command line or a drop is read.
+// Closing the window during a long operation cancels it; the window closes
+// as soon as the operation has returned, and no further source of a
+// command line or a drop is read.
 class frmMain : public QMainWindow {
     Q_OBJECT
 
@@ -59,12 +59,12 @@ public:
     void setRandomSource(std::unique_ptr<RandomSource> random);
     // Called at every point at which a long operation lets the user
     // interface run, after the events have been processed.
-    void setProgressHook(std::function<void()> hook);
+    void setProgressHook(std::function<void()> hook) { operation_.setProgressHook(std::move(hook)); }
 
     // gMakeLen: the requested length, read from the text of cboLen.
     int makeLen() const { return gMakeLen; }
     // A learning or generating run is in progress.
-    bool isBusy() const { return busy_; }
+    bool isBusy() const { return operation_.isBusy(); }
 
     // Shows the window and learns every path in turn; each argument is one
     // path, blanks included.
@@ -80,10 +80,6 @@ public:
     // Switches the six commands that act on the pane.
     void SetMakesEnabled(bool enabled);
 
-    // Learns what was dropped on lstRead: its text first (through the
-    // clipboard), then every file in order.
-    void dropOnSourceList(const QMimeData &data);
-
     // Adds `text` at the end of the pane, as one edit.
     void appendToPane(const QString &text);
     // The pane's text as it is saved: every line break as CR LF.
@@ -95,18 +91,14 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    class Progress;
-
     void buildControls();
+    void buildButtons(int panel);
+    void placeControls();
     void buildMenus();
     void buildToolbar();
     void applyLayout();
 
     void setSourceCommandsEnabled(bool enabled);
-    void beginLongOperation(const QString &text);
-    void endLongOperation();
-    void progressPoint();
-    void closeIfRequested();
 
     // The commands.
     void makeText();           // cmdRun
@@ -119,19 +111,20 @@ private:
     void showViewer();
     void showHelpContents();
     void showVersion();
+    void endProgram();
     void pressToolbarButton(int index);
     void cboLenChanged();
+    // What was dropped on lstRead: its text first (through the clipboard),
+    // then every file in order.
+    void learnDropped(const DroppedSources &sources);
 
     std::optional<QString> writeClipboardFile(const QString &text);
 
     Platform &platform_;
     ModelStore model_;
     std::unique_ptr<RandomSource> random_;
-    std::unique_ptr<frmWait> wait_;
-    std::function<void()> progressHook_;
+    LongOperation operation_;
     int gMakeLen = 0;
-    bool busy_ = false;
-    bool closeRequested_ = false;
     QString dlgFileName_;     // the name the open and save dialogs start with
     QString clipTempPath_;    // where the clipboard text was last written
 

@@ -1,8 +1,8 @@
 #include "shell/showhelp.h"
 
 #include "common/numbertext.h"
-#include "shell/clscommon.h"
-#include "shell/platform.h"
+#include "widgets/clscommon.h"
+#include "widgets/platform.h"
 
 namespace {
 

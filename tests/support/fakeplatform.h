@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/platform.h"
+#include "widgets/platform.h"
 
 #include <QList>
 #include <QQueue>

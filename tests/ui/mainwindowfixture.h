@@ -7,7 +7,7 @@
 #include "common/codepage.h"
 #include "model/modelstore.h"
 #include "shell/frmmain.h"
-#include "shell/frmwait.h"
+#include "dialogs/frmwait.h"
 #include "generate/randomsource.h"
 #include "support/fakeplatform.h"
 #include "support/fixtures.h"

@@ -1,4 +1,4 @@
-#include "shell/clscommon.h"
+#include "widgets/clscommon.h"
 #include "support/fakeplatform.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "common/messages.h"
 #include "shell/mainlayout.h"
-#include "shell/twips.h"
+#include "widgets/twips.h"
 
 #include <QMenu>
 #include <QMouseEvent>

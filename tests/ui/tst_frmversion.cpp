@@ -1,4 +1,4 @@
-#include "shell/frmversion.h"
+#include "dialogs/frmversion.h"
 #include "support/fakeplatform.h"
 #include "support/windowchecks.h"
 

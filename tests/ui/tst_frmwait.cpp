@@ -1,12 +1,11 @@
-#include "model/modelstore.h"
-#include "shell/frmwait.h"
+#include "dialogs/frmwait.h"
 #include "support/windowchecks.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -21,29 +20,29 @@ private Q_SLOTS:
     void setPercent_data();
     void setPercent();
     void setTextReplacesMessage();
-    void cancelSetsFlagAndKeepsDialogOpen();
+    void cancelReportsEachClickAndKeepsDialogOpen();
     void escapeDoesNotClose();
 
 private:
     QLabel *label(const char *name) const { return wait->findChild<QLabel *>(QLatin1String(name)); }
 
     std::unique_ptr<QWidget> mainWindow;
-    std::unique_ptr<ModelStore> model;
     frmWait *wait = nullptr;
+    std::unique_ptr<QSignalSpy> cancels;
 };
 
 void tst_FrmWait::init()
 {
     mainWindow = std::make_unique<QWidget>();
     mainWindow->setWindowTitle(QStringLiteral("Tobelu"));
-    model = std::make_unique<ModelStore>();
-    wait = new frmWait(*model, mainWindow.get());
+    wait = new frmWait(mainWindow.get());
+    cancels = std::make_unique<QSignalSpy>(wait, &frmWait::cancelClicked);
 }
 
 void tst_FrmWait::cleanup()
 {
+    cancels.reset();
     mainWindow.reset();
-    model.reset();
     verifyNoWindowLeftVisible();
 }
 
@@ -58,7 +57,7 @@ void tst_FrmWait::loadShowsCaptionOfMainWindowAndInitialTexts()
     QVERIFY(!(wait->windowFlags() & Qt::WindowCloseButtonHint));
 
     mainWindow->setWindowTitle(QStringLiteral("changed"));
-    frmWait second(*model, mainWindow.get());
+    frmWait second(mainWindow.get());
     QCOMPARE(second.windowTitle(), QStringLiteral("changed"));
 }
 
@@ -94,14 +93,14 @@ void tst_FrmWait::setTextReplacesMessage()
     QCOMPARE(label("lblMes")->text(), QStringLiteral("文章を作成中です..."));
 }
 
-void tst_FrmWait::cancelSetsFlagAndKeepsDialogOpen()
+void tst_FrmWait::cancelReportsEachClickAndKeepsDialogOpen()
 {
     wait->show();
     auto *cancel = wait->findChild<QPushButton *>("cmdCancel");
     QTest::mouseClick(cancel, Qt::LeftButton);
-    QVERIFY(model->gCancel);
+    QCOMPARE(cancels->count(), 1);
     QTest::mouseClick(cancel, Qt::LeftButton);
-    QVERIFY(model->gCancel);
+    QCOMPARE(cancels->count(), 2);
     QVERIFY(wait->isVisible());
 }
 
@@ -112,7 +111,7 @@ void tst_FrmWait::escapeDoesNotClose()
     QVERIFY(wait->isVisible());
     QVERIFY(!wait->close());
     QVERIFY(wait->isVisible());
-    QVERIFY(!model->gCancel);
+    QCOMPARE(cancels->count(), 0);
 }
 
 QTEST_MAIN(tst_FrmWait)

@@ -1,4 +1,4 @@
-#include "shell/lockform.h"
+#include "dialogs/lockform.h"
 #include "support/windowchecks.h"
 
 #include <QAction>

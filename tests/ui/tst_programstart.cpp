@@ -75,9 +75,8 @@ private Q_SLOTS:
 
 void tst_ProgramStart::comesUpUnderXvfbAndQuitsCleanly()
 {
-    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../../src/tobelu"));
-    if (!QFileInfo(program).isExecutable())
-        QSKIP("the program is not built");
+    const QString program = QStringLiteral(TOBELU_PROGRAM_PATH);
+    QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
     const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
     if (xvfbRun.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
         QSKIP("xvfb-run or xwininfo is not installed");

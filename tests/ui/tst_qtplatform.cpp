@@ -1,5 +1,7 @@
-#include "shell/qtplatform.h"
+#include "widgets/qtplatform.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QTest>
 
 class tst_QtPlatform : public QObject {
@@ -7,8 +9,7 @@ class tst_QtPlatform : public QObject {
 
 private Q_SLOTS:
     void fileTypeListBecomesNameFilters();
-    void messageBoxText_data();
-    void messageBoxText();
+    void programFolderIsTheRealFolderOfTheProgram();
 };
 
 void tst_QtPlatform::fileTypeListBecomesNameFilters()
@@ -17,20 +18,10 @@ void tst_QtPlatform::fileTypeListBecomesNameFilters()
     QCOMPARE(filters, QStringList({QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(*.txt) (*.txt)"), QStringLiteral("全てのﾌｧｲﾙ (*)")}));
 }
 
-void tst_QtPlatform::messageBoxText_data()
+void tst_QtPlatform::programFolderIsTheRealFolderOfTheProgram()
 {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("cr_lf") << QStringLiteral("a\r\nb") << QStringLiteral("a\nb");
-    QTest::newRow("bare_cr") << QStringLiteral("a\rb") << QStringLiteral("a\nb");
-    QTest::newRow("lf_kept") << QStringLiteral("a\nb") << QStringLiteral("a\nb");
-}
-
-void tst_QtPlatform::messageBoxText()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, shown);
-    QCOMPARE(::messageBoxText(text), shown);
+    QtPlatform platform;
+    QCOMPARE(platform.programFolder(), QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath());
 }
 
 QTEST_MAIN(tst_QtPlatform)

@@ -1,11 +1,24 @@
-#include "shell/uifonts.h"
+#include "widgets/uifonts.h"
 
 #include <QLabel>
 #include <QStringList>
 
+#include <functional>
+
 namespace {
+
 constexpr double kSmallestPoints = 7;
 constexpr double kPointStep = 0.5;
+
+void shrinkUntil(QLabel *label, const std::function<bool()> &fits)
+{
+    QFont font = label->font();
+    while (!fits() && font.pointSizeF() - kPointStep >= kSmallestPoints) {
+        font.setPointSizeF(font.pointSizeF() - kPointStep);
+        label->setFont(font);
+    }
+}
+
 } // namespace
 
 QFont japaneseFont(double pointSize, bool bold)
@@ -22,10 +35,11 @@ QFont japaneseFont(double pointSize, bool bold)
 
 void shrinkToWidth(QLabel *label, int width)
 {
-    QFont font = label->font();
-    while (label->sizeHint().width() > width && font.pointSizeF() - kPointStep >= kSmallestPoints) {
-        font.setPointSizeF(font.pointSizeF() - kPointStep);
-        label->setFont(font);
-    }
+    shrinkUntil(label, [label, width] { return label->sizeHint().width() <= width; });
     label->adjustSize();
+}
+
+void shrinkToBox(QLabel *label)
+{
+    shrinkUntil(label, [label] { return label->heightForWidth(label->width()) <= label->height(); });
 }

@@ -1,6 +1,6 @@
-#include "shell/clscommon.h"
+#include "widgets/clscommon.h"
 
-#include "shell/platform.h"
+#include "widgets/platform.h"
 
 #include <QDir>
 #include <QFileInfo>

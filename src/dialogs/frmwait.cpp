@@ -1,9 +1,8 @@
-#include "shell/frmwait.h"
+#include "dialogs/frmwait.h"
 
 #include "common/numbertext.h"
-#include "model/modelstore.h"
-#include "shell/twips.h"
-#include "shell/uifonts.h"
+#include "widgets/twips.h"
+#include "widgets/uifonts.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -20,45 +19,37 @@ const QString kPercentAtLoad = QStringLiteral("000%");
 
 } // namespace
 
-frmWait::frmWait(ModelStore &model, QWidget *mainWindow)
-    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), model_(model)
+frmWait::frmWait(QWidget *mainWindow)
+    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmWait"));
     setWindowTitle(mainWindow ? mainWindow->windowTitle() : QString());
     setModal(false);
 
-    const double tx = Twips::perPixelX(this);
-    const double ty = Twips::perPixelY(this);
-    auto place = [tx, ty](QWidget *w, double left, double top, double width, double height) {
-        w->setGeometry(Twips::toPixels(left, tx), Twips::toPixels(top, ty), Twips::toPixels(width, tx),
-                       Twips::toPixels(height, ty));
-    };
-    setFixedSize(Twips::toPixels(2925, tx), Twips::toPixels(1695, ty));
+    setFixedSize(Twips::size(this, 2925, 1695));
 
     lblMes = new QLabel(kMessageAtLoad, this);
     lblMes->setObjectName(QStringLiteral("lblMes"));
     lblMes->setFont(japaneseFont(11.25));
-    place(lblMes, 120, 180, 615, 225);
-    lblMes->adjustSize();
+    Twips::place(lblMes, 120, 180);
 
     lblPercent = new QLabel(kPercentAtLoad, this);
     lblPercent->setObjectName(QStringLiteral("lblPercent"));
     lblPercent->setFont(japaneseFont(9.75, true));
-    place(lblPercent, 1260, 600, 495, 195);
-    lblPercent->adjustSize();
+    Twips::place(lblPercent, 1260, 600);
 
     pbrPercent = new QProgressBar(this);
     pbrPercent->setObjectName(QStringLiteral("pbrPercent"));
     pbrPercent->setRange(0, kPercentMax);
     pbrPercent->setValue(0);
     pbrPercent->setTextVisible(false);
-    place(pbrPercent, 60, 840, 2775, 255);
+    Twips::place(pbrPercent, 60, 840, 2775, 255);
 
     cmdCancel = new QPushButton(kCancelCaption, this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setAutoDefault(false);
-    place(cmdCancel, 1740, 1200, 1095, 435);
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { model_.gCancel = true; });
+    Twips::place(cmdCancel, 1740, 1200, 1095, 435);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmWait::cancelClicked);
 }
 
 void frmWait::SetText(const QString &text)

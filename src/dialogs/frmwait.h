@@ -2,14 +2,13 @@
 
 #include <QDialog>
 
-class ModelStore;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 
 // The progress dialog of the long operations (learning a source and
 // generating text): a message, the percentage as text and as a bar, and
-// "中止", which sets the model's gCancel. The running operation creates it,
+// "中止", which emits cancelClicked(). The running operation creates it,
 // shows it modeless, feeds it and destroys it; the dialog has no close box
 // and Esc does not close it.
 //
@@ -20,7 +19,7 @@ class frmWait : public QDialog {
 public:
     // The caption is the main window's caption at this moment; the dialog is
     // centred on the main window.
-    frmWait(ModelStore &model, QWidget *mainWindow);
+    explicit frmWait(QWidget *mainWindow);
 
     void SetText(const QString &text);
     // Caps `percent` at 100 (also in the caller's variable), shows it as
@@ -30,11 +29,14 @@ public:
 public Q_SLOTS:
     void reject() override;
 
+Q_SIGNALS:
+    // "中止" was clicked; the dialog stays open.
+    void cancelClicked();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    ModelStore &model_;
     QLabel *lblMes;
     QLabel *lblPercent;
     QProgressBar *pbrPercent;

@@ -1,4 +1,4 @@
-#include "shell/programicon.h"
+#include "widgets/programicon.h"
 
 #include <QString>
 

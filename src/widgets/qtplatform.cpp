@@ -1,13 +1,13 @@
-#include "shell/qtplatform.h"
+#include "widgets/qtplatform.h"
 
 #include "common/messages.h"
+#include "widgets/clscommon.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QUrl>
@@ -78,14 +78,6 @@ QStringList qtNameFilters(const QString &fileTypeList)
     return filters;
 }
 
-QString messageBoxText(const QString &text)
-{
-    QString shown = text;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return shown;
-}
-
 Platform::Answer QtPlatform::message(QWidget *parent, const QString &text, Icon icon, Buttons buttons,
                                      Answer defaultAnswer)
 {
@@ -95,7 +87,7 @@ Platform::Answer QtPlatform::message(QWidget *parent, const QString &text, Icon 
     else if (buttons == Buttons::YesNo)
         standard = QMessageBox::Yes | QMessageBox::No;
 
-    QMessageBox box(boxIcon(icon), Messages::kAppTitle, messageBoxText(text), standard, parent);
+    QMessageBox box(boxIcon(icon), Messages::kAppTitle, Messages::withLineFeeds(text), standard, parent);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(boxButton(defaultAnswer));
     if (buttons == Buttons::YesNo)
@@ -154,7 +146,5 @@ bool QtPlatform::openDocument(const QString &path)
 
 QString QtPlatform::programFolder()
 {
-    const QFileInfo program(QCoreApplication::applicationFilePath());
-    const QString real = program.canonicalFilePath();
-    return QFileInfo(real.isEmpty() ? program.absoluteFilePath() : real).absolutePath();
+    return programFolderOf(QCoreApplication::applicationFilePath());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/platform.h"
+#include "widgets/platform.h"
 
 #include <QStringList>
 
@@ -27,7 +27,3 @@ extern const QString kFileTypeList;
 // in the same order. The pattern "*.*" stands for every file, also those
 // without a dot in their name, and becomes "*".
 QStringList qtNameFilters(const QString &fileTypeList);
-
-// Message text as a message box shows it: CR LF and a bare CR become line
-// feeds.
-QString messageBoxText(const QString &text);

@@ -22,7 +22,6 @@ protected:
 
 private:
     void loadTitle();
-    void place(QWidget *widget, int left, int top, int width = -1, int height = -1);
 
     QWidget *mainWindow_;
     QLabel *Image1;

@@ -59,4 +59,18 @@ inline QRect rect(const QWidget *widget, int left, int top, int width, int heigh
     return {point(widget, left, top), size(widget, width, height)};
 }
 
+// Places `widget` at `left`, `top` and sizes it to its content, as a label
+// that sizes itself.
+inline void place(QWidget *widget, int left, int top)
+{
+    widget->move(point(widget, left, top));
+    widget->adjustSize();
+}
+
+// Places `widget` at `left`, `top` with the size `width` x `height`.
+inline void place(QWidget *widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(rect(widget, left, top, width, height));
+}
+
 } // namespace Twips

@@ -1,0 +1,79 @@
+#include "shell/longoperation.h"
+
+#include "dialogs/frmwait.h"
+#include "dialogs/lockform.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+LongOperation::LongOperation(QWidget *window) : window_(window) {}
+
+LongOperation::~LongOperation() = default;
+
+bool LongOperation::deferClose()
+{
+    if (!busy_)
+        return false;
+    // The run on the stack ends at its next progress point; the window
+    // closes when it has returned.
+    closeRequested_ = true;
+    cancel();
+    return true;
+}
+
+void LongOperation::cancel()
+{
+    if (cancel_)
+        cancel_();
+}
+
+LongOperation::Run::Run(LongOperation &operation, QString text) : operation_(operation), text_(std::move(text)) {}
+
+LongOperation::Run::~Run()
+{
+    if (!begun_)
+        return;
+    end();
+    if (operation_.closeRequested_)
+        operation_.window_->close();
+}
+
+void LongOperation::Run::begin()
+{
+    if (begun_)
+        return;
+    begun_ = true;
+    LockForm(operation_.window_, false);
+    operation_.busy_ = true;
+    wait_ = std::make_unique<frmWait>(operation_.window_);
+    QObject::connect(wait_.get(), &frmWait::cancelClicked, wait_.get(), [this] { operation_.cancel(); });
+    wait_->show();
+    wait_->SetText(text_);
+}
+
+void LongOperation::Run::unlock()
+{
+    LockForm(operation_.window_, true);
+}
+
+void LongOperation::Run::end()
+{
+    if (!wait_)
+        return;
+    LockForm(operation_.window_, true);
+    wait_.reset();
+    operation_.busy_ = false;
+}
+
+void LongOperation::Run::setPercent(int percent)
+{
+    if (wait_)
+        wait_->SetPercent(percent);
+}
+
+void LongOperation::Run::processEvents()
+{
+    QCoreApplication::processEvents();
+    if (operation_.progressHook_)
+        operation_.progressHook_();
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "generate/generator.h"
+#include "model/sourcereader.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+class frmWait;
+
+// The long operations of the main window, learning a source and generating
+// text, and what they share: the lock of the window, the progress dialog,
+// the busy flag, the reports of the core and the close that the user asked
+// for while one ran.
+//
+// One run is a LongOperation::Run on the stack of the command:
+//
+//     LongOperation::Run run(operation_, Messages::kGenerating);
+//     run.begin();
+//     Generate(model, length, lineBreaks, random, &run);
+//
+// begin() locks the window, marks it busy and shows frmWait with the run's
+// message; learning begins the run itself once its file is open. The end
+// of the scope unlocks the window, closes the dialog and, when the user
+// closed the window meanwhile, closes it now, on every path out of the
+// command.
+class LongOperation {
+public:
+    class Run;
+
+    explicit LongOperation(QWidget *window);
+    ~LongOperation();
+
+    // A run is in progress.
+    bool isBusy() const { return busy_; }
+    // The user closed the window during a run; nothing more is to be read.
+    bool closeRequested() const { return closeRequested_; }
+
+    // For the window's close event. During a run: cancels it, notes that
+    // the window is to close when the run has ended, and returns true (the
+    // close waits). Otherwise false.
+    bool deferClose();
+
+    // Called at every point at which a run lets the user interface run,
+    // after the events have been processed.
+    void setProgressHook(std::function<void()> hook) { progressHook_ = std::move(hook); }
+    // What "中止" and a deferred close do to stop the running work.
+    void setCancelAction(std::function<void()> cancel) { cancel_ = std::move(cancel); }
+
+private:
+    void cancel();
+
+    QWidget *window_;
+    std::function<void()> progressHook_;
+    std::function<void()> cancel_;
+    bool busy_ = false;
+    bool closeRequested_ = false;
+};
+
+class LongOperation::Run : public LearnProgress, public GenerateProgress {
+public:
+    Run(LongOperation &operation, QString text);
+    ~Run() override;
+    Run(const Run &) = delete;
+    Run &operator=(const Run &) = delete;
+
+    // Locks the window, marks it busy and shows the progress dialog.
+    void begin();
+    // Unlocks the window early, for a warning over it; the dialog stays
+    // open and the window busy until the end.
+    void unlock();
+    // Unlocks the window and closes the dialog; the window is no longer
+    // busy. The end of the scope does it when it has not been done.
+    void end();
+
+    // LearnProgress and GenerateProgress.
+    void started() override { begin(); }
+    void setPercent(int percent) override;
+    void processEvents() override;
+
+private:
+    LongOperation &operation_;
+    QString text_;
+    bool begun_ = false;
+    std::unique_ptr<frmWait> wait_;
+};

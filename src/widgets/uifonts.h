@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QFont>
+
+class QLabel;
+
+// "ＭＳ Ｐゴシック" at `pointSize`, falling back to an installed Japanese
+// sans-serif font where it is missing.
+QFont japaneseFont(double pointSize, bool bold = false);
+
+// The places of the windows were laid out for a compact font, and a wider
+// one must not cut a text off. These make a label's font smaller, in half
+// points down to 7 points, until its text fits.
+
+// A self-sizing label: until its text is no wider than `width` pixels; the
+// label is then sized to its text.
+void shrinkToWidth(QLabel *label, int width);
+
+// A word-wrapped label of fixed size: until its wrapped text is no higher
+// than the label.
+void shrinkToBox(QLabel *label);

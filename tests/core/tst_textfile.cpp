@@ -1,0 +1,98 @@
+#include "common/textfile.h"
+#include "support/fixtures.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+class tst_TextFile : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void encoding_data();
+    void encoding();
+    void writes_data();
+    void writes();
+    void failedWriteKeepsWhatWasThere_data();
+    void failedWriteKeepsWhatWasThere();
+};
+
+void tst_TextFile::encoding_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("representable");
+    QTest::newRow("empty") << QString() << QByteArray() << true;
+    QTest::newRow("line_ends_as_they_stand") << QStringLiteral("a\r\nb\nc\r") << QByteArray("a\r\nb\nc\r") << true;
+    QTest::newRow("kana_and_kanji") << QStringLiteral("あ漢ｱ") << QByteArray("\x82\xa0\x8a\xbf\xb1") << true;
+    QTest::newRow("accent_becomes_question_mark") << QStringLiteral("café") << QByteArray("caf?") << false;
+    QTest::newRow("emoji_is_two_question_marks") << QStringLiteral("a😀") << QByteArray("a??") << false;
+}
+
+void tst_TextFile::encoding()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, representable);
+    QCOMPARE(encodeText(text, TextEncoding::Cp932), bytes);
+    QCOMPARE(canEncodeText(text, TextEncoding::Cp932), representable);
+}
+
+void tst_TextFile::writes_data()
+{
+    QTest::addColumn<QByteArray>("before");   // null: no file there yet
+    QTest::newRow("new_file") << QByteArray();
+    QTest::newRow("replaces_a_longer_file") << QByteArray("an older and longer content");
+    QTest::newRow("replaces_an_empty_file") << QByteArray("");
+}
+
+void tst_TextFile::writes()
+{
+    QFETCH(QByteArray, before);
+    TempFiles files;
+    const QString path = before.isNull() ? files.path(QStringLiteral("out.txt"))
+                                         : files.write(QStringLiteral("out.txt"), before);
+    QString error;
+    QVERIFY(writeTextFile(path, QStringLiteral("あ\r\n"), TextEncoding::Cp932, &error));
+    QVERIFY(error.isEmpty());
+    QCOMPARE(files.read(QStringLiteral("out.txt")), QByteArray("\x82\xa0\r\n"));
+    // Nothing is left beside it.
+    QCOMPARE(QDir(files.path(QString())).entryList(QDir::Files), QStringList{QStringLiteral("out.txt")});
+}
+
+void tst_TextFile::failedWriteKeepsWhatWasThere_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("folder_in_place_of_file") << "folder";
+    QTest::newRow("folder_missing") << "missing/out.txt";
+    // The file exists, but no temporary file can be made beside it: its
+    // name is as long as a name can be.
+    QTest::newRow("existing_file_no_room_for_temporary") << QString(255, QLatin1Char('n'));
+    QTest::newRow("device_full") << "/dev/full";
+}
+
+void tst_TextFile::failedWriteKeepsWhatWasThere()
+{
+    QFETCH(QString, target);
+    TempFiles files;
+    const QString path = target.startsWith(QLatin1Char('/')) ? target : files.path(target);
+    if (target == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(path));
+    const bool existing = target.startsWith(QLatin1Char('n'));
+    if (existing)
+        files.write(target, "old");
+
+    QString error;
+    QVERIFY(!writeFileBytes(path, "new", &error));
+    QVERIFY(!error.isEmpty());
+    if (existing)
+        QCOMPARE(files.read(target), QByteArray("old"));
+    if (target == QLatin1String("folder"))
+        QVERIFY(QFileInfo(path).isDir());
+    if (target == QLatin1String("/dev/full"))
+        QVERIFY(!QFileInfo(path).isFile());   // still the device
+    QVERIFY(!QFileInfo::exists(files.path(QStringLiteral("missing"))));
+}
+
+QTEST_GUILESS_MAIN(tst_TextFile)
+#include "tst_textfile.moc"
