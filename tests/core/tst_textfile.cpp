@@ -13,6 +13,7 @@ private Q_SLOTS:
     void encoding();
     void writes_data();
     void writes();
+    void deviceIsWrittenInPlace();
     void failedWriteKeepsWhatWasThere_data();
     void failedWriteKeepsWhatWasThere();
 };
@@ -58,6 +59,13 @@ void tst_TextFile::writes()
     QCOMPARE(files.read(QStringLiteral("out.txt")), QByteArray("\x82\xa0\r\n"));
     // Nothing is left beside it.
     QCOMPARE(QDir(files.path(QString())).entryList(QDir::Files), QStringList{QStringLiteral("out.txt")});
+}
+
+void tst_TextFile::deviceIsWrittenInPlace()
+{
+    QString error;
+    QVERIFY(writeFileBytes(QStringLiteral("/dev/null"), "text", &error));
+    QVERIFY(!QFileInfo(QStringLiteral("/dev/null")).isFile());
 }
 
 void tst_TextFile::failedWriteKeepsWhatWasThere_data()
