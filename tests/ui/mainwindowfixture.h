@@ -5,10 +5,10 @@
 // every message box.
 
 #include "common/codepage.h"
-#include "model/modelstore.h"
-#include "shell/frmmain.h"
 #include "dialogs/frmwait.h"
 #include "generate/randomsource.h"
+#include "model/modelstore.h"
+#include "shell/frmmain.h"
 #include "support/fakeplatform.h"
 #include "support/fixtures.h"
 #include "support/windowchecks.h"
