@@ -38,7 +38,7 @@ constexpr int kStepsPerBlock = 40;
 constexpr int kFirstRuns = 5;    // first runs, each after learning afresh
 constexpr int kWarmRuns = 10;
 constexpr int kRowWalkRuns = 3;
-constexpr double kTarget = 20.0;
+constexpr double kTarget = 40.0;
 
 const QChar kLineFeed = QChar(u'\n');
 

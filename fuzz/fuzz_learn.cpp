@@ -2,14 +2,18 @@
 //
 // The first three bytes choose the order (1 to 8), the limits and the
 // encoding; the rest is the source file. It is learned twice (sources add
-// up), the model's invariants are checked, a walk is made and a few states
-// are looked up. Any broken invariant aborts.
+// up) by the program and by the plain model, and after each the two models
+// must agree in full and the program's invariants hold; then a walk with the
+// same numbers must agree too, and a few states are looked up. Any
+// difference or broken invariant aborts.
 
+#include "common/codepage.h"
 #include "generate/generator.h"
 #include "generate/randomsource.h"
 #include "model/modelstore.h"
 #include "model/sourcereader.h"
 #include "model/statelookup.h"
+#include "support/plainmodel.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +39,25 @@ void check(const ModelStore &model, const char *where)
         std::fprintf(stderr, "invariant broken after %s: %s\n", where, qPrintable(violation));
         std::abort();
     }
+}
+
+void agree(const QString &difference, const char *where)
+{
+    if (!difference.isEmpty()) {
+        std::fprintf(stderr, "the plain model differs after %s: %s\n", where, qPrintable(difference));
+        std::abort();
+    }
+}
+
+// The characters learning reads from `bytes` in `encoding`.
+QString decoded(const QByteArray &bytes, SourceEncoding encoding)
+{
+    static const QByteArray byteOrderMark("\xEF\xBB\xBF");
+    if (encoding != SourceEncoding::Utf8)
+        return Cp932::decode(bytes);
+    QString text;
+    utf8DecodeAppend(bytes.startsWith(byteOrderMark) ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes), text);
+    return text;
 }
 
 const QString &sourcePath()
@@ -66,17 +89,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     model.gStatueMax = limits.states;
     model.gStringMax = limits.kinds;
     model.InitSource();
+    PlainModel plain;
+    plain.order = dim;
+    plain.statueMax = limits.states;
+    plain.stringMax = limits.kinds;
+    plain.initSource();
     for (int source = 1; source <= 2; ++source) {
         const LearnResult r = LearnSource(model, sourcePath(), nullptr, encoding);
         if (!r.recorded())
             std::abort(); // nothing here can fail to open or run out of memory
         check(model, "learning");
+        QString secondEntry;
+        const PlainModel::Outcome outcome = plain.learn(decoded(bytes, r.encoding), &secondEntry);
+        agree(learnDifference(r, outcome, secondEntry), "learning");
+        agree(modelDifference(model, plain), "learning");
     }
 
+    const bool lineBreaks = data[0] & 0x80;
     SeededRandom random(size);
-    const GenerateResult walk = Generate(model, 300, data[0] & 0x80, random);
+    SeededRandom plainRandom(size);
+    const GenerateResult walk = Generate(model, 300, lineBreaks, random);
     if (walk.steps > 300 || (!walk.failed && walk.steps != 300))
         std::abort();
+    agree(walkDifference(walk, plain.generate(300, lineBreaks, plainRandom)), "the walk");
 
     // States made of the source's own characters, and the overrun one.
     const QString &kinds = model.gStringList();

@@ -22,6 +22,23 @@ bool isTrailByte(unsigned char b)
     return b >= 0x40 && b <= 0xFC && b != 0x7F;
 }
 
+// Characters that text from Japanese systems commonly holds where the
+// converter here has the full-width forms: those systems encode them to the
+// same codes. Used for encoding only; the codes still decode to the
+// converter's characters.
+struct ExtraCode {
+    char16_t character;
+    std::uint16_t code;
+};
+constexpr ExtraCode kJapaneseSystemCodes[] = {
+    {0x301C, 0x8160}, // WAVE DASH, decoded as FULLWIDTH TILDE
+    {0x2016, 0x8161}, // DOUBLE VERTICAL LINE, decoded as PARALLEL TO
+    {0x2212, 0x817C}, // MINUS SIGN, decoded as FULLWIDTH HYPHEN-MINUS
+    {0x00A2, 0x8191}, // CENT SIGN, decoded as FULLWIDTH CENT SIGN
+    {0x00A3, 0x8192}, // POUND SIGN, decoded as FULLWIDTH POUND SIGN
+    {0x00AC, 0x81CA}, // NOT SIGN, decoded as FULLWIDTH NOT SIGN
+};
+
 struct Tables {
     std::array<char16_t, 256> single{};                // single-byte characters
     std::vector<char16_t> dbcs = std::vector<char16_t>(65536, kReplacement); // lead << 8 | trail
@@ -75,6 +92,10 @@ struct Tables {
                 if (dbcs[c] == u)
                     toCode[u] = c;
             }
+        }
+        for (const ExtraCode &extra : kJapaneseSystemCodes) {
+            if (toCode[extra.character] == kNoCode)
+                toCode[extra.character] = extra.code;
         }
     }
 };
@@ -205,22 +226,30 @@ int utf8SequenceLength(const unsigned char *p, qsizetype avail, bool *truncated)
 
 } // namespace
 
-bool isValidUtf8(QByteArrayView bytes, bool allowTruncatedEnd)
+qsizetype utf8WellFormedLength(QByteArrayView bytes, bool *cutOff)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n;) {
+    *cutOff = false;
+    qsizetype i = 0;
+    while (i < n) {
         if (p[i] < 0x80) {
             ++i;
             continue;
         }
-        bool truncated;
-        const int len = utf8SequenceLength(p + i, n - i, &truncated);
+        const int len = utf8SequenceLength(p + i, n - i, cutOff);
         if (len == 0)
-            return truncated && allowTruncatedEnd;
+            break;
         i += len;
     }
-    return true;
+    return i;
+}
+
+bool isValidUtf8(QByteArrayView bytes, bool allowTruncatedEnd)
+{
+    bool cutOff = false;
+    const qsizetype length = utf8WellFormedLength(bytes, &cutOff);
+    return length == bytes.size() || (cutOff && allowTruncatedEnd);
 }
 
 qsizetype utf8DecodeAppend(QByteArrayView bytes, QString &out, bool final)

@@ -11,7 +11,11 @@
 //
 // Bytes 0x00-0x7F map to U+0000-U+007F one to one. Bytes that do not form a
 // character become U+FFFD; characters that code page 932 cannot represent
-// are written as '?'. The tables are made once, on first use, from the
+// are written as '?'. Six characters that Japanese systems write with the
+// codes of their full-width forms are written so here too: U+301C WAVE DASH
+// as 0x8160, U+2016 as 0x8161, U+2212 as 0x817C, and U+00A2, U+00A3 and
+// U+00AC as 0x8191, 0x8192 and 0x81CA; those codes still decode to the
+// full-width forms. The tables are made once, on first use, from the
 // system's "windows-31j" converter.
 namespace Cp932 {
 
@@ -37,6 +41,11 @@ bool canEncode(const QString &text);
 std::int16_t code(QChar ch);
 
 } // namespace Cp932
+
+// The length of the longest well-formed UTF-8 beginning of `bytes`.
+// `*cutOff` tells whether it ends at a sequence that the end of the data cut
+// off (and that more data might complete) rather than at an ill-formed one.
+qsizetype utf8WellFormedLength(QByteArrayView bytes, bool *cutOff);
 
 // True when `bytes` is well-formed UTF-8. A sequence cut off by the end of
 // the data counts as well-formed when `allowTruncatedEnd` is true.

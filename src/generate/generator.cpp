@@ -31,6 +31,7 @@ GenerateResult Generate(ModelStore &model, int length, bool lineBreaks, RandomSo
     GenerateResult result;
     int state = 1;
     PackedKey key = model.startPackedKey();
+    int recordEndAge = 0; // how many more steps a Chr(1) stays in the key
     model.gCancel = false;
     if (progress)
         progress->processEvents();
@@ -51,7 +52,14 @@ GenerateResult Generate(ModelStore &model, int length, bool lineBreaks, RandomSo
         }
         const QChar ch = kinds.at(column - 1);
         key = model.nextPackedKey(key, ch);
-        const int known = model.knownNextState(state, column);
+        // Between keys without Chr(1) the state that learning remembered for
+        // the transition is the one a lookup of the new key gives.
+        const bool plainBefore = recordEndAge == 0;
+        if (ch == ModelStore::kRecordEnd)
+            recordEndAge = model.gDim;
+        else if (recordEndAge > 0)
+            --recordEndAge;
+        const int known = plainBefore && recordEndAge == 0 ? model.knownNextState(state, column) : 0;
         state = known != 0 ? known : model.findStatue(key);
         result.lastChar = QString(ch);
         ++result.steps;

@@ -205,6 +205,13 @@ public:
         return &slots_[i];
     }
 
+    // Forgets every transition's memory of the state it leads to.
+    void forgetNextStates()
+    {
+        for (Entry &e : slots_)
+            e.next = 0;
+    }
+
     void clear()
     {
         slots_.clear();
@@ -348,6 +355,8 @@ int ModelStore::pickColumn(int s, int drawn) const
 
 int ModelStore::knownNextState(int s, int c) const
 {
+    if (nextStatesOrder_ != gDim)
+        return 0;
     const TransitionTable::Entry *e = transitions_->find(TransitionTable::keyOf(s, c));
     return e ? e->next : 0;
 }
@@ -395,6 +404,11 @@ ModelStore::CountResult ModelStore::countTransition(int s, int c, std::uint16_t 
 {
     if (!tablesMade_ || s < 1 || c < 1 || s > gStatueMax || c > gStringMax)
         return CountResult::LimitOverrun;
+    if (nextStatesOrder_ != gDim) {
+        // The states remembered were those of keys of another length.
+        transitions_->forgetNextStates();
+        nextStatesOrder_ = gDim;
+    }
     try {
         if (std::size_t(s) >= staCount_.size())
             staCount_.resize(std::size_t(s) + 1, 0);
@@ -447,6 +461,7 @@ ModelStore::TableResult ModelStore::InitTable()
     staCount_.shrink_to_fit();
     rows_.reset();
     tablesMade_ = false;
+    nextStatesOrder_ = gDim;
     if (allocationLimit_ >= 0 && nominalTableBytes() > allocationLimit_) {
         gStatueMax = kFallbackStatueMax;
         gStringMax = kFallbackStringMax;

@@ -151,12 +151,16 @@ public:
     // Counts the transition (s, c) as CountTransition() does. When it was
     // counted, `*next` points at the transition's memory of the state it
     // leads to: that state's index, or 0 while it is not known yet, which
-    // the caller may then fill in. The pointer stays valid until the next
-    // count.
+    // the caller may then fill in. Only a transition from a key without
+    // Chr(1) by a character other than Chr(1) may be given a memory, and only
+    // FindStatue of the key it leads to: such keys each name exactly one
+    // state, so the memory holds for every later visit. The pointer stays
+    // valid until the next count; the memories are forgotten when the order
+    // changes.
     CountResult countTransition(int s, int c, std::uint16_t **next);
 
     // The state that the counted transition (s, c) leads to, when learning
-    // found it; 0 otherwise.
+    // remembered it; 0 otherwise.
     int knownNextState(int s, int c) const;
 
     // What must hold between operations: no state key twice, no character
@@ -201,5 +205,6 @@ private:
     std::vector<std::int16_t> staCount_; // grows with the states that were counted
     mutable std::unique_ptr<Rows> rows_; // the cells by row, made when first needed
     qint64 allocationLimit_ = -1;
+    int nextStatesOrder_ = 0; // the order of the keys whose states the transitions remember
     bool tablesMade_ = false;
 };

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr qsizetype kBufferSize = qsizetype(1) << 18;
-// How far an all-ASCII beginning is read on to find the file's encoding.
+// How much of a source is judged to find its encoding.
 constexpr qint64 kDetectionReach = qint64(16) << 20;
 // At the start of a line at least this many bytes are in the buffer (or the
 // rest of the file), so that the preview sees the line's first characters
@@ -38,10 +38,10 @@ bool hasNonAscii(QByteArrayView bytes, qsizetype *at)
     return false;
 }
 
-// Reads the file through a buffer and keeps the read position.
+// Reads the device through a buffer and keeps the read position.
 class Reader {
 public:
-    explicit Reader(QFile &file) : file_(file) { buffer_.reserve(kBufferSize + kLineLookahead); }
+    explicit Reader(QIODevice &device) : device_(device) { buffer_.reserve(kBufferSize + kLineLookahead); }
 
     // Reads more bytes behind those not yet used; false when none came.
     bool refill()
@@ -52,67 +52,122 @@ public:
         pos_ = 0;
         const qsizetype old = buffer_.size();
         buffer_.resize(old + kBufferSize);
-        const qint64 got = file_.read(buffer_.data() + old, kBufferSize);
+        const qint64 got = device_.read(buffer_.data() + old, kBufferSize);
         buffer_.resize(old + std::max<qint64>(got, 0));
         if (got < 0) {
             error_ = true;
             eof_ = true;
         } else if (got == 0) {
             eof_ = true;
+        } else {
+            bytesRead_ += got;
         }
         return got > 0;
     }
 
-    // The test for the end: nothing left in the buffer and nothing more in the file.
-    bool atEnd() const { return pos_ >= buffer_.size() && (eof_ || file_.atEnd()); }
+    // The test for the end: nothing left in the buffer and nothing more in the device.
+    bool atEnd() const { return pos_ >= buffer_.size() && (eof_ || device_.atEnd()); }
 
     qsizetype available() const { return buffer_.size() - pos_; }
     const char *data() const { return buffer_.constData() + pos_; }
     void skip(qsizetype n) { pos_ += n; }
     bool eof() const { return eof_; }
     bool failed() const { return error_; }
-    // The position in the file of the next byte to be used.
-    qint64 position() const { return file_.pos() - (buffer_.size() - pos_); }
+    // The position in the device of the next byte to be used.
+    qint64 position() const { return bytesRead_ - (buffer_.size() - pos_); }
 
 private:
-    QFile &file_;
+    QIODevice &device_;
     QByteArray buffer_;
     qsizetype pos_ = 0;
+    qint64 bytesRead_ = 0;
     bool eof_ = false;
     bool error_ = false;
 };
 
-SourceEncoding detectEncoding(QFile &file, Reader &reader)
-{
-    const QByteArrayView head(reader.data(), reader.available());
-    if (head.startsWith(kUtf8Bom))
-        return SourceEncoding::Utf8;
-    qsizetype at = 0;
-    if (hasNonAscii(head, &at))
-        return isValidUtf8(head.sliced(at), !reader.eof()) ? SourceEncoding::Utf8 : SourceEncoding::Cp932;
-    if (reader.eof() || file.isSequential())
-        return SourceEncoding::Cp932;
-    // All ASCII so far: look on for the first other byte, then come back.
-    const qint64 resume = file.pos();
-    SourceEncoding found = SourceEncoding::Cp932;
-    while (file.pos() < kDetectionReach) {
-        const QByteArray chunk = file.read(kBufferSize);
-        if (chunk.isEmpty())
-            break;
-        if (hasNonAscii(chunk, &at)) {
-            found = isValidUtf8(QByteArrayView(chunk).sliced(at), !file.atEnd()) ? SourceEncoding::Utf8
-                                                                               : SourceEncoding::Cp932;
-            break;
+// Judges bytes fed in order, up to the reach: whether they are well-formed
+// UTF-8 and hold a byte above 0x7F. A sequence cut off by the end of one
+// feed is carried into the next.
+class Utf8Judge {
+public:
+    // Feeds the next bytes; those beyond the reach are not judged.
+    void feed(QByteArrayView bytes)
+    {
+        if (invalid_ || fed_ >= kDetectionReach)
+            return;
+        bytes = bytes.first(std::min<qint64>(bytes.size(), kDetectionReach - fed_));
+        fed_ += bytes.size();
+        QByteArray joined;
+        if (!carry_.isEmpty()) {
+            joined = carry_;
+            joined.append(bytes);
+            bytes = joined;
         }
+        bool cutOff = false;
+        const qsizetype wellFormed = utf8WellFormedLength(bytes, &cutOff);
+        qsizetype at = 0;
+        nonAscii_ = nonAscii_ || hasNonAscii(bytes.first(wellFormed), &at);
+        if (wellFormed < bytes.size() && !cutOff)
+            invalid_ = true;
+        else
+            carry_ = bytes.sliced(wellFormed).toByteArray();
     }
-    file.seek(resume);
-    return found;
+
+    // True when no more bytes can change the verdict.
+    bool decided() const { return invalid_ || fed_ >= kDetectionReach; }
+
+    // A sequence cut off by the end of the data or by the reach counts as
+    // well-formed.
+    SourceEncoding verdict() const
+    {
+        return !invalid_ && (nonAscii_ || !carry_.isEmpty()) ? SourceEncoding::Utf8 : SourceEncoding::Cp932;
+    }
+
+private:
+    QByteArray carry_;
+    qint64 fed_ = 0;
+    bool nonAscii_ = false;
+    bool invalid_ = false;
+};
+
+// UTF-8 when the data starts with its byte-order mark, or when its first
+// 16 MB are well-formed UTF-8 and hold a byte above 0x7F; code page 932
+// otherwise. A device that can seek is read on and set back; from a
+// sequential one the bytes judged are kept in the reader's buffer.
+SourceEncoding detectEncoding(Reader &reader, QIODevice &device)
+{
+    while (reader.available() < kUtf8Bom.size() && reader.refill()) {
+    }
+    if (QByteArrayView(reader.data(), reader.available()).startsWith(kUtf8Bom))
+        return SourceEncoding::Utf8;
+    Utf8Judge judge;
+    judge.feed(QByteArrayView(reader.data(), reader.available()));
+    if (judge.decided() || reader.eof())
+        return judge.verdict();
+    if (!device.isSequential()) {
+        const qint64 resume = device.pos();
+        QByteArray chunk;
+        while (!judge.decided()) {
+            chunk = device.read(kBufferSize);
+            if (chunk.isEmpty())
+                break;
+            judge.feed(chunk);
+        }
+        device.seek(resume);
+        return judge.verdict();
+    }
+    while (!judge.decided() && !reader.eof()) {
+        const qsizetype judged = reader.available();
+        reader.refill();
+        judge.feed(QByteArrayView(reader.data(), reader.available()).sliced(judged));
+    }
+    return judge.verdict();
 }
 
 class Learner {
 public:
-    Learner(ModelStore &model, QFile &file, LearnProgress *progress, SourceEncoding encoding, LearnResult &result)
-        : model_(model), file_(file), reader_(file), progress_(progress), encoding_(encoding), result_(result)
+    Learner(ModelStore &model, QIODevice &device, LearnProgress *progress, SourceEncoding encoding, LearnResult &result)
+        : model_(model), device_(device), reader_(device), progress_(progress), encoding_(encoding), result_(result)
     {
     }
 
@@ -120,7 +175,7 @@ public:
     {
         reader_.refill();
         if (encoding_ == SourceEncoding::Auto)
-            encoding_ = detectEncoding(file_, reader_);
+            encoding_ = detectEncoding(reader_, device_);
         result_.encoding = encoding_;
         if (encoding_ == SourceEncoding::Utf8 && QByteArrayView(reader_.data(), reader_.available()).startsWith(kUtf8Bom))
             reader_.skip(kUtf8Bom.size());
@@ -128,11 +183,12 @@ public:
         key_ = model_.startPackedKey();
         state_ = 0;
         leadsTo_ = nullptr;
+        recordEndAge_ = 0;
         if (progress_)
             progress_->started();
         model_.gCancel = false;
 
-        const qint64 length = file_.size();
+        const qint64 length = device_.size();
         bool stopped = false;
         while (!model_.gCancel) {
             if (reader_.atEnd())
@@ -156,25 +212,34 @@ public:
 
 private:
     // Learns one character; false when learning has to stop (the outcome is
-    // set). The state of the current key is known from the transition that
-    // led to it once learning has found it; otherwise it is looked up (or
-    // added) and remembered in that transition.
+    // set). A key without Chr(1) is the key of exactly one state, so between
+    // two such keys the state reached is the same every time: the transition
+    // remembers it once it has been looked up, and learning follows it from
+    // then on. A key that holds Chr(1) can match across the end of a record,
+    // where one index stands for several keys: it is always looked up.
     bool step(QChar ch)
     {
         if (state_ == 0) {
             state_ = model_.findStatue(key_);
             if (state_ == 0)
                 state_ = model_.addStatue(key_);
-            if (leadsTo_)
+            if (leadsTo_ && state_ <= ModelStore::kIndexMax)
                 *leadsTo_ = std::uint16_t(state_);
         }
         int c = model_.findString(ch);
         if (c == 0)
             c = model_.AddString(ch);
-        if (!counted(model_.countTransition(state_, c, &leadsTo_)))
+        std::uint16_t *next = nullptr;
+        if (!counted(model_.countTransition(state_, c, &next)))
             return false;
+        const bool plainBefore = recordEndAge_ == 0;
+        if (ch == ModelStore::kRecordEnd)
+            recordEndAge_ = model_.gDim;
+        else if (recordEndAge_ > 0)
+            --recordEndAge_;
         key_ = model_.nextPackedKey(key_, ch);
-        state_ = *leadsTo_;
+        leadsTo_ = plainBefore && recordEndAge_ == 0 ? next : nullptr;
+        state_ = leadsTo_ ? *leadsTo_ : 0;
         return true;
     }
 
@@ -259,7 +324,7 @@ private:
     bool readFailed()
     {
         result_.outcome = LearnResult::Outcome::Failed;
-        result_.failure = Messages::kReadError + QStringLiteral("(") + file_.errorString() + QStringLiteral(")");
+        result_.failure = Messages::kReadError + QStringLiteral("(") + device_.errorString() + QStringLiteral(")");
         return false;
     }
 
@@ -274,14 +339,15 @@ private:
     }
 
     ModelStore &model_;
-    QFile &file_;
+    QIODevice &device_;
     Reader reader_;
     LearnProgress *progress_;
     SourceEncoding encoding_;
     LearnResult &result_;
     PackedKey key_ = 0;
     int state_ = 0;                       // the state of key_, 0 while not known
-    std::uint16_t *leadsTo_ = nullptr;    // where the last transition keeps the state it leads to
+    std::uint16_t *leadsTo_ = nullptr;    // where the last transition keeps the state it leads to, if it may
+    int recordEndAge_ = 0;                // how many more steps a Chr(1) stays in key_
     QString chunk_;
 };
 

@@ -7,8 +7,9 @@ class ModelStore;
 
 // How the bytes of a source file become characters.
 enum class SourceEncoding {
-    Auto,   // UTF-8 when the file starts with its byte-order mark, or is valid
-            // UTF-8 and holds non-ASCII bytes; code page 932 otherwise
+    Auto,   // UTF-8 when the file starts with its byte-order mark, or when its
+            // first 16 MB are well-formed UTF-8 and hold non-ASCII bytes; code
+            // page 932 otherwise
     Cp932,
     Utf8,
 };

@@ -13,6 +13,8 @@ private Q_SLOTS:
     void encoding();
     void codes_data();
     void codes();
+    void japaneseSystemCharacters_data();
+    void japaneseSystemCharacters();
     void utf8_data();
     void utf8();
 };
@@ -91,6 +93,38 @@ void tst_Codepage::codes()
 {
     QFETCH(QChar, ch);
     QFETCH(int, code);
+    QCOMPARE(int(Cp932::code(ch)), code);
+}
+
+void tst_Codepage::japaneseSystemCharacters_data()
+{
+    QTest::addColumn<QChar>("ch");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QChar>("decoded");
+    QTest::addColumn<int>("code");
+    QTest::newRow("wave_dash") << QChar(u'\u301C') << QByteArray("\x81\x60") << QChar(u'\uFF5E') << -32416;
+    QTest::newRow("double_vertical_line") << QChar(u'\u2016') << QByteArray("\x81\x61") << QChar(u'\u2225') << -32415;
+    QTest::newRow("minus_sign") << QChar(u'\u2212') << QByteArray("\x81\x7C") << QChar(u'\uFF0D') << -32388;
+    QTest::newRow("cent_sign") << QChar(u'\u00A2') << QByteArray("\x81\x91") << QChar(u'\uFFE0') << -32367;
+    QTest::newRow("pound_sign") << QChar(u'\u00A3') << QByteArray("\x81\x92") << QChar(u'\uFFE1') << -32366;
+    QTest::newRow("not_sign") << QChar(u'\u00AC') << QByteArray("\x81\xCA") << QChar(u'\uFFE2') << -32310;
+    // The full-width forms keep their codes.
+    QTest::newRow("fullwidth_tilde_unchanged") << QChar(u'\uFF5E') << QByteArray("\x81\x60") << QChar(u'\uFF5E')
+                                               << -32416;
+    // No code that decodes as another character: the yen sign is not a backslash.
+    QTest::newRow("yen_sign_stays_unmappable") << QChar(u'\u00A5') << QByteArray("?") << QChar(u'?') << 63;
+    QTest::newRow("overline_stays_unmappable") << QChar(u'\u203E') << QByteArray("?") << QChar(u'?') << 63;
+}
+
+void tst_Codepage::japaneseSystemCharacters()
+{
+    QFETCH(QChar, ch);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QChar, decoded);
+    QFETCH(int, code);
+    QCOMPARE(Cp932::encode(QString(ch)), bytes);
+    QCOMPARE(Cp932::canEncode(QString(ch)), bytes != "?");
+    QCOMPARE(Cp932::decode(bytes), QString(decoded));
     QCOMPARE(int(Cp932::code(ch)), code);
 }
 

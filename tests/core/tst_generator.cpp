@@ -20,6 +20,9 @@ private Q_SLOTS:
     void failures_data();
     void failures();
     void failureReportAfterEmptySourceAtOrder1();
+    void failureCodesOfJapaneseSystemCharacters_data();
+    void failureCodesOfJapaneseSystemCharacters();
+    void walkLooksUpTheKeyItHolds();
     void percents_data();
     void percents();
     void cancel_data();
@@ -154,6 +157,55 @@ void tst_Generator::failureReportAfterEmptySourceAtOrder1()
     model_.setAllocationLimit(1);
     model_.InitTable();
     QVERIFY(Generate(model_, 10, true, random).failed);
+}
+
+void tst_Generator::failureCodesOfJapaneseSystemCharacters_data()
+{
+    QTest::addColumn<QString>("ch");
+    QTest::addColumn<QString>("codeText");
+    QTest::newRow("wave_dash") << QStringLiteral("\u301C") << QStringLiteral("-32416");
+    QTest::newRow("double_vertical_line") << QStringLiteral("\u2016") << QStringLiteral("-32415");
+    QTest::newRow("minus_sign") << QStringLiteral("\u2212") << QStringLiteral("-32388");
+    QTest::newRow("cent_sign") << QStringLiteral("\u00A2") << QStringLiteral("-32367");
+    QTest::newRow("pound_sign") << QStringLiteral("\u00A3") << QStringLiteral("-32366");
+    QTest::newRow("not_sign") << QStringLiteral("\u00AC") << QStringLiteral("-32310");
+}
+
+void tst_Generator::failureCodesOfJapaneseSystemCharacters()
+{
+    QFETCH(QString, ch);
+    QFETCH(QString, codeText);
+    // From a UTF-8 source; the kinds limit stops learning at j, so the walk
+    // ends in a dead end right after the character.
+    resetModel(model_, 1, 10000, 10);
+    const QString path = files_->write(QStringLiteral("utf8.txt"), (QStringLiteral("abcdefgh") + ch + u'j').toUtf8());
+    QCOMPARE(LearnSource(model_, path, nullptr, SourceEncoding::Utf8).outcome, LearnResult::Outcome::LimitOverrun);
+    SeededRandom random(3);
+    const GenerateResult r = Generate(model_, 100, true, random);
+    QVERIFY(r.failed);
+    QCOMPARE(r.output, QStringLiteral("abcdefgh") + ch);
+    QCOMPARE(generateFailureReport(r).split(QLatin1Char('\n')).at(4),
+             QStringLiteral("ｴﾗｰ発生時文字 : ") + ch + QStringLiteral(" [AsciiCode") + codeText + QStringLiteral("]"));
+}
+
+void tst_Generator::walkLooksUpTheKeyItHolds()
+{
+    // Chr(1) then b at order 2: the key of line feed and Chr(1) is found
+    // across the end of the start record, so the start state is followed by
+    // both. Drawing b leads to the key of line feed and b, which is no state.
+    const QString path = files_->write(QStringLiteral("chr1.txt"), QByteArray("\x01" "b\n"));
+    LearnSource(model_, path, nullptr, SourceEncoding::Cp932);
+    QCOMPARE(model_.gTrans(1, model_.FindString(u'\x01')), 1);
+    QCOMPARE(model_.gTrans(1, model_.FindString(u'b')), 1);
+    ScriptedRandom random({0.5f, 0.0f});
+    const GenerateResult r = Generate(model_, 10, true, random);
+    QVERIFY(r.failed);
+    QCOMPARE(r.steps, 1);
+    QCOMPARE(r.output, QStringLiteral("b"));
+    QCOMPARE(r.lastKey, QStringLiteral("\nb"));
+    // The line feed of the key is shown as it is.
+    QVERIFY(generateFailureReport(r).endsWith(
+        QStringLiteral("ｴﾗｰ発生時文字 : b [AsciiCode 98]\nｴﾗｰ発生時状態 : \nb")));
 }
 
 void tst_Generator::percents_data()

@@ -32,6 +32,8 @@ private Q_SLOTS:
     void openFailures();
     void encodings_data();
     void encodings();
+    void encodingJudgedFromFirst16Megabytes_data();
+    void encodingJudgedFromFirst16Megabytes();
     void asciiPrefixLongerThanBuffer();
     void binaryFileLearnedAsCharacters();
     void millionCharacterLine();
@@ -93,6 +95,13 @@ void tst_SourceReader::learning_data()
     QTest::newRow("cr_cr_lf_is_two_line_ends")
         << QByteArray("a\r\r\n") << 1 << QStringList{"(\\n)>(\\n)=1", "a>(\\n)=1", "(\\n)>a=1"}
         << QStringLiteral("次数 =1　文字種類数 =2  状態数 =2  延べ文字数 =3");
+    // The key of Chr(1) and c matches across the end of the record of ab;
+    // ab is then followed by c twice, once from that key and once from ab.
+    QTest::newRow("chr1_key_matching_across_records")
+        << QByteArray("ab\x01" "c\nabc\n") << 2
+        << QStringList{"(\\n)(\\n)>a=1", "(\\n)a>b=2", "ab>\x01=1", "ab>c=2", "\x01" "c>(\\n)=1",
+                       "c(\\n)>a=1", "c(\\n)>(\\n)=1", "bc>(\\n)=1"}
+        << QStringLiteral("次数 =2　文字種類数 =5  状態数 =6  延べ文字数 =9");
     QTest::newRow("kana_order_3")
         << Cp932::encode(QStringLiteral("あい")) << 3
         << QStringList{"(\\n)(\\n)(\\n)>あ=1", "(\\n)(\\n)あ>い=1", "(\\n)あい>(\\n)=1", "あい(\\n)>(\\n)=1",
@@ -317,6 +326,35 @@ void tst_SourceReader::encodings()
     const LearnResult r = learnBytes(bytes, nullptr, SourceEncoding(encoding));
     QCOMPARE(int(r.encoding), detected);
     QCOMPARE(model_.gStringList(), kinds);
+}
+
+void tst_SourceReader::encodingJudgedFromFirst16Megabytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("detected");
+    const QByteArray utf8Lines = QByteArray("いろはにほへと\r\n").repeated(302000 / 23);
+    const qsizetype reach = qsizetype(16) << 20;
+    const QByteArray ascii = QByteArray("ab\n").repeated(reach / 3 + 1);
+    QTest::newRow("late_cp932_pair_after_300_kb_of_utf8")
+        << utf8Lines + QByteArray("\x82\xa0\r\n") << int(SourceEncoding::Cp932);
+    QTest::newRow("cp932_pair_at_the_last_bytes_of_16_mb")
+        << QByteArray("あ") + ascii.left(reach - 5) + QByteArray("\x82\xa0") << int(SourceEncoding::Cp932);
+    QTest::newRow("cp932_pair_beyond_16_mb_is_not_judged")
+        << QByteArray("あ") + ascii.left(reach - 3) + QByteArray("\x82\xa0") << int(SourceEncoding::Utf8);
+    QTest::newRow("utf8_cut_off_by_the_reach")
+        << ascii.left(reach - 1) + QByteArray("あ") + QByteArray("\x82\xa0") << int(SourceEncoding::Utf8);
+    QTest::newRow("first_non_ascii_beyond_16_mb")
+        << ascii.left(reach) + QByteArray("あ") << int(SourceEncoding::Cp932);
+}
+
+void tst_SourceReader::encodingJudgedFromFirst16Megabytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, detected);
+    resetModel(model_, 1);
+    const LearnResult r = learnBytes(bytes, nullptr, SourceEncoding::Auto);
+    QCOMPARE(int(r.encoding), detected);
+    QVERIFY(r.recorded());
 }
 
 void tst_SourceReader::asciiPrefixLongerThanBuffer()
