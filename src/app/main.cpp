@@ -1,4 +1,7 @@
 // Tobelu, the window program: every argument is a file to learn at start-up.
+// --help and --version, alone, print and end before any window is made.
+#include "app/usagetext.h"
+#include "common/version.h"
 #include "shell/frmmain.h"
 #include "widgets/programicon.h"
 #include "widgets/qtplatform.h"
@@ -10,7 +13,11 @@
 #include <QStringList>
 #include <QTranslator>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -44,11 +51,29 @@ void closeOnEndSignals(QWidget &window)
         ::sigaction(signal, &action, nullptr);
 }
 
+// Prints `text` on standard output; 0, or 1 with a message when it could
+// not be written.
+int printText(const char *text)
+{
+    if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0)
+        return 0;
+    std::fprintf(stderr, "%s(%s)\n", kWriteFailed, std::strerror(errno));
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    if (argc == 2 && std::string_view(argv[1]) == "--help")
+        return printText(kUsageText);
+    if (argc == 2 && std::string_view(argv[1]) == "--version")
+        return printText((QStringLiteral("tobelu ") + Version::kText + QLatin1Char('\n')).toUtf8().constData());
+    // After a first "--" every argument is a file, also one that Qt would
+    // take for one of its own options: Qt is not shown them.
+    const bool filesOnly = argc >= 2 && std::string_view(argv[1]) == "--";
+    int qtArgc = filesOnly ? 1 : argc;
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("tobelu"));
     QApplication::setWindowIcon(ProgramIcon::icon());
     // The window speaks Japanese: so do Qt's own buttons and dialogs, where
@@ -64,7 +89,13 @@ int main(int argc, char *argv[])
     window.show();
 
     // The shell has already split the command line: each argument is one path.
-    const QStringList paths = QApplication::arguments().mid(1);
+    QStringList paths;
+    if (filesOnly) {
+        for (int i = 2; i < argc; ++i)
+            paths << QString::fromLocal8Bit(argv[i]);
+    } else {
+        paths = QApplication::arguments().mid(1);
+    }
     if (!paths.isEmpty()) {
         QMetaObject::invokeMethod(
             &window, [&window, paths] { window.LoadCommandLine(paths); }, Qt::QueuedConnection);

@@ -1,6 +1,9 @@
-// tobelu-cli: learns text files into the model and writes generated text,
-// the statistics or a state's successors, without a window.
+// tobelu-cli: learns text files or standard input into the model and writes
+// generated text, the statistics or a state's successors, without a window.
 
+#include "cli/arguments.h"
+#include "cli/clitexts.h"
+#include "cli/standardstreams.h"
 #include "common/messages.h"
 #include "common/numbertext.h"
 #include "common/version.h"
@@ -10,36 +13,107 @@
 #include "model/sourcereader.h"
 #include "model/statelookup.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QTextStream>
+#include <QFile>
 
-#include <cstdio>
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kExitOk = 0;
-constexpr int kExitSourceFailed = 1;
+constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
-constexpr int kDefaultOrder = 2;
-constexpr int kMaxOrder = 8;
-
-QTextStream &err()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
-
-void printMessage(const QString &text)
-{
-    err() << Messages::withLineFeeds(text) << Qt::endl;
-}
 
 int usageError(const QString &text)
 {
     printMessage(text);
+    printMessage(CliTexts::kSeeHelp);
     return kExitUsage;
+}
+
+QString systemText(int error)
+{
+    return qt_error_string(error);
+}
+
+// The limit that the settings dialog's rule makes of `text`, with the
+// dialog's message when the rule had to clamp it.
+std::int16_t clampedLimit(const QString &text, Messages::Limit limit)
+{
+    const LimitReading r = readLimit(text);
+    if (r.clamp != LimitReading::Clamp::None)
+        printMessage(Messages::limitClamped(limit, r.clamp));
+    return std::int16_t(r.value);
+}
+
+// Opens `path` for reading; on failure reports it with its cause and
+// returns -1. A folder is a failure too.
+int openSource(const QString &path)
+{
+    const int fd = path.isEmpty() ? -1 : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    int error = path.isEmpty() ? ENOENT : errno;
+    struct stat info = {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        error = EISDIR;
+    } else if (fd >= 0) {
+        return fd;
+    }
+    QString cause;
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        cause = CliTexts::kMissing;
+        break;
+    case EISDIR:
+        cause = CliTexts::kFolder;
+        break;
+    case EACCES:
+    case EPERM:
+        cause = CliTexts::kDenied;
+        break;
+    default:
+        cause = systemText(error);
+        break;
+    }
+    printMessage(path + QStringLiteral(": ") + Messages::kOpenFailed + QLatin1Char('(') + cause + QLatin1Char(')'));
+    return -1;
+}
+
+// Learns one source and reports what went wrong; false when it failed.
+bool learn(ModelStore &model, const QString &file, SourceEncoding encoding, QStringList &entries)
+{
+    QFile source;
+    if (file == CliTexts::kStandardInputName) {
+        source.open(STDIN_FILENO, QIODevice::ReadOnly, QFileDevice::DontCloseHandle);
+    } else {
+        const int fd = openSource(file);
+        if (fd < 0)
+            return false;
+        source.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    }
+    const LearnResult r = LearnSource(model, source, file, nullptr, encoding);
+    switch (r.outcome) {
+    case LearnResult::Outcome::LimitOverrun:
+        printMessage(file + QStringLiteral(": ") + Messages::kLimitOverrun);
+        break;
+    case LearnResult::Outcome::CountLimit:
+        printMessage(file + QStringLiteral(": ") + Messages::kCountLimit);
+        break;
+    case LearnResult::Outcome::Failed:
+        printMessage(file + QStringLiteral(": ") + r.failure);
+        break;
+    default:
+        break;
+    }
+    if (!r.recorded())
+        return false;
+    entries << r.firstEntry << r.secondEntry;
+    return true;
 }
 
 } // namespace
@@ -47,156 +121,93 @@ int usageError(const QString &text)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("tobelu-cli"));
-    QCoreApplication::setApplicationVersion(Version::kNumber);
+    OutputStream out(STDOUT_FILENO);
+    // Every exit after writing goes through here: a failed write is a
+    // failure, except that a reader who has closed the pipe hears nothing.
+    auto finish = [&out](int status) {
+        if (out.flush())
+            return status;
+        if (out.error() != EPIPE)
+            printMessage(CliTexts::kStdoutWriteFailed + QLatin1Char('(') + systemText(out.error()) + QLatin1Char(')'));
+        return kExitFailed;
+    };
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "テキストファイルを学習し、擬似文章を標準出力に書き出します (UTF-8)。"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption order({QStringLiteral("n"), QStringLiteral("order")},
-                                   QStringLiteral("次数 (1～8、既定 2)"), QStringLiteral("N"));
-    const QCommandLineOption kinds(QStringLiteral("kinds-limit"),
-                                   QStringLiteral("文字種類数上限 (10～32767、既定 1200)"), QStringLiteral("K"));
-    const QCommandLineOption states(QStringLiteral("states-limit"),
-                                    QStringLiteral("状態数上限 (10～32767、既定 10000)"), QStringLiteral("S"));
-    const QCommandLineOption length({QStringLiteral("l"), QStringLiteral("length")},
-                                    QStringLiteral("作成する文字数 (1～32000、既定 1000)"), QStringLiteral("L"));
-    const QCommandLineOption noBreaks(QStringLiteral("no-line-breaks"), QStringLiteral("改行しない"));
-    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("乱数の種 (同じ種と元文章なら同じ文章)"),
-                                  QStringLiteral("X"));
-    const QCommandLineOption stats(QStringLiteral("stats"),
-                                   QStringLiteral("読み込まれた元文章と統計を表示 (--length がなければ作成しない)"));
-    const QCommandLineOption view(QStringLiteral("view"),
-                                  QStringLiteral("状態の登場回数と次に来る文字を表示 (表示記号で指定)"),
-                                  QStringLiteral("STATE"));
-    const QCommandLineOption encoding(QStringLiteral("encoding"),
-                                      QStringLiteral("元文章の文字コード: auto, cp932, utf-8 (既定 auto)"),
-                                      QStringLiteral("ENC"), QStringLiteral("auto"));
-    parser.addOptions({order, kinds, states, length, noBreaks, seed, stats, view, encoding});
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("学習するテキストファイル"),
-                                 QStringLiteral("FILE..."));
-    if (!parser.parse(QCoreApplication::arguments()))
-        return usageError(parser.errorText());
-    if (parser.isSet(QStringLiteral("help"))) {
-        QTextStream(stdout) << parser.helpText();
-        return kExitOk;
+    const ParsedArguments parsed = parseArguments(QCoreApplication::arguments().mid(1));
+    switch (parsed.action) {
+    case ParsedArguments::Action::Help:
+        out.write(CliTexts::kHelp);
+        return finish(kExitOk);
+    case ParsedArguments::Action::Version:
+        out.write(CliTexts::kProgram + QLatin1Char(' ') + Version::kText + QLatin1Char('\n'));
+        return finish(kExitOk);
+    case ParsedArguments::Action::BadUsage:
+        return usageError(parsed.error);
+    case ParsedArguments::Action::Run:
+        break;
     }
-    if (parser.isSet(QStringLiteral("version"))) {
-        QTextStream(stdout) << QStringLiteral("tobelu-cli ") << Version::kText << Qt::endl;
-        return kExitOk;
-    }
-
-    const QStringList files = parser.positionalArguments();
-    if (files.isEmpty())
-        return usageError(QStringLiteral("元文章のファイルを指定して下さい。\n") + parser.helpText());
-
-    int dim = kDefaultOrder;
-    if (parser.isSet(order)) {
-        bool ok = false;
-        dim = parser.value(order).toInt(&ok);
-        if (!ok || dim < 1 || dim > kMaxOrder)
-            return usageError(QStringLiteral("次数は 1 から 8 の範囲で指定して下さい。"));
-    }
-
-    SourceEncoding sourceEncoding = SourceEncoding::Auto;
-    const QString enc = parser.value(encoding).toLower();
-    if (enc == QStringLiteral("cp932") || enc == QStringLiteral("windows-31j") || enc == QStringLiteral("shift_jis"))
-        sourceEncoding = SourceEncoding::Cp932;
-    else if (enc == QStringLiteral("utf-8") || enc == QStringLiteral("utf8"))
-        sourceEncoding = SourceEncoding::Utf8;
-    else if (enc != QStringLiteral("auto"))
-        return usageError(QStringLiteral("文字コードは auto, cp932, utf-8 のいずれかで指定して下さい。"));
-
-    const bool showStats = parser.isSet(stats);
-    const bool showView = parser.isSet(view);
-    const bool generate = parser.isSet(length) || (!showStats && !showView);
-    const int makeLen = parser.isSet(length) ? makeLenFromText(parser.value(length)) : 1000;
-    if (generate && !isValidMakeLen(makeLen))
-        return usageError(Messages::kLengthRange);
-
-    std::unique_ptr<RandomSource> random;
-    if (parser.isSet(seed)) {
-        bool ok = false;
-        const qulonglong value = parser.value(seed).toULongLong(&ok);
-        if (!ok)
-            return usageError(QStringLiteral("乱数の種は 0 以上の整数で指定して下さい。"));
-        random = std::make_unique<SeededRandom>(value);
-    } else {
-        random = std::make_unique<SeededRandom>();
+    const CliOptions &options = parsed.options;
+    QStringList files = options.files;
+    if (files.isEmpty()) {
+        if (::isatty(STDIN_FILENO))
+            return usageError(CliTexts::kNoFile);
+        files << CliTexts::kStandardInputName;
     }
 
     ModelStore model;
-    model.gDim = std::int16_t(dim);
-    if (parser.isSet(kinds)) {
-        const LimitReading r = readLimit(parser.value(kinds));
-        if (r.clamp != LimitReading::Clamp::None)
-            printMessage(Messages::limitClamped(Messages::Limit::Kinds, r.clamp));
-        model.gStringMax = std::int16_t(r.value);
-    }
-    if (parser.isSet(states)) {
-        const LimitReading r = readLimit(parser.value(states));
-        if (r.clamp != LimitReading::Clamp::None)
-            printMessage(Messages::limitClamped(Messages::Limit::States, r.clamp));
-        model.gStatueMax = std::int16_t(r.value);
-    }
+    model.gDim = std::int16_t(options.order);
+    if (options.kindsLimit)
+        model.gStringMax = clampedLimit(*options.kindsLimit, Messages::Limit::Kinds);
+    if (options.statesLimit)
+        model.gStatueMax = clampedLimit(*options.statesLimit, Messages::Limit::States);
     if (model.InitTable() == ModelStore::TableResult::OutOfMemory)
         printMessage(Messages::kOutOfMemory);
     model.InitSource();
 
     int status = kExitOk;
     QStringList entries;
-    for (const QString &path : files) {
-        const LearnResult r = LearnSource(model, path, nullptr, sourceEncoding);
-        switch (r.outcome) {
-        case LearnResult::Outcome::OpenFailed:
-            printMessage(Messages::kOpenFailed + QStringLiteral("\r\n") + path);
-            status = kExitSourceFailed;
-            break;
-        case LearnResult::Outcome::LimitOverrun:
-            printMessage(path + QStringLiteral(": ") + Messages::kLimitOverrun);
-            break;
-        case LearnResult::Outcome::CountLimit:
-            printMessage(path + QStringLiteral(": ") + Messages::kCountLimit);
-            break;
-        case LearnResult::Outcome::Failed:
-            printMessage(Messages::kLearnFailed + QStringLiteral("\r\n") + path + QStringLiteral("\r\n") + r.failure);
-            status = kExitSourceFailed;
-            break;
-        default:
-            break;
-        }
-        if (r.recorded())
-            entries << r.firstEntry << r.secondEntry;
+    for (const QString &file : std::as_const(files)) {
+        if (!learn(model, file, options.encoding, entries))
+            status = kExitFailed;
     }
+    if (model.gReadCount == 0)
+        return kExitFailed;
 
-    QTextStream out(stdout);
-    out.setEncoding(QStringConverter::Utf8);
-    if (showStats) {
+    const QString lineEnd = options.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    if (options.stats) {
         for (const QString &entry : std::as_const(entries))
-            out << entry << '\n';
-        out << model.infoText() << '\n';
+            out.write(entry + lineEnd);
+        out.write(model.infoText() + lineEnd);
     }
-    if (showView) {
-        const StateLookup lookup = LookupState(model, parser.value(view));
+    if (options.view) {
+        const StateLookup lookup = LookupState(model, *options.view);
         if (!lookup.matched) {
             out.flush();
-            return usageError(QStringLiteral("状態は %1 文字で指定して下さい。").arg(model.gDim));
+            return usageError(CliTexts::kStateLength.arg(model.gDim));
         }
-        out << lookup.countLine << '\n';
+        out.write(lookup.countLine + lineEnd);
         for (const StateRow &row : lookup.rows)
-            out << row.mark << '\t' << row.countText << '\t' << row.percentText << '\n';
+            out.write(row.mark + QLatin1Char('\t') + row.countText + QLatin1Char('\t') + row.percentText + lineEnd);
     }
-    if (generate) {
-        const GenerateResult result = Generate(model, makeLen, !parser.isSet(noBreaks), *random);
-        out << result.output;
-        out.flush();
+    if (options.generates()) {
+        std::unique_ptr<RandomSource> random =
+            options.seed ? std::make_unique<SeededRandom>(*options.seed) : std::make_unique<SeededRandom>();
+        const GenerateResult result = Generate(model, options.length, options.lineBreaks, *random);
+        // The walk writes CR LF, as the window's pane holds the text.
+        if (options.crlf) {
+            out.write(result.output);
+        } else if (!result.output.isEmpty()) {
+            QString text = result.output;
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            out.write(text + QLatin1Char('\n'));
+        }
         if (result.failed) {
-            printMessage(generateFailureReport(result));
-            status = kExitSourceFailed;
+            status = finish(kExitFailed);
+            for (const QString &line : generateFailureLines(result, CharToDisp)) {
+                if (!line.isEmpty())
+                    printMessage(line);
+            }
+            return status;
         }
     }
-    out.flush();
-    return status;
+    return finish(status);
 }

@@ -87,17 +87,21 @@ GenerateResult Generate(ModelStore &model, int length, bool lineBreaks, RandomSo
     return result;
 }
 
-QString generateFailureReport(const GenerateResult &result)
+QStringList generateFailureLines(const GenerateResult &result, QString (*show)(const QString &))
 {
     const int code = result.lastChar.isEmpty() ? 0 : Cp932::code(result.lastChar.at(0));
-    const QStringList lines{
+    return {
         Messages::kGenerateFailed1,
         Messages::kGenerateFailed2,
         QString(),
         Messages::kErrorMessageLabel + Messages::kSubscriptOutOfRange,
-        Messages::kErrorCharLabel + result.lastChar + QStringLiteral(" [AsciiCode") + signedNumberText(code)
-            + QStringLiteral("]"),
-        Messages::kErrorStateLabel + result.lastKey,
+        Messages::kErrorCharLabel + (show ? show(result.lastChar) : result.lastChar) + QStringLiteral(" [AsciiCode")
+            + signedNumberText(code) + QStringLiteral("]"),
+        Messages::kErrorStateLabel + (show ? show(result.lastKey) : result.lastKey),
     };
-    return lines.join(QLatin1Char('\n'));
+}
+
+QString generateFailureReport(const GenerateResult &result)
+{
+    return generateFailureLines(result).join(QLatin1Char('\n'));
 }

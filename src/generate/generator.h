@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class ModelStore;
@@ -53,6 +54,10 @@ GenerateResult Generate(ModelStore &model, int length, bool lineBreaks, RandomSo
 // The percentage shown after step `step` of `length`: 100 * step / length,
 // rounded down, then made even by adding 1 to an odd value.
 int generatePercent(int step, int length);
+
+// The six lines of the report of a failed run, the third one empty. The
+// last character and the key are shown as they are, or through `show`.
+QStringList generateFailureLines(const GenerateResult &result, QString (*show)(const QString &) = nullptr);
 
 // The six-line report of a failed run, lines joined by line feeds.
 QString generateFailureReport(const GenerateResult &result);

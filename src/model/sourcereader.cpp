@@ -177,6 +177,12 @@ public:
         if (encoding_ == SourceEncoding::Auto)
             encoding_ = detectEncoding(reader_, device_);
         result_.encoding = encoding_;
+        // Later reads are checked line by line; a source whose first read
+        // failed would otherwise pass for an empty one.
+        if (reader_.failed() && reader_.available() == 0) {
+            readFailed();
+            return;
+        }
         if (encoding_ == SourceEncoding::Utf8 && QByteArrayView(reader_.data(), reader_.available()).startsWith(kUtf8Bom))
             reader_.skip(kUtf8Bom.size());
 
@@ -373,21 +379,27 @@ QString sourceSecondEntry(const QString &preview)
 
 LearnResult LearnSource(ModelStore &model, const QString &path, LearnProgress *progress, SourceEncoding encoding)
 {
-    LearnResult result;
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        LearnResult result;
         result.outcome = LearnResult::Outcome::OpenFailed;
         result.failure = file.errorString();
         return result;
     }
+    return LearnSource(model, file, path, progress, encoding);
+}
 
-    Learner(model, file, progress, encoding, result).run();
-    file.close();
+LearnResult LearnSource(ModelStore &model, QIODevice &source, const QString &name, LearnProgress *progress,
+                        SourceEncoding encoding)
+{
+    LearnResult result;
+    Learner(model, source, progress, encoding, result).run();
+    source.close();
     if (!result.recorded())
         return result;
 
     ++model.gReadCount;
-    result.firstEntry = sourceFirstEntry(model.gReadCount, path, model.gClipRead);
+    result.firstEntry = sourceFirstEntry(model.gReadCount, name, model.gClipRead);
     model.gClipRead = false;
     result.secondEntry = sourceSecondEntry(result.preview);
     return result;

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 class ModelStore;
+class QIODevice;
 
 // How the bytes of a source file become characters.
 enum class SourceEncoding {
@@ -68,6 +69,11 @@ struct LearnResult {
 // not numbered. Progress is reported after a line when the read position in
 // 128-byte blocks, divided by 5, leaves 1.
 LearnResult LearnSource(ModelStore &model, const QString &path, LearnProgress *progress = nullptr,
+                        SourceEncoding encoding = SourceEncoding::Auto);
+
+// The same for a source that is already open for reading, a file or a
+// sequential device such as standard input, listed as `name`; closes it.
+LearnResult LearnSource(ModelStore &model, QIODevice &source, const QString &name, LearnProgress *progress = nullptr,
                         SourceEncoding encoding = SourceEncoding::Auto);
 
 // The list entries for source number `number`.

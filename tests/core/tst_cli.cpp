@@ -1,11 +1,33 @@
 #include "common/codepage.h"
+#include "common/messages.h"
+#include "common/version.h"
 
 #include "support/fixtures.h"
+#include "support/manualpages.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
+#include <cerrno>
+#include <csignal>
+#include <optional>
+#include <unistd.h>
+
 namespace {
+
+const QString kSeeHelp = QStringLiteral("tobelu-cli: 詳しくは 'tobelu-cli --help' を実行して下さい。\n");
+
+// Where the program's standard streams go.
+struct Io {
+    std::optional<QByteArray> input;  // standard input; the null device when not given
+    QString outputFile;               // standard output into this file
+    bool merged = false;              // standard error into standard output, in the order written
+    QString workingDirectory;
+};
 
 struct Run {
     int status = -1;
@@ -13,16 +35,41 @@ struct Run {
     QString err;
 };
 
-Run runCli(const QStringList &arguments)
+Run runCli(const QStringList &arguments, const Io &io = {})
 {
     QProcess p;
     p.setProgram(QStringLiteral(TOBELU_CLI_PATH));
     p.setArguments(arguments);
-    p.setStandardInputFile(QProcess::nullDevice());
+    if (!io.input)
+        p.setStandardInputFile(QProcess::nullDevice());
+    if (!io.outputFile.isEmpty())
+        p.setStandardOutputFile(io.outputFile);
+    if (io.merged)
+        p.setProcessChannelMode(QProcess::MergedChannels);
+    if (!io.workingDirectory.isEmpty())
+        p.setWorkingDirectory(io.workingDirectory);
     p.start();
+    if (io.input) {
+        p.write(*io.input);
+        p.closeWriteChannel();
+    }
     if (!p.waitForFinished(60000))
         qFatal("tobelu-cli did not finish");
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+// Arguments with "%1" standing for `path`.
+QStringList withPath(QStringList arguments, const QString &path)
+{
+    for (QString &arg : arguments)
+        arg.replace(QStringLiteral("%1"), path);
+    return arguments;
+}
+
+QString message(const QString &text)
+{
+    return QStringLiteral("tobelu-cli: ") + text + QLatin1Char('\n');
 }
 
 } // namespace
@@ -34,13 +81,33 @@ private Q_SLOTS:
     void init();
     void statsOfTwoSources();
     void sameSeedSameText();
-    void lineBreaksAndLength();
+    void lineEnds_data();
+    void lineEnds();
     void viewState();
-    void failingSourceOthersLearned();
-    void limitOverrunStaysListed();
+    void standardInput_data();
+    void standardInput();
+    void standardInputJudgedLikeAFile();
+    void noFileOnATerminal();
+    void sourceFailures_data();
+    void sourceFailures();
+    void deniedSourceNamesTheCause();
+    void nothingLearned_data();
+    void nothingLearned();
+    void limitOverrunIsOneLine();
+    void walkFailureAfterTheText();
+    void limitsClampedWithMessages_data();
     void limitsClampedWithMessages();
+    void outputFailures_data();
+    void outputFailures();
+    void closedPipeEndsQuietly_data();
+    void closedPipeEndsQuietly();
+    void help();
+    void version();
     void usageErrors_data();
     void usageErrors();
+    void acceptedForms_data();
+    void acceptedForms();
+    void helpAndManualPagesNameTheSameOptions();
 
 private:
     std::unique_ptr<TempFiles> files_;
@@ -70,16 +137,47 @@ void tst_Cli::sameSeedSameText()
     const QStringList args{QStringLiteral("--seed"), QStringLiteral("7"), QStringLiteral("-n"), QStringLiteral("1"), kana_};
     const Run first = runCli(args);
     QCOMPARE(first.status, 0);
-    QCOMPARE(first.out.size(), 1000 + first.out.count(QStringLiteral("\r\n")));
+    // Every drawn line break is one LF, and one LF follows the text.
+    QCOMPARE(first.out.size(), 1000 + 1);
+    QVERIFY(first.out.endsWith(QLatin1Char('\n')));
+    QVERIFY(!first.out.contains(QLatin1Char('\r')));
     QCOMPARE(runCli(args).out, first.out);
+    const Run crlf = runCli(QStringList(args) << QStringLiteral("--crlf"));
+    QCOMPARE(crlf.out, first.out.chopped(1).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
 }
 
-void tst_Cli::lineBreaksAndLength()
+void tst_Cli::lineEnds_data()
 {
-    const Run r = runCli({QStringLiteral("-l"), QStringLiteral("9"), QStringLiteral("--no-line-breaks"), ab_});
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("out");
+    // From "ab" the walk draws a, b, LF, LF in turn.
+    QTest::newRow("lf_then_one_final_lf") << QStringList{"-l", "9", "%1"} << QStringLiteral("ab\n\nab\n\na\n");
+    QTest::newRow("crlf_nothing_after") << QStringList{"-l", "9", "--crlf", "%1"}
+                                        << QStringLiteral("ab\r\n\r\nab\r\n\r\na");
+    QTest::newRow("text_ending_in_a_break_keeps_it") << QStringList{"-l", "3", "%1"} << QStringLiteral("ab\n\n");
+    QTest::newRow("no_line_breaks_final_lf") << QStringList{"-l", "9", "--no-line-breaks", "%1"}
+                                             << QStringLiteral("ababa\n");
+    QTest::newRow("no_line_breaks_crlf") << QStringList{"-l", "9", "--no-line-breaks", "--crlf", "%1"}
+                                         << QStringLiteral("ababa");
+    QTest::newRow("stats_lines_crlf") << QStringList{"--stats", "--crlf", "%1"}
+                                      << QStringLiteral(" 1. %1\r\n　.....ab\r\n"
+                                                        "次数 =2　文字種類数 =3  状態数 =4  延べ文字数 =3\r\n");
+}
+
+void tst_Cli::lineEnds()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, out);
+    const Run r = runCli(withPath(args, ab_));
     QCOMPARE(r.status, 0);
-    // a, b, LF, LF in turn: 9 steps end with a.
-    QCOMPARE(r.out, QStringLiteral("ababa"));
+    QCOMPARE(r.out, out.arg(ab_));
+    QCOMPARE(r.err, QString());
+
+    // An empty text is not followed by a line end.
+    const QString empty = files_->write(QStringLiteral("empty.txt"), QByteArray());
+    const Run nothing = runCli({QStringLiteral("-l"), QStringLiteral("5"), QStringLiteral("--no-line-breaks"), empty});
+    QCOMPARE(nothing.status, 0);
+    QCOMPARE(nothing.out, QString());
 }
 
 void tst_Cli::viewState()
@@ -91,58 +189,395 @@ void tst_Cli::viewState()
     QCOMPARE(marks.out, QStringLiteral("\"う(\\n)\"の登場回数 = 1\nあ\t1\t100.00\n"));
 }
 
-void tst_Cli::failingSourceOthersLearned()
+void tst_Cli::standardInput_data()
 {
-    const QString missing = files_->path(QStringLiteral("missing.txt"));
-    const Run r = runCli({QStringLiteral("--stats"), missing, ab_, files_->path(QString())});
-    QCOMPARE(r.status, 1);
-    QCOMPARE(r.err.count(QStringLiteral("このファイルは開けません。")), 2);
-    QVERIFY(r.err.contains(missing));
-    QVERIFY(r.out.startsWith(QStringLiteral(" 1. ") + ab_));
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("out");
+    const QString info = QStringLiteral("次数 =2　文字種類数 =3  状態数 =4  延べ文字数 =3\n");
+    QTest::newRow("dash") << QStringList{"--stats", "-"} << QStringLiteral(" 1. -\n　.....ab\n") + info;
+    QTest::newRow("no_file_and_not_a_terminal") << QStringList{"--stats"} << QStringLiteral(" 1. -\n　.....ab\n") + info;
+    QTest::newRow("dash_between_files")
+        << QStringList{"--stats", "%1", "-", "%1"}
+        << QStringLiteral(" 1. %1\n　.....ab\n 2. -\n　.....ab\n 3. %1\n　.....ab\n"
+                          "次数 =2　文字種類数 =3  状態数 =4  延べ文字数 =9\n");
+    QTest::newRow("second_dash_finds_it_read")
+        << QStringList{"--stats", "-", "-"} << QStringLiteral(" 1. -\n　.....ab\n 2. -\n　.....\n") + info;
+    QTest::newRow("dash_after_double_dash") << QStringList{"--stats", "--", "-"}
+                                            << QStringLiteral(" 1. -\n　.....ab\n") + info;
 }
 
-void tst_Cli::limitOverrunStaysListed()
+void tst_Cli::standardInput()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, out);
+    Io io;
+    io.input = QByteArray("ab");
+    const Run r = runCli(withPath(args, ab_), io);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, out.arg(ab_));
+}
+
+void tst_Cli::standardInputJudgedLikeAFile()
+{
+    // The first character outside ASCII lies far beyond the first read: a
+    // file is judged UTF-8 by it, and so must standard input be.
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < 400000; ++i)
+        bytes += QByteArray::number(i) + " the quick brown fox\n";
+    bytes += QStringLiteral("あいう").toUtf8();
+    const QString path = files_->write(QStringLiteral("late-utf8.txt"), bytes);
+    const QStringList args{QStringLiteral("--stats"), QStringLiteral("--view"), QStringLiteral("あい")};
+    const Run asFile = runCli(QStringList(args) << path);
+    Io io;
+    io.input = bytes;
+    const Run asInput = runCli(args, io);
+    QCOMPARE(asInput.status, 0);
+    QVERIFY2(asInput.out.contains(QStringLiteral("\"あい\"の登場回数 = 1\nう\t1\t100.00\n")), qPrintable(asInput.out));
+    QCOMPARE(asInput.out, QString(asFile.out).replace(path, QStringLiteral("-")));
+}
+
+void tst_Cli::noFileOnATerminal()
+{
+    const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+    if (script.isEmpty())
+        QSKIP("script(1) is not installed");
+    // script gives the program a terminal for its standard streams and
+    // passes on its exit status.
+    QProcess p;
+    p.setProgram(script);
+    p.setArguments({QStringLiteral("-qec"), QStringLiteral(TOBELU_CLI_PATH), QStringLiteral("/dev/null")});
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start();
+    QVERIFY(p.waitForFinished(60000));
+    const QString shown = QString::fromUtf8(p.readAllStandardOutput()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QCOMPARE(p.exitCode(), 2);
+    QCOMPARE(shown, message(QStringLiteral("元文章のファイルを指定して下さい。")) + kSeeHelp);
+}
+
+void tst_Cli::sourceFailures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    const QString cannotOpen = QStringLiteral("このファイルは開けません。");
+    QTest::newRow("missing") << QStringLiteral("missing.txt") << cannotOpen + QStringLiteral("(ファイルがありません)");
+    QTest::newRow("folder") << QStringLiteral("folder") << cannotOpen + QStringLiteral("(フォルダです)");
+    QTest::newRow("empty_name") << QString() << cannotOpen + QStringLiteral("(ファイルがありません)");
+    QTest::newRow("under_a_file") << QStringLiteral("ab.txt/x") << cannotOpen + QStringLiteral("(ファイルがありません)");
+    QTest::newRow("other_cause_system_text") << QStringLiteral("loop") << cannotOpen + QLatin1Char('(')
+                                                                              + qt_error_string(ELOOP) + QLatin1Char(')');
+    QTest::newRow("read_error") << QStringLiteral("/proc/self/mem")
+                                << Messages::kReadError + QLatin1Char('(') + qt_error_string(EIO) + QLatin1Char(')');
+}
+
+void tst_Cli::sourceFailures()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QVERIFY(QDir(files_->path(QString())).mkdir(QStringLiteral("folder")));
+    QVERIFY(QFile::link(files_->path(QStringLiteral("loop")), files_->path(QStringLiteral("loop"))));
+    const QString path = name.isEmpty() || name.startsWith(QLatin1Char('/')) ? name : files_->path(name);
+
+    const Run r = runCli({QStringLiteral("--stats"), path, ab_});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.err, message(path + QStringLiteral(": ") + text));
+    QVERIFY2(r.out.startsWith(QStringLiteral(" 1. ") + ab_ + QLatin1Char('\n')), qPrintable(r.out));
+}
+
+void tst_Cli::deniedSourceNamesTheCause()
+{
+    const QString path = files_->write(QStringLiteral("secret.txt"), "ab");
+    QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+    QProcess p;
+    if (::geteuid() == 0) {
+        // Permissions do not stop root: run as nobody, who cannot even
+        // look into the temporary folder.
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty())
+            QSKIP("running as root without setpriv(1)");
+        p.setProgram(setpriv);
+        p.setArguments({QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                        QStringLiteral("--clear-groups"), QStringLiteral(TOBELU_CLI_PATH), path});
+    } else {
+        p.setProgram(QStringLiteral(TOBELU_CLI_PATH));
+        p.setArguments({path});
+    }
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start();
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
+             message(path + QStringLiteral(": このファイルは開けません。(読み取りが許可されていません)")));
+    QCOMPARE(p.exitCode(), 1);
+    QCOMPARE(p.readAllStandardOutput(), QByteArray());
+}
+
+void tst_Cli::nothingLearned_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("messages");
+    QTest::newRow("missing") << QStringList{"missing.txt"} << 1;
+    QTest::newRow("missing_and_folder_stats") << QStringList{"--stats", "missing.txt", "."} << 2;
+    QTest::newRow("view") << QStringList{"--view", "ab", "missing.txt"} << 1;
+    QTest::newRow("length") << QStringList{"-l", "10", "missing.txt"} << 1;
+}
+
+void tst_Cli::nothingLearned()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, messages);
+    Io io;
+    io.workingDirectory = files_->path(QString());
+    const Run r = runCli(args, io);
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err.count(QStringLiteral("tobelu-cli: ")), messages);
+    QCOMPARE(r.err.count(QLatin1Char('\n')), messages);
+}
+
+void tst_Cli::limitOverrunIsOneLine()
 {
     const QString path = files_->write(QStringLiteral("long.txt"), "abcdefghijkl");
     const Run r = runCli({QStringLiteral("--stats"), QStringLiteral("--states-limit"), QStringLiteral("10"), path});
     QCOMPARE(r.status, 0);
-    QVERIFY(r.err.contains(QStringLiteral("設定の上限をオーバーしました。\n読み込みを中止します。")));
+    QCOMPARE(r.err, message(path + QStringLiteral(": 設定の上限をオーバーしました。読み込みを中止します。")));
     QVERIFY(r.out.startsWith(QStringLiteral(" 1. ") + path));
     QVERIFY(r.out.contains(QStringLiteral("状態数 =11")));
 }
 
+void tst_Cli::walkFailureAfterTheText()
+{
+    // Ten states take the walk to "x" after a line break; the eleventh,
+    // (LF, x), overran the limit and has no row.
+    Io io;
+    io.input = QByteArray("abcdefgh\nx");
+    io.merged = true;
+    const Run r = runCli({QStringLiteral("--states-limit=10"), QStringLiteral("-l"), QStringLiteral("50")}, io);
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out, message(QStringLiteral("-: 設定の上限をオーバーしました。読み込みを中止します。"))
+                        + QStringLiteral("abcdefgh\nx\n")
+                        + message(QStringLiteral("申し訳ありません。文章作成時にエラーが発生してしまいました。"))
+                        + message(QStringLiteral("文章作成を中止します。"))
+                        + message(QStringLiteral("ｴﾗｰﾒｯｾｰｼﾞ : インデックスが有効範囲にありません。"))
+                        + message(QStringLiteral("ｴﾗｰ発生時文字 : x [AsciiCode 120]"))
+                        + message(QStringLiteral("ｴﾗｰ発生時状態 : (\\n)x")));
+
+    // Order 1 with only an empty source: the first step fails, nothing is written.
+    io.input = QByteArray();
+    io.merged = false;
+    const Run first = runCli({QStringLiteral("-n"), QStringLiteral("1")}, io);
+    QCOMPARE(first.status, 1);
+    QCOMPARE(first.out, QString());
+    QVERIFY2(first.err.contains(message(QStringLiteral("ｴﾗｰ発生時文字 :  [AsciiCode 0]"))
+                                + message(QStringLiteral("ｴﾗｰ発生時状態 : "))),
+             qPrintable(first.err));
+}
+
+void tst_Cli::limitsClampedWithMessages_data()
+{
+    QTest::addColumn<QString>("kinds");
+    QTest::addColumn<QString>("states");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("both_out_kinds_first") << "40000" << "5"
+                                          << message(Messages::kKindsTooLarge) + message(Messages::kStatesTooSmall);
+    QTest::newRow("far_beyond_every_number") << "99999999999999999999" << "32767" << message(Messages::kKindsTooLarge);
+    QTest::newRow("negative") << "10" << "-3" << message(Messages::kStatesTooSmall);
+    QTest::newRow("ends_of_the_range_taken") << "10" << "32767" << QString();
+}
+
 void tst_Cli::limitsClampedWithMessages()
 {
-    const Run r = runCli({QStringLiteral("--stats"), QStringLiteral("--kinds-limit"), QStringLiteral("40000"),
-                          QStringLiteral("--states-limit"), QStringLiteral("9.6"), ab_});
+    QFETCH(QString, kinds);
+    QFETCH(QString, states);
+    QFETCH(QString, err);
+    const Run r = runCli({QStringLiteral("--stats"), QStringLiteral("--kinds-limit"), kinds,
+                          QStringLiteral("--states-limit"), states, ab_});
     QCOMPARE(r.status, 0);
-    QCOMPARE(r.err, QStringLiteral("文字種類数上限は最大で 32767 までです。\n状態数上限は最小で 10 までです。\n"));
+    QCOMPARE(r.err, err);
+}
+
+void tst_Cli::outputFailures_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("text") << QStringList{"-l", "5", "%1"};
+    QTest::newRow("stats") << QStringList{"--stats", "%1"};
+    QTest::newRow("help") << QStringList{"--help"};
+    QTest::newRow("version") << QStringList{"--version"};
+}
+
+void tst_Cli::outputFailures()
+{
+    QFETCH(QStringList, args);
+    Io io;
+    io.outputFile = QStringLiteral("/dev/full");
+    const Run r = runCli(withPath(args, ab_), io);
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.err, message(QStringLiteral("標準出力に書き出せません。(") + qt_error_string(ENOSPC) + QLatin1Char(')')));
+}
+
+void tst_Cli::closedPipeEndsQuietly_data()
+{
+    QTest::addColumn<QString>("pipeSignal");
+    QTest::addColumn<int>("status");
+    QTest::newRow("signal_ends_it") << QStringLiteral("default") << 128 + SIGPIPE;
+    QTest::newRow("signal_ignored") << QStringLiteral("ignored") << 1;
+}
+
+void tst_Cli::closedPipeEndsQuietly()
+{
+    QFETCH(QString, pipeSignal);
+    QFETCH(int, status);
+    const QString bash = QStandardPaths::findExecutable(QStringLiteral("bash"));
+    if (bash.isEmpty())
+        QSKIP("bash is not installed");
+    // About 90 kB of kanji, more than a pipe holds, into a reader that
+    // takes ten bytes.
+    const QString kanji = files_->write(QStringLiteral("kanji.txt"),
+                                        QStringLiteral("一二三四五六七八九十百千万億兆京垓秭穣溝澗正載極"
+                                                       "東西南北春夏秋冬朝昼夕夜山川海空雨雪風雲花鳥").toUtf8());
+    const char script[] = R"(
+[ "$2" = ignored ] && trap '' PIPE
+"$0" -l 32000 --no-line-breaks "$1" 2>"$3" | head -c 10 >/dev/null
+echo "${PIPESTATUS[0]}"
+)";
+    const QString errors = files_->path(QStringLiteral("errors"));
+    QProcess p;
+    p.setProgram(bash);
+    p.setArguments({QStringLiteral("-c"), QString::fromLatin1(script), QStringLiteral(TOBELU_CLI_PATH), kanji,
+                    pipeSignal, errors});
+    p.start();
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(QString::fromLatin1(p.readAllStandardOutput()).trimmed().toInt(), status);
+    QCOMPARE(files_->read(QStringLiteral("errors")), QByteArray());
+}
+
+void tst_Cli::help()
+{
+    const Run r = runCli({QStringLiteral("--help")});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QString());
+    QVERIFY(r.out.startsWith(QStringLiteral("使い方: tobelu-cli [オプション]... [ファイル]...\n")));
+    QVERIFY(r.out.endsWith(QLatin1Char('\n')));
+    // The program's own text: not Qt's, nor its options, nor the path of the program.
+    for (const char *foreign : {"Usage", "help-all", "Displays", "-h,", "qmljsdebugger", "/"})
+        QVERIFY2(!r.out.contains(QLatin1String(foreign)), foreign);
+    const QStringList lines = r.out.split(QLatin1Char('\n'));
+    auto lineOf = [&lines](const QString &option) {
+        for (const QString &line : lines) {
+            if (line.contains(option))
+                return line;
+        }
+        return QString();
+    };
+    QVERIFY(lineOf(QStringLiteral("-n, --order=N")).contains(QStringLiteral("1～8、既定 2")));
+    QVERIFY(lineOf(QStringLiteral("--kinds-limit=K")).contains(QStringLiteral("10～32767、既定 1200")));
+    QVERIFY(lineOf(QStringLiteral("--states-limit=S")).contains(QStringLiteral("10～32767、既定 10000")));
+    QVERIFY(lineOf(QStringLiteral("-l, --length=L")).contains(QStringLiteral("1～32000、既定 1000")));
+    QVERIFY(lineOf(QStringLiteral("--encoding=ENC")).contains(QStringLiteral("既定 auto")));
+    QVERIFY(r.out.contains(QStringLiteral("終了ステータス:\n  0  ")));
+    QVERIFY(r.out.contains(QStringLiteral("\n  1  ")));
+    QVERIFY(r.out.contains(QStringLiteral("\n  2  使い方の誤り\n")));
+}
+
+void tst_Cli::version()
+{
+    const Run r = runCli({QStringLiteral("--version")});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QStringLiteral("tobelu-cli ") + Version::kText + QLatin1Char('\n'));
+    QCOMPARE(r.err, QString());
+    // Acted on where it stands: a bad option before it is reported instead.
+    QCOMPARE(runCli({QStringLiteral("--bogus"), QStringLiteral("--version")}).status, 2);
+    QCOMPARE(runCli({QStringLiteral("--version"), QStringLiteral("--bogus")}).status, 0);
 }
 
 void tst_Cli::usageErrors_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("length_0") << QStringList{QStringLiteral("-l"), QStringLiteral("0")}
-                              << QStringLiteral("作成する文字数は　1~32000　の範囲で指定して下さい。");
-    QTest::newRow("length_32001") << QStringList{QStringLiteral("--length"), QStringLiteral("32001")}
-                                  << QStringLiteral("作成する文字数は　1~32000　の範囲で指定して下さい。");
-    QTest::newRow("order_9") << QStringList{QStringLiteral("-n"), QStringLiteral("9")}
-                             << QStringLiteral("次数は 1 から 8 の範囲で指定して下さい。");
-    QTest::newRow("bad_encoding") << QStringList{QStringLiteral("--encoding"), QStringLiteral("latin1")}
-                                  << QStringLiteral("文字コードは");
-    QTest::newRow("view_wrong_length") << QStringList{QStringLiteral("--view"), QStringLiteral("abc")}
-                                       << QStringLiteral("状態は 2 文字で指定して下さい。");
+    QTest::addColumn<QString>("first");
+    const QString length = QStringLiteral("作成する文字数は　1~32000　の範囲で指定して下さい。");
+    const QString order = QStringLiteral("次数は 1 から 8 の範囲の整数で指定して下さい。");
+    const QString limit = QStringLiteral("上限は整数で指定して下さい。");
+    const QString seed = QStringLiteral("乱数の種は 0 以上の整数で指定して下さい。");
+    QTest::newRow("unknown_long") << QStringList{"--bogus"} << QStringLiteral("'--bogus' というオプションはありません。");
+    QTest::newRow("unknown_long_with_value") << QStringList{"--bogus=1"}
+                                             << QStringLiteral("'--bogus' というオプションはありません。");
+    QTest::newRow("unknown_short") << QStringList{"-x"} << QStringLiteral("'-x' というオプションはありません。");
+    QTest::newRow("qt_option_unknown") << QStringList{"--help-all"}
+                                       << QStringLiteral("'--help-all' というオプションはありません。");
+    QTest::newRow("value_missing") << QStringList{"%1", "--length"} << QStringLiteral("オプション '--length' には値が必要です。");
+    QTest::newRow("short_value_missing") << QStringList{"%1", "-n"} << QStringLiteral("オプション '-n' には値が必要です。");
+    QTest::newRow("value_to_a_switch") << QStringList{"--stats=yes"} << QStringLiteral("オプション '--stats' は値をとりません。");
+    QTest::newRow("length_0") << QStringList{"-l", "0"} << QStringLiteral("-l '0': ") + length;
+    QTest::newRow("length_32001") << QStringList{"--length", "32001"} << QStringLiteral("--length '32001': ") + length;
+    QTest::newRow("length_trailing_letters") << QStringList{"-l", "1000abc"} << QStringLiteral("-l '1000abc': ") + length;
+    QTest::newRow("length_joined_fraction") << QStringList{"-l2.5"} << QStringLiteral("-l '2.5': ") + length;
+    QTest::newRow("length_empty") << QStringList{"--length="} << QStringLiteral("--length '': ") + length;
+    QTest::newRow("length_blank_inside") << QStringList{"-l", "1 000"} << QStringLiteral("-l '1 000': ") + length;
+    QTest::newRow("order_9") << QStringList{"-n", "9"} << QStringLiteral("-n '9': ") + order;
+    QTest::newRow("order_fraction") << QStringList{"-n", "2.5"} << QStringLiteral("-n '2.5': ") + order;
+    QTest::newRow("order_0") << QStringList{"--order=0"} << QStringLiteral("--order '0': ") + order;
+    QTest::newRow("limit_fraction") << QStringList{"--states-limit", "9.6"} << QStringLiteral("--states-limit '9.6': ") + limit;
+    QTest::newRow("limit_grouped") << QStringList{"--kinds-limit=1,000"} << QStringLiteral("--kinds-limit '1,000': ") + limit;
+    QTest::newRow("limit_letters") << QStringList{"--kinds-limit", "many"} << QStringLiteral("--kinds-limit 'many': ") + limit;
+    QTest::newRow("seed_negative") << QStringList{"--seed=-1"} << QStringLiteral("--seed '-1': ") + seed;
+    QTest::newRow("seed_beyond_64_bits") << QStringList{"--seed", "18446744073709551616"}
+                                         << QStringLiteral("--seed '18446744073709551616': ") + seed;
+    QTest::newRow("bad_encoding") << QStringList{"--encoding", "latin1"}
+                                  << QStringLiteral("--encoding 'latin1': 文字コードは auto, cp932, utf-8 のいずれかで指定して下さい。");
+    QTest::newRow("view_wrong_length") << QStringList{"--view", "abc"} << QStringLiteral("状態は 2 文字で指定して下さい。");
 }
 
 void tst_Cli::usageErrors()
 {
     QFETCH(QStringList, args);
-    QFETCH(QString, message);
-    const Run r = runCli(args << ab_);
+    QFETCH(QString, first);
+    if (!args.contains(QStringLiteral("%1")))
+        args << QStringLiteral("%1");
+    const Run r = runCli(withPath(args, ab_));
     QCOMPARE(r.status, 2);
-    QVERIFY2(r.err.contains(message), qPrintable(r.err));
-    QCOMPARE(runCli({}).status, 2);
+    QCOMPARE(r.err, message(first) + kSeeHelp);
+    QCOMPARE(r.out, QString());
+}
+
+void tst_Cli::acceptedForms_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("long_with_equals") << QStringList{"--length=3", "ab.txt"};
+    QTest::newRow("long_then_value") << QStringList{"--length", "3", "ab.txt"};
+    QTest::newRow("short_joined") << QStringList{"-l3", "ab.txt"};
+    QTest::newRow("short_then_value") << QStringList{"-l", "3", "ab.txt"};
+    QTest::newRow("plus_sign") << QStringList{"-l", "+3", "ab.txt"};
+    QTest::newRow("options_after_files") << QStringList{"ab.txt", "-l", "3"};
+    QTest::newRow("last_value_wins") << QStringList{"-l", "9", "-n", "5", "ab.txt", "-l", "3", "--order=2"};
+    QTest::newRow("double_dash_ends_options") << QStringList{"-l", "3", "--", "-ab.txt"};
+    QTest::newRow("encoding_alias") << QStringList{"--encoding=Windows-31J", "-l", "3", "ab.txt"};
+}
+
+void tst_Cli::acceptedForms()
+{
+    QFETCH(QStringList, args);
+    files_->write(QStringLiteral("-ab.txt"), "ab");
+    Io io;
+    io.workingDirectory = files_->path(QString());
+    const Run r = runCli(args, io);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QStringLiteral("ab\n\n"));
+}
+
+void tst_Cli::helpAndManualPagesNameTheSameOptions()
+{
+    const QSet<QString> help = optionsNamed(runCli({QStringLiteral("--help")}).out);
+    QVERIFY(help.contains(QStringLiteral("--crlf")));
+    QVERIFY(help.contains(QStringLiteral("-n")));
+    for (const char *page : {"/tobelu-cli.1", "/ja/tobelu-cli.1"}) {
+        const QString text = manualPageText(QStringLiteral(TOBELU_MAN_DIR) + QLatin1String(page));
+        QVERIFY2(!text.isEmpty(), page);
+        const QSet<QString> named = optionsNamed(text);
+        QVERIFY2(named == help, qPrintable(QStringLiteral("%1: only in the page: %2; only in --help: %3")
+                                               .arg(QLatin1String(page),
+                                                    QStringList(QSet<QString>(named).subtract(help).values()).join(' '),
+                                                    QStringList(QSet<QString>(help).subtract(named).values()).join(' '))));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)

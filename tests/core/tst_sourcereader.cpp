@@ -5,11 +5,40 @@
 
 #include "support/fixtures.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QTest>
 
 using Outcome = LearnResult::Outcome;
+
+namespace {
+
+// A source that serves `good` bytes of "ab" lines and then fails every read.
+class FailingDevice : public QIODevice {
+public:
+    explicit FailingDevice(qint64 good) : good_(good) {}
+    qint64 size() const override { return good_ + 1000; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = std::min(maxSize, good_ - pos());
+        if (n <= 0) {
+            setErrorString(QStringLiteral("Input/output error"));
+            return -1;
+        }
+        for (qint64 i = 0; i < n; ++i)
+            data[i] = "ab\n"[(pos() + i) % 3];
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    qint64 good_;
+};
+
+} // namespace
 
 class tst_SourceReader : public QObject {
     Q_OBJECT
@@ -30,6 +59,9 @@ private Q_SLOTS:
     void clipboardSourceEntry();
     void openFailures_data();
     void openFailures();
+    void readErrors_data();
+    void readErrors();
+    void openDeviceListedUnderItsName();
     void encodings_data();
     void encodings();
     void encodingJudgedFromFirst16Megabytes_data();
@@ -294,6 +326,46 @@ void tst_SourceReader::openFailures()
     QVERIFY(!r.recorded());
     QCOMPARE(model_.gReadCount, 1);
     QCOMPARE(transitions(model_), before);
+}
+
+void tst_SourceReader::readErrors_data()
+{
+    QTest::addColumn<qint64>("good");
+    QTest::addColumn<bool>("learnedSome");
+    QTest::newRow("first_read") << qint64(0) << false;
+    QTest::newRow("after_some_lines") << qint64(3000) << true;
+}
+
+void tst_SourceReader::readErrors()
+{
+    QFETCH(qint64, good);
+    QFETCH(bool, learnedSome);
+    FailingDevice device(good);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    const LearnResult r = LearnSource(model_, device, QStringLiteral("failing"));
+    QCOMPARE(r.outcome, Outcome::Failed);
+    QCOMPARE(r.failure, Messages::kReadError + QStringLiteral("(Input/output error)"));
+    QCOMPARE(model_.gReadCount, 0);
+    QCOMPARE(r.firstEntry, QString());
+    QCOMPARE(model_.gTotal > 0, learnedSome);
+    QVERIFY(!device.isOpen());
+}
+
+void tst_SourceReader::openDeviceListedUnderItsName()
+{
+    QByteArray bytes = Cp932::encode(QStringLiteral("あいう\r\nえお"));
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    const LearnResult fromDevice = LearnSource(model_, buffer, QStringLiteral("-"));
+    QCOMPARE(fromDevice.outcome, Outcome::Completed);
+    QCOMPARE(fromDevice.firstEntry, QStringLiteral(" 1. -"));
+    QCOMPARE(fromDevice.secondEntry, QStringLiteral("　.....あいうえお"));
+    const QString viaDevice = model_.infoText();
+
+    resetModel(model_);
+    const LearnResult fromFile = learnBytes(bytes, nullptr, SourceEncoding::Auto);
+    QCOMPARE(fromFile.secondEntry, fromDevice.secondEntry);
+    QCOMPARE(model_.infoText(), viaDevice);
 }
 
 void tst_SourceReader::encodings_data()

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "model/sourcereader.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+// What the command line of tobelu-cli asks for.
+struct CliOptions {
+    int order = 2;
+    // The limits as given, whole numbers not yet clamped to their range.
+    std::optional<QString> kindsLimit;
+    std::optional<QString> statesLimit;
+    int length = 1000;
+    bool lengthGiven = false;
+    bool lineBreaks = true;
+    bool crlf = false;
+    std::optional<quint64> seed;
+    bool stats = false;
+    std::optional<QString> view;
+    SourceEncoding encoding = SourceEncoding::Auto;
+    // The sources in order; "-" is standard input.
+    QStringList files;
+
+    // Text is generated unless only --stats or --view was asked for.
+    bool generates() const { return lengthGiven || (!stats && !view); }
+};
+
+struct ParsedArguments {
+    enum class Action { Run, Help, Version, BadUsage };
+    Action action = Action::Run;
+    CliOptions options;
+    // For BadUsage: what was wrong, one line.
+    QString error;
+};
+
+// Reads the arguments (without the program's name) in order. Options and
+// files may be mixed; "--" ends the options; an option given twice takes
+// its last value. --help and --version act when they are reached, so that
+// an error before them is reported instead. Long options take their value
+// after "=" or as the next argument, -n and -l also joined ("-n3"). Number
+// values are whole decimal numbers, the order 1 to 8, the length 1 to
+// 32000, the seed 0 or more; any whole number is taken for a limit.
+ParsedArguments parseArguments(const QStringList &arguments);
