@@ -41,8 +41,9 @@ class SilentPlatform : public Platform {
 public:
     Answer message(QWidget *, const QString &, Icon, Buttons, Answer defaultAnswer) override { return defaultAnswer; }
     std::optional<QString> getOpenFileName(QWidget *, const QString &) override { return std::nullopt; }
-    std::optional<QString> getSaveFileName(QWidget *, const QString &) override { return std::nullopt; }
+    std::optional<SaveTarget> getSaveFileName(QWidget *, const QString &) override { return std::nullopt; }
     int execDialog(QDialog &dialog) override { return dialog.result(); }
+    QAction *execMenu(QMenu &, const QPoint &) override { return nullptr; }
     QString clipboardText() override { return {}; }
     void setClipboardText(const QString &) override {}
     bool openDocument(const QString &) override { return false; }

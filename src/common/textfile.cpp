@@ -8,6 +8,29 @@
 
 namespace {
 
+const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+
+// True at a code unit that is half of a surrogate pair without its other half.
+bool isLoneSurrogate(const QString &text, qsizetype i)
+{
+    const QChar ch = text.at(i);
+    if (ch.isHighSurrogate())
+        return i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate();
+    if (ch.isLowSurrogate())
+        return i == 0 || !text.at(i - 1).isHighSurrogate();
+    return false;
+}
+
+QByteArray utf8(const QString &text)
+{
+    QString whole = text;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (isLoneSurrogate(text, i))
+            whole[i] = QChar::ReplacementCharacter;
+    }
+    return whole.toUtf8();
+}
+
 bool fail(const QFileDevice &file, QString *error)
 {
     if (error)
@@ -34,6 +57,10 @@ QByteArray encodeText(const QString &text, TextEncoding encoding)
     switch (encoding) {
     case TextEncoding::Cp932:
         return Cp932::encode(text);
+    case TextEncoding::Utf8:
+        return utf8(text);
+    case TextEncoding::Utf8WithBom:
+        return kUtf8Bom + utf8(text);
     }
     return QByteArray();
 }
@@ -43,6 +70,13 @@ bool canEncodeText(const QString &text, TextEncoding encoding)
     switch (encoding) {
     case TextEncoding::Cp932:
         return Cp932::canEncode(text);
+    case TextEncoding::Utf8:
+    case TextEncoding::Utf8WithBom:
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (isLoneSurrogate(text, i))
+                return false;
+        }
+        return true;
     }
     return false;
 }

@@ -9,14 +9,18 @@
 
 // How the characters of a text become the bytes of a file.
 enum class TextEncoding {
-    Cp932, // code page 932; a character it cannot hold is written as '?'
+    Cp932,       // code page 932; a character it cannot hold is written as '?'
+    Utf8,        // UTF-8 without a byte-order mark
+    Utf8WithBom, // UTF-8 after its byte-order mark EF BB BF
 };
 
 // `text` as the bytes of a file in `encoding`. Line ends are written as
-// they stand in `text`.
+// they stand in `text`. In UTF-8, half of a surrogate pair standing alone
+// has no form of its own and is written as U+FFFD.
 QByteArray encodeText(const QString &text, TextEncoding encoding);
 
-// True when every character of `text` is written as itself in `encoding`.
+// True when every character of `text` is written as itself in `encoding`:
+// in UTF-8, when `text` holds no half of a surrogate pair alone.
 bool canEncodeText(const QString &text, TextEncoding encoding);
 
 // Writes `bytes` to the file at `path`, creating or replacing it. A regular

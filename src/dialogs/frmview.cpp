@@ -50,7 +50,7 @@ QTableWidgetItem *makeCell(const QString &text, Qt::Alignment alignment)
 
 } // namespace
 
-frmView::frmView(const ModelStore &model, QWidget *parent)
+frmView::frmView(const ModelStore &model, QWidget *parent, const QString &state)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint)
     , model_(model)
@@ -97,6 +97,7 @@ frmView::frmView(const ModelStore &model, QWidget *parent)
     connect(grdView, &QTableWidget::cellClicked, this, &frmView::walkFrom);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 
+    txtStatue->setText(state);
     txtStatue->setFocus();
 }
 

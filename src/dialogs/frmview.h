@@ -18,7 +18,9 @@ class frmView : public QDialog {
     Q_OBJECT
 
 public:
-    explicit frmView(const ModelStore &model, QWidget *parent = nullptr);
+    // `state`, when given, is the field's first text (visible-mark form),
+    // looked up at once.
+    explicit frmView(const ModelStore &model, QWidget *parent = nullptr, const QString &state = QString());
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -71,3 +71,11 @@ QString NextStateText(const ModelStore &model, const QString &typed, const QStri
     const QString s = DispToChar(typed);
     return CharToDisp(s.mid(1, model.gDim - 1) + mark);
 }
+
+QString stateEndingText(const QString &before, int order)
+{
+    if (order <= 0)
+        return QString();
+    const QString padded = QString(order, QLatin1Char('\n')) + before.right(order);
+    return padded.right(order);
+}

@@ -10,6 +10,11 @@ class ModelStore;
 QString CharToDisp(const QString &text);
 QString DispToChar(const QString &text);
 
+// The state that the text `before` ends in: its last `order` characters,
+// with line feeds in place of those before its start, as for the start
+// state. Line ends in `before` are single line feeds.
+QString stateEndingText(const QString &before, int order);
+
 // One following character of a state, as the viewer lists it.
 struct StateRow {
     QString mark;     // the character in visible-mark form

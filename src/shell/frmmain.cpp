@@ -8,6 +8,7 @@
 #include "generate/generator.h"
 #include "generate/randomsource.h"
 #include "model/sourcereader.h"
+#include "model/statelookup.h"
 #include "shell/mainlayout.h"
 #include "shell/showhelp.h"
 #include "shell/sourcelistbox.h"
@@ -46,7 +47,12 @@ const QString kClipTempFailed = QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞ�
 const QString kSaveFailed = QStringLiteral("文章を保存できませんでした。");
 const QString kUnrepresentable =
     QStringLiteral("文章には、保存するファイルの文字コード（シフトJIS）で表せない文字が含まれています。\r\n"
-                   "それらの文字は「?」に置き換えて保存されます。よろしいですか？");
+                   "それらの文字は「?」に置き換えて保存されます。よろしいですか？\r\n"
+                   "すべての文字を残すには、キャンセルしてファイルの種類で「UTF-8 ﾃｷｽﾄ ﾌｧｲﾙ (*.txt)」を選んで下さい。");
+const QString kUnpairedSurrogate =
+    QStringLiteral("文章には、UTF-8 で表せない文字（対になっていないサロゲート）が含まれています。\r\n"
+                   "それらの文字は「\uFFFD」(U+FFFD) に置き換えて保存されます。よろしいですか？");
+const QString kShowStateHere = QStringLiteral("この位置の状態を表示(&V)");
 const QString kInfoTip = QStringLiteral("読み込まれたﾃｷｽﾄﾌｧｲﾙの文字数の合計です");
 const QString kHelpContents = QStringLiteral("index.htm");
 const QString kClipTempName = QStringLiteral("cliptmp.txt");
@@ -148,6 +154,9 @@ void frmMain::buildControls()
     rtxtMain->setObjectName(QStringLiteral("rtxtMain"));
     lblStatic[1]->setBuddy(rtxtMain);
     connect(rtxtMain, &QPlainTextEdit::textChanged, this, [this] { SetMakesEnabled(true); });
+    rtxtMain->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(rtxtMain, &QPlainTextEdit::customContextMenuRequested, this,
+            [this](const QPoint &at) { showPaneMenu(at); });
 
     picStatic[0] = panel(0);
     buildButtons(0);
@@ -556,6 +565,26 @@ QString frmMain::paneText() const
     return text;
 }
 
+void frmMain::showPaneMenu(const QPoint &position)
+{
+    const std::unique_ptr<QMenu> menu(rtxtMain->createStandardContextMenu(position));
+    menu->addSeparator();
+    QAction *showState = menu->addAction(kShowStateHere);
+    showState->setEnabled(model_.gReadCount > 0 && rtxtMain->textCursor().position() > 0);
+    connect(showState, &QAction::triggered, this, &frmMain::showStateAtCursor);
+    platform_.execMenu(*menu, rtxtMain->viewport()->mapToGlobal(position));
+}
+
+void frmMain::showStateAtCursor()
+{
+    // The document holds a line end as one block separator: the model's line feed.
+    QString before = rtxtMain->document()->toRawText().left(rtxtMain->textCursor().position());
+    before.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    before.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    frmView dlg(model_, this, CharToDisp(stateEndingText(before, model_.gDim)));
+    platform_.execDialog(dlg);
+}
+
 void frmMain::clearText()
 {
     rtxtMain->clear();
@@ -565,19 +594,21 @@ void frmMain::clearText()
 void frmMain::saveText()
 {
     dlgFileName_.clear();
-    const std::optional<QString> path = platform_.getSaveFileName(this, dlgFileName_);
-    if (!path)
+    const std::optional<Platform::SaveTarget> target = platform_.getSaveFileName(this, dlgFileName_);
+    if (!target)
         return;
-    dlgFileName_ = *path;
+    dlgFileName_ = target->path;
+    const bool utf8 = target->type == Platform::SaveType::Utf8Text;
+    const TextEncoding encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Cp932;
     const QString text = paneText();
-    if (!canEncodeText(text, TextEncoding::Cp932)
-        && platform_.message(this, kUnrepresentable, Platform::Icon::Exclamation, Platform::Buttons::OkCancel,
-                             Platform::Answer::Ok)
+    if (!canEncodeText(text, encoding)
+        && platform_.message(this, utf8 ? kUnpairedSurrogate : kUnrepresentable, Platform::Icon::Exclamation,
+                             Platform::Buttons::OkCancel, Platform::Answer::Ok)
                != Platform::Answer::Ok)
         return;
     QString error;
-    if (!writeTextFile(*path, text, TextEncoding::Cp932, &error))
-        platform_.message(this, kSaveFailed + kCrLf + *path + kCrLf + error, Platform::Icon::Stop);
+    if (!writeTextFile(target->path, text, encoding, &error))
+        platform_.message(this, kSaveFailed + kCrLf + target->path + kCrLf + error, Platform::Icon::Stop);
 }
 
 void frmMain::readFromFile()
@@ -596,7 +627,11 @@ void frmMain::readFromFile()
 
 std::optional<QString> frmMain::writeClipboardFile(const QString &text)
 {
-    const QByteArray bytes = encodeText(text + kCrLf, TextEncoding::Cp932);
+    // Text that code page 932 cannot hold goes through in UTF-8, whose
+    // byte-order mark learning recognises.
+    const QString content = text + kCrLf;
+    const QByteArray bytes = encodeText(
+        content, canEncodeText(content, TextEncoding::Cp932) ? TextEncoding::Cp932 : TextEncoding::Utf8WithBom);
     const QString folder = platform_.programFolder();
     if (!folder.isEmpty()) {
         const QString path = QDir(folder).filePath(kClipTempName);

@@ -109,6 +109,9 @@ private:
     void initialiseSources();  // cmdInit
     void openSettings();       // cmdOption
     void showViewer();
+    // The pane's context menu: the toolkit's edit menu and the state at the cursor.
+    void showPaneMenu(const QPoint &position);
+    void showStateAtCursor();
     void showHelpContents();
     void showVersion();
     void endProgram();

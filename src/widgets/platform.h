@@ -4,7 +4,10 @@
 
 #include <optional>
 
+class QAction;
 class QDialog;
+class QMenu;
+class QPoint;
 class QWidget;
 
 // Every service of the desktop that shows something to the user or asks
@@ -16,6 +19,12 @@ public:
     enum class Icon { Stop, Exclamation, Question, Information };
     enum class Buttons { Ok, OkCancel, YesNo };
     enum class Answer { Ok, Cancel, Yes, No };
+    // The entries of the save dialog's file-type list, in its order.
+    enum class SaveType { Text, AllFiles, Utf8Text };
+    struct SaveTarget {
+        QString path;
+        SaveType type = SaveType::Text;
+    };
 
     virtual ~Platform() = default;
 
@@ -29,13 +38,19 @@ public:
     // user cancelled.
     virtual std::optional<QString> getOpenFileName(QWidget *parent, const QString &fileName) = 0;
 
-    // The save dialog, which asks before an existing file is replaced. The
-    // chosen full path, or nothing when the user cancelled.
-    virtual std::optional<QString> getSaveFileName(QWidget *parent, const QString &fileName) = 0;
+    // The save dialog, which asks before an existing file is replaced; its
+    // file-type list is that of the open dialog and then UTF-8 text files,
+    // the first entry selected. The chosen full path and entry, or nothing
+    // when the user cancelled.
+    virtual std::optional<SaveTarget> getSaveFileName(QWidget *parent, const QString &fileName) = 0;
 
     // Shows `dialog` modally and returns its result (QDialog::Accepted or
     // QDialog::Rejected).
     virtual int execDialog(QDialog &dialog) = 0;
+
+    // Pops `menu` up at `globalPosition` and waits until it has closed. The
+    // item chosen, or nullptr.
+    virtual QAction *execMenu(QMenu &menu, const QPoint &globalPosition) = 0;
 
     // The clipboard's text; empty when it holds none.
     virtual QString clipboardText() = 0;

@@ -9,10 +9,14 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QUrl>
 
+#include <utility>
+
 const QString kFileTypeList = QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.txt|全てのﾌｧｲﾙ|*.*");
+const QString kSaveFileTypeList = kFileTypeList + QStringLiteral("|UTF-8 ﾃｷｽﾄ ﾌｧｲﾙ (*.txt)|*.txt");
 
 namespace {
 
@@ -46,21 +50,23 @@ QMessageBox::StandardButton boxButton(Platform::Answer answer)
     return QMessageBox::NoButton;
 }
 
-std::optional<QString> runFileDialog(QWidget *parent, const QString &fileName, QFileDialog::AcceptMode mode)
+// The chosen path and the index of the chosen entry of `fileTypeList`.
+std::optional<std::pair<QString, int>> runFileDialog(QWidget *parent, const QString &fileName,
+                                                     QFileDialog::AcceptMode mode, const QString &fileTypeList)
 {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     // The labels already name their patterns.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    const QStringList filters = qtNameFilters(kFileTypeList);
+    const QStringList filters = qtNameFilters(fileTypeList);
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.value(0));
     if (!fileName.isEmpty())
         dialog.selectFile(fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    return std::pair(dialog.selectedFiles().constFirst(), qtNameFilterIndex(fileTypeList, dialog.selectedNameFilter()));
 }
 
 } // namespace
@@ -76,6 +82,17 @@ QStringList qtNameFilters(const QString &fileTypeList)
         filters.append(parts.at(i) + QStringLiteral(" (") + pattern + QLatin1Char(')'));
     }
     return filters;
+}
+
+int qtNameFilterIndex(const QString &fileTypeList, const QString &selected)
+{
+    const QStringList filters = qtNameFilters(fileTypeList);
+    const QStringList parts = fileTypeList.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i < filters.size(); ++i) {
+        if (selected == filters.at(i) || selected.simplified() == parts.at(2 * i).simplified())
+            return int(i);
+    }
+    return 0;
 }
 
 Platform::Answer QtPlatform::message(QWidget *parent, const QString &text, Icon icon, Buttons buttons,
@@ -115,18 +132,29 @@ Platform::Answer QtPlatform::message(QWidget *parent, const QString &text, Icon 
 
 std::optional<QString> QtPlatform::getOpenFileName(QWidget *parent, const QString &fileName)
 {
-    return runFileDialog(parent, fileName, QFileDialog::AcceptOpen);
+    const auto chosen = runFileDialog(parent, fileName, QFileDialog::AcceptOpen, kFileTypeList);
+    if (!chosen)
+        return std::nullopt;
+    return chosen->first;
 }
 
-std::optional<QString> QtPlatform::getSaveFileName(QWidget *parent, const QString &fileName)
+std::optional<Platform::SaveTarget> QtPlatform::getSaveFileName(QWidget *parent, const QString &fileName)
 {
     // QFileDialog asks before an existing file is replaced.
-    return runFileDialog(parent, fileName, QFileDialog::AcceptSave);
+    const auto chosen = runFileDialog(parent, fileName, QFileDialog::AcceptSave, kSaveFileTypeList);
+    if (!chosen)
+        return std::nullopt;
+    return SaveTarget{chosen->first, SaveType(chosen->second)};
 }
 
 int QtPlatform::execDialog(QDialog &dialog)
 {
     return dialog.exec();
+}
+
+QAction *QtPlatform::execMenu(QMenu &menu, const QPoint &globalPosition)
+{
+    return menu.exec(globalPosition);
 }
 
 QString QtPlatform::clipboardText()

@@ -11,19 +11,27 @@ public:
     Answer message(QWidget *parent, const QString &text, Icon icon, Buttons buttons = Buttons::Ok,
                    Answer defaultAnswer = Answer::Ok) override;
     std::optional<QString> getOpenFileName(QWidget *parent, const QString &fileName) override;
-    std::optional<QString> getSaveFileName(QWidget *parent, const QString &fileName) override;
+    std::optional<SaveTarget> getSaveFileName(QWidget *parent, const QString &fileName) override;
     int execDialog(QDialog &dialog) override;
+    QAction *execMenu(QMenu &menu, const QPoint &globalPosition) override;
     QString clipboardText() override;
     void setClipboardText(const QString &text) override;
     bool openDocument(const QString &path) override;
     QString programFolder() override;
 };
 
-// The file-type list of the open and save dialogs, as label and pattern
-// pairs separated by "|".
+// The file-type list of the open dialog, as label and pattern pairs
+// separated by "|".
 extern const QString kFileTypeList;
+// The save dialog's: the same, then UTF-8 text files (Platform::SaveType).
+extern const QString kSaveFileTypeList;
 
 // Turns a "label|pattern|label|pattern" list into QFileDialog name filters,
 // in the same order. The pattern "*.*" stands for every file, also those
 // without a dot in their name, and becomes "*".
 QStringList qtNameFilters(const QString &fileTypeList);
+
+// The index of the entry of `fileTypeList` that a file dialog reports as
+// `selected`: its name filter, or its label alone where the dialog hides
+// the patterns. 0 when none matches.
+int qtNameFilterIndex(const QString &fileTypeList, const QString &selected);

@@ -19,6 +19,8 @@ private Q_SLOTS:
     void stateBeyondTablesShowsNothing();
     void nextState_data();
     void nextState();
+    void stateEndingText_data();
+    void stateEndingText();
 
 private:
     QString rowsText(const StateLookup &lookup) const;
@@ -138,6 +140,28 @@ void tst_StateLookup::nextState()
     QFETCH(QString, next);
     resetModel(model_, dim);
     QCOMPARE(NextStateText(model_, typed, mark), next);
+}
+
+void tst_StateLookup::stateEndingText_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QString>("state");
+    QTest::newRow("order1_last_character") << "abc" << 1 << "c";
+    QTest::newRow("order3_exactly_three") << "abc" << 3 << "abc";
+    QTest::newRow("order3_last_three_of_more") << "xyzabc" << 3 << "abc";
+    QTest::newRow("order3_one_character_two_line_feeds") << "a" << 3 << "\n\na";
+    QTest::newRow("order8_filled_to_eight") << "ab" << 8 << "\n\n\n\n\n\nab";
+    QTest::newRow("empty_is_the_start_state") << "" << 2 << "\n\n";
+    QTest::newRow("line_feed_kept") << "ab\n" << 2 << "b\n";
+}
+
+void tst_StateLookup::stateEndingText()
+{
+    QFETCH(QString, before);
+    QFETCH(int, order);
+    QFETCH(QString, state);
+    QCOMPARE(::stateEndingText(before, order), state);
 }
 
 QTEST_GUILESS_MAIN(tst_StateLookup)

@@ -1,6 +1,8 @@
 #include "support/fakeplatform.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QMenu>
 
 Platform::Answer FakePlatform::message(QWidget *, const QString &text, Icon icon, Buttons buttons,
                                        Answer defaultAnswer)
@@ -15,10 +17,34 @@ std::optional<QString> FakePlatform::getOpenFileName(QWidget *, const QString &f
     return openResults.isEmpty() ? std::nullopt : openResults.dequeue();
 }
 
-std::optional<QString> FakePlatform::getSaveFileName(QWidget *, const QString &fileName)
+std::optional<Platform::SaveTarget> FakePlatform::getSaveFileName(QWidget *, const QString &fileName)
 {
     saveDialogNames.append(fileName);
-    return saveResults.isEmpty() ? std::nullopt : saveResults.dequeue();
+    const std::optional<QString> path = saveResults.isEmpty() ? std::nullopt : saveResults.dequeue();
+    const SaveType type = saveTypes.isEmpty() ? SaveType::Text : saveTypes.dequeue();
+    if (!path)
+        return std::nullopt;
+    return SaveTarget{*path, type};
+}
+
+QAction *FakePlatform::execMenu(QMenu &menu, const QPoint &)
+{
+    QStringList texts;
+    QList<bool> enabled;
+    QAction *chosen = nullptr;
+    const QString choice = menuChoices.isEmpty() ? QString() : menuChoices.dequeue();
+    const QList<QAction *> actions = menu.actions();
+    for (QAction *action : actions) {
+        texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        enabled.append(action->isEnabled());
+        if (!choice.isEmpty() && action->text() == choice && action->isEnabled())
+            chosen = action;
+    }
+    menusShown.append(texts);
+    menusEnabled.append(enabled);
+    if (chosen)
+        chosen->trigger();
+    return chosen;
 }
 
 int FakePlatform::execDialog(QDialog &dialog)

@@ -27,6 +27,7 @@ public:
 
     QQueue<std::optional<QString>> openResults;
     QQueue<std::optional<QString>> saveResults;
+    QQueue<SaveType> saveTypes;    // the entry chosen with each saved path; Text when none is queued
     QStringList openDialogNames;   // the file name each open dialog started with
     QStringList saveDialogNames;
 
@@ -34,6 +35,14 @@ public:
     // result is returned.
     QQueue<std::function<void(QDialog &)>> dialogScripts;
     QStringList dialogsShown;      // objectName of each modal dialog
+
+    // Each pop-up menu as shown: an item's text (with its "&"), "-" for a
+    // separator; and whether each was enabled.
+    QList<QStringList> menusShown;
+    QList<QList<bool>> menusEnabled;
+    // The text of the item to choose in each menu; an empty text, a text
+    // that no enabled item has, or none queued closes it without a choice.
+    QQueue<QString> menuChoices;
 
     QString clipboard;
     QStringList openedDocuments;
@@ -43,8 +52,9 @@ public:
     Answer message(QWidget *parent, const QString &text, Icon icon, Buttons buttons,
                    Answer defaultAnswer) override;
     std::optional<QString> getOpenFileName(QWidget *parent, const QString &fileName) override;
-    std::optional<QString> getSaveFileName(QWidget *parent, const QString &fileName) override;
+    std::optional<SaveTarget> getSaveFileName(QWidget *parent, const QString &fileName) override;
     int execDialog(QDialog &dialog) override;
+    QAction *execMenu(QMenu &menu, const QPoint &globalPosition) override;
     QString clipboardText() override { return clipboard; }
     void setClipboardText(const QString &text) override { clipboard = text; }
     bool openDocument(const QString &path) override;

@@ -29,6 +29,9 @@ private Q_SLOTS:
     void failedSaveLeavesFileUntouched();
     void unrepresentableCharacterQuestion_data();
     void unrepresentableCharacterQuestion();
+    void utf8SaveRoundTrip_data();
+    void utf8SaveRoundTrip();
+    void utf8SaveFailureIsReported();
 
 private:
     void run(const QString &length)
@@ -320,9 +323,74 @@ void tst_Generation::unrepresentableCharacterQuestion()
     f->button("cmdSave")->click();
     QCOMPARE(f->platform.messages.size(), 1);
     QCOMPARE(f->platform.messages.at(0).buttons, Platform::Buttons::OkCancel);
+    // It tells the user about the entry that keeps every character.
+    QVERIFY(f->platform.messages.at(0).text.contains(QStringLiteral("「UTF-8 ﾃｷｽﾄ ﾌｧｲﾙ (*.txt)」")));
     QCOMPARE(QFileInfo::exists(f->files.path(QStringLiteral("saved.txt"))), !written.isEmpty());
     if (!written.isEmpty())
         QCOMPARE(f->files.read(QStringLiteral("saved.txt")), written);
+}
+
+void tst_Generation::utf8SaveRoundTrip_data()
+{
+    const QChar highHalf(0xD83D);
+    QTest::addColumn<QString>("pane");
+    QTest::addColumn<int>("answer");          // to the warning, when one is shown
+    QTest::addColumn<bool>("warned");
+    QTest::addColumn<QByteArray>("written");  // empty: nothing written
+    QTest::newRow("accent_hangul_emoji_kana_no_warning")
+        << QStringLiteral("café\n한😀あ") << int(Platform::Answer::Ok) << false
+        << QByteArray("caf\xc3\xa9\r\n\xed\x95\x9c\xf0\x9f\x98\x80\xe3\x81\x82");
+    QTest::newRow("empty_pane_empty_file") << QString() << int(Platform::Answer::Ok) << false << QByteArray();
+    QTest::newRow("half_a_pair_ok_writes_replacement")
+        << QStringLiteral("a") + highHalf + QStringLiteral("b") << int(Platform::Answer::Ok) << true
+        << QByteArray("a\xef\xbf\xbd" "b");
+    QTest::newRow("half_a_pair_cancel_writes_nothing")
+        << QStringLiteral("a") + highHalf << int(Platform::Answer::Cancel) << true << QByteArray();
+}
+
+void tst_Generation::utf8SaveRoundTrip()
+{
+    QFETCH(QString, pane);
+    QFETCH(int, answer);
+    QFETCH(bool, warned);
+    QFETCH(QByteArray, written);
+
+    // Any change of the pane enables the save command, also emptying it.
+    f->pane()->setPlainText(QStringLiteral("x"));
+    f->pane()->setPlainText(pane);
+    const QString path = f->files.path(QStringLiteral("saved.txt"));
+    f->platform.saveResults.enqueue(path);
+    f->platform.saveTypes.enqueue(Platform::SaveType::Utf8Text);
+    f->platform.answers.enqueue(Platform::Answer(answer));
+    f->button("cmdSave")->click();
+
+    QCOMPARE(f->platform.messages.size(), warned ? 1 : 0);
+    if (warned) {
+        QCOMPARE(f->platform.messages.at(0).icon, Platform::Icon::Exclamation);
+        QCOMPARE(f->platform.messages.at(0).buttons, Platform::Buttons::OkCancel);
+        QVERIFY(f->platform.messages.at(0).text.contains(QStringLiteral("U+FFFD")));
+    }
+    const bool saved = !warned || Platform::Answer(answer) == Platform::Answer::Ok;
+    QCOMPARE(QFileInfo::exists(path), saved);
+    if (!saved)
+        return;
+    const QByteArray bytes = f->files.read(QStringLiteral("saved.txt"));
+    QCOMPARE(bytes, written);
+    QVERIFY(!bytes.startsWith("\xef\xbb\xbf"));
+    // Read back, it is the pane's text where UTF-8 can hold it.
+    if (!warned)
+        QCOMPARE(QString::fromUtf8(bytes), f->w->paneText());
+}
+
+void tst_Generation::utf8SaveFailureIsReported()
+{
+    f->pane()->setPlainText(QStringLiteral("café"));
+    f->platform.saveResults.enqueue(QStringLiteral("/dev/full"));
+    f->platform.saveTypes.enqueue(Platform::SaveType::Utf8Text);
+    f->button("cmdSave")->click();
+    QCOMPARE(f->platform.messages.size(), 1);
+    QCOMPARE(f->platform.messages.at(0).icon, Platform::Icon::Stop);
+    QVERIFY(f->platform.messages.at(0).text.startsWith(QStringLiteral("文章を保存できませんでした。\r\n/dev/full")));
 }
 
 QTEST_MAIN(tst_Generation)

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void clipboardFileNowhere();
     void drop_data();
     void drop();
+    void droppedTextKeepsWhatCodePage932CannotHold();
     void initialiseQuestion_data();
     void initialiseQuestion();
     void settingsCommand_data();
@@ -101,22 +102,31 @@ void tst_SourceInputs::fileCommandCancel()
 void tst_SourceInputs::clipboardRoundTrip_data()
 {
     QTest::addColumn<QString>("clipboard");
-    QTest::addColumn<QString>("learnedAs");   // the file content the model ends up learning
-    QTest::newRow("one_character_no_line_end") << QStringLiteral("あ") << QStringLiteral("あ\r\n");
-    QTest::newRow("lines") << QStringLiteral("ab\ncd") << QStringLiteral("ab\ncd\r\n");
-    QTest::newRow("unrepresentable_becomes_question_mark") << QStringLiteral("café") << QStringLiteral("caf?\r\n");
+    QTest::addColumn<QByteArray>("written");  // the temporary file
+    QTest::addColumn<QString>("learnedAs");   // the text the model ends up learning
+    QTest::newRow("one_character_no_line_end")
+        << QStringLiteral("あ") << QByteArray("\x82\xa0\r\n") << QStringLiteral("あ\r\n");
+    QTest::newRow("lines") << QStringLiteral("ab\ncd") << QByteArray("ab\ncd\r\n") << QStringLiteral("ab\ncd\r\n");
+    QTest::newRow("kana_and_symbols_stay_code_page_932")
+        << QStringLiteral("ｱ①～") << QByteArray("\xb1\x87\x40\x81\x60\r\n") << QStringLiteral("ｱ①～\r\n");
+    QTest::newRow("accent_kept_in_utf8_with_bom")
+        << QStringLiteral("café") << QByteArray("\xef\xbb\xbf" "caf\xc3\xa9\r\n") << QStringLiteral("café\r\n");
+    QTest::newRow("hangul_and_emoji_kept_in_utf8_with_bom")
+        << QStringLiteral("한😀あ") << QByteArray("\xef\xbb\xbf\xed\x95\x9c\xf0\x9f\x98\x80\xe3\x81\x82\r\n")
+        << QStringLiteral("한😀あ\r\n");
 }
 
 void tst_SourceInputs::clipboardRoundTrip()
 {
     QFETCH(QString, clipboard);
+    QFETCH(QByteArray, written);
     QFETCH(QString, learnedAs);
 
     f->platform.clipboard = clipboard;
     f->button("cmdClipBoard")->click();
 
     const QString temp = QDir(f->platform.folder).filePath(QStringLiteral("cliptmp.txt"));
-    QCOMPARE(f->files.read(QStringLiteral("program/cliptmp.txt")), Cp932::encode(learnedAs));
+    QCOMPARE(f->files.read(QStringLiteral("program/cliptmp.txt")), written);
     QCOMPARE(f->entries(), QStringList({QStringLiteral(" 1") + kClipEntry,
                                         QStringLiteral("　.....") + QString(learnedAs).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'))}));
     QVERIFY(!f->w->model().gClipRead);
@@ -125,7 +135,7 @@ void tst_SourceInputs::clipboardRoundTrip()
     // The same model as from a file holding that text.
     ModelStore direct;
     resetModel(direct);
-    learnText(direct, f->files, learnedAs);
+    LearnSource(direct, f->files.write(QStringLiteral("direct.txt"), learnedAs.toUtf8()), nullptr, SourceEncoding::Utf8);
     const ModelStore &m = f->w->model();
     QCOMPARE(m.gStatueList(), direct.gStatueList());
     QCOMPARE(m.gStringList(), direct.gStringList());
@@ -228,6 +238,22 @@ void tst_SourceInputs::drop()
         QCOMPARE(f->platform.clipboard, QStringLiteral("dropped text"));
         QVERIFY(f->entries().contains(QStringLiteral("　.....dropped text")));
     }
+}
+
+void tst_SourceInputs::droppedTextKeepsWhatCodePage932CannotHold()
+{
+    QMimeData data;
+    data.setText(QStringLiteral("naïve 한"));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(f->list()->viewport(), &enter);
+    QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(f->list()->viewport(), &dropped);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(f->files.read(QStringLiteral("program/cliptmp.txt")),
+             QByteArray("\xef\xbb\xbfna\xc3\xafve \xed\x95\x9c\r\n"));
+    QCOMPARE(f->entries(), QStringList({QStringLiteral(" 1") + kClipEntry, QStringLiteral("　.....naïve 한")}));
+    QVERIFY(f->platform.messages.isEmpty());
 }
 
 void tst_SourceInputs::initialiseQuestion_data()

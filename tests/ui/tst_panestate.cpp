@@ -1,0 +1,172 @@
+// The generated-text pane's context menu: the toolkit's edit menu and one
+// item that opens the viewer at the state that ends at the cursor.
+#include "mainwindowfixture.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableWidget>
+
+namespace {
+
+const QString kShowState = QStringLiteral("この位置の状態を表示(&V)");
+
+} // namespace
+
+class tst_PaneState : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void menuIsTheEditMenuAndOneItem();
+    void enabledOnlyWithModelAndCharacterBefore_data();
+    void enabledOnlyWithModelAndCharacterBefore();
+    void stateAtCursor_data();
+    void stateAtCursor();
+    void viewerWalksOnFromThere();
+
+private:
+    // Opens the pane's context menu with the cursor at `position`, choosing
+    // `choice` (nothing when empty).
+    void openMenu(int position, const QString &choice = QString())
+    {
+        QTextCursor cursor = f->pane()->textCursor();
+        cursor.setPosition(position);
+        f->pane()->setTextCursor(cursor);
+        if (!choice.isEmpty())
+            f->platform.menuChoices.enqueue(choice);
+        Q_EMIT f->pane()->customContextMenuRequested(QPoint(5, 5));
+    }
+
+    std::unique_ptr<MainWindowFixture> f;
+};
+
+void tst_PaneState::init()
+{
+    f = std::make_unique<MainWindowFixture>();
+}
+
+void tst_PaneState::cleanup()
+{
+    f.reset();
+    verifyNoWindowLeftVisible();
+}
+
+void tst_PaneState::menuIsTheEditMenuAndOneItem()
+{
+    f->learn(QStringLiteral("ab"));
+    f->pane()->setPlainText(QStringLiteral("ab"));
+    openMenu(1);
+
+    // The toolkit's own edit menu, unchanged, then a separator and the item.
+    const std::unique_ptr<QMenu> standard(f->pane()->createStandardContextMenu());
+    QStringList expected;
+    const QList<QAction *> actions = standard->actions();
+    for (const QAction *action : actions)
+        expected.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    QVERIFY(expected.contains(QStringLiteral("&Copy\tCtrl+C")));
+    expected << QStringLiteral("-") << kShowState;
+    QCOMPARE(f->platform.menusShown, QList<QStringList>{expected});
+    // Nothing was chosen: no viewer.
+    QVERIFY(f->platform.dialogsShown.isEmpty());
+}
+
+void tst_PaneState::enabledOnlyWithModelAndCharacterBefore_data()
+{
+    QTest::addColumn<bool>("learned");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("model_and_character_before") << true << 1 << true;
+    QTest::newRow("cursor_at_the_start") << true << 0 << false;
+    QTest::newRow("no_model") << false << 1 << false;
+}
+
+void tst_PaneState::enabledOnlyWithModelAndCharacterBefore()
+{
+    QFETCH(bool, learned);
+    QFETCH(int, position);
+    QFETCH(bool, enabled);
+
+    if (learned)
+        f->learn(QStringLiteral("ab"));
+    f->pane()->setPlainText(QStringLiteral("ab"));
+    openMenu(position, kShowState);
+    QCOMPARE(f->platform.menusEnabled.at(0).constLast(), enabled);
+    QCOMPARE(f->platform.dialogsShown, enabled ? QStringList{QStringLiteral("frmView")} : QStringList());
+}
+
+void tst_PaneState::stateAtCursor_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<int>("position");     // in "ab", line break, "cd"
+    QTest::addColumn<QString>("field");    // the viewer's first text
+    QTest::addColumn<QString>("countLine");
+    QTest::addColumn<QStringList>("marks"); // its following characters
+
+    QTest::newRow("order1_start") << 1 << 1 << "a" << "\"a\"の登場回数 = 1" << QStringList{"b"};
+    QTest::newRow("order1_after_line_break") << 1 << 3 << "(\\n)" << "\"(\\n)\"の登場回数 = 2"
+                                             << QStringList{"a", "c"};
+    QTest::newRow("order1_middle") << 1 << 4 << "c" << "\"c\"の登場回数 = 1" << QStringList{"d"};
+    QTest::newRow("order3_start_filled_with_line_feeds")
+        << 3 << 1 << "(\\n)(\\n)a" << "\"(\\n)(\\n)a\"の登場回数 = 1" << QStringList{"b"};
+    QTest::newRow("order3_after_line_break") << 3 << 3 << "ab(\\n)" << "\"ab(\\n)\"の登場回数 = 1" << QStringList{"c"};
+    QTest::newRow("order3_middle") << 3 << 4 << "b(\\n)c" << "\"b(\\n)c\"の登場回数 = 1" << QStringList{"d"};
+}
+
+void tst_PaneState::stateAtCursor()
+{
+    QFETCH(int, order);
+    QFETCH(int, position);
+    QFETCH(QString, field);
+    QFETCH(QString, countLine);
+    QFETCH(QStringList, marks);
+
+    resetModel(f->w->model(), order);
+    f->learn(QStringLiteral("ab\r\ncd"));
+    // The pane holds the text as generated, with CR LF.
+    f->w->appendToPane(QStringLiteral("ab\r\ncd"));
+
+    QString shownField;
+    QString shownCount;
+    QStringList shownMarks;
+    f->platform.dialogScripts.enqueue([&](QDialog &dialog) {
+        shownField = dialog.findChild<QLineEdit *>(QStringLiteral("txtStatue"))->text();
+        shownCount = dialog.findChild<QLabel *>(QStringLiteral("lblStaCount"))->text();
+        auto *grid = dialog.findChild<QTableWidget *>(QStringLiteral("grdView"));
+        for (int row = 0; row < grid->rowCount(); ++row)
+            shownMarks.append(grid->item(row, 0)->text());
+    });
+    openMenu(position, kShowState);
+
+    QCOMPARE(f->platform.dialogsShown, QStringList{QStringLiteral("frmView")});
+    QCOMPARE(shownField, field);
+    QCOMPARE(shownCount, countLine);
+    shownMarks.sort();
+    QCOMPARE(shownMarks, marks);
+}
+
+void tst_PaneState::viewerWalksOnFromThere()
+{
+    resetModel(f->w->model(), 2);
+    f->learn(QStringLiteral("abc"));
+    f->pane()->setPlainText(QStringLiteral("ab"));
+    QString walkedTo;
+    f->platform.dialogScripts.enqueue([&](QDialog &dialog) {
+        auto *grid = dialog.findChild<QTableWidget *>(QStringLiteral("grdView"));
+        QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("c"));
+        Q_EMIT grid->cellClicked(0, 0);
+        walkedTo = dialog.findChild<QLineEdit *>(QStringLiteral("txtStatue"))->text();
+    });
+    openMenu(2, kShowState);
+    QCOMPARE(walkedTo, QStringLiteral("bc"));
+    // Each opening is a fresh viewer with only its first text given.
+    f->platform.dialogScripts.enqueue([&](QDialog &dialog) {
+        walkedTo = dialog.findChild<QLineEdit *>(QStringLiteral("txtStatue"))->text();
+    });
+    openMenu(1, kShowState);
+    QCOMPARE(walkedTo, QStringLiteral("(\\n)a"));
+}
+
+QTEST_MAIN(tst_PaneState)
+#include "tst_panestate.moc"
