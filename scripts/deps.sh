@@ -4,14 +4,15 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libbenchmark-dev)
-window=(fonts-noto-cjk qt6-qpa-plugins qt6-translations-l10n)
+# IPAPGothic has the metrics the windows were laid out for; Noto is the fallback.
+window=(fonts-ipafont-gothic fonts-noto-cjk qt6-qpa-plugins qt6-translations-l10n)
 fuzzer=(clang libclang-rt-14-dev)
 case "${1:-build}" in
   run) packages+=("${window[@]}") ;;
   fuzz) packages+=("${fuzzer[@]}") ;;
-  # The tests start the real program under Xvfb, run the fuzzer and format
-  # the manual pages.
-  test) packages+=("${window[@]}" "${fuzzer[@]}" xvfb xauth x11-utils man-db groff-base) ;;
+  # The tests start the real program under Xvfb and a window manager, run
+  # the fuzzer and format the manual pages.
+  test) packages+=("${window[@]}" "${fuzzer[@]}" xvfb xauth x11-utils openbox wmctrl xdotool man-db groff-base) ;;
 esac
 
 missing=()

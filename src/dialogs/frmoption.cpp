@@ -53,8 +53,10 @@ QComboBox *makeLimitCombo(QWidget *parent, const char *name, const QStringList &
     auto *combo = new QComboBox(parent);
     combo->setObjectName(QLatin1String(name));
     combo->setEditable(true);
-    // The list is fixed: what the user types is read, never added to it.
+    // The list is fixed: what the user types is read, never added to it,
+    // and never completed into a listed value.
     combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setCompleter(nullptr);
     combo->addItems(items);
     return combo;
 }
@@ -75,6 +77,7 @@ frmOption::frmOption(ModelStore &model, Platform &platform, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmOption"));
     setWindowTitle(kCaption);
+    setFont(windowFont());
     setFixedSize(Twips::size(this, kClientWidth, kClientHeight));
 
     fraDim = new QGroupBox(kFrameText, this);
@@ -95,12 +98,16 @@ frmOption::frmOption(ModelStore &model, Platform &platform, QWidget *parent)
     cboString = makeLimitCombo(this, "cboString", kKindsList);
     Twips::place(cboString, 2520, 495, 1215, 300);
     lblStatic2->setBuddy(cboString);
+    // Where the platform names a combo box by its text, the label relation
+    // of the buddy names it.
+    cboString->setAccessibleName(withoutAccessKeys(kKindsLabel));
 
     lblStatic1 = makeLabel(this, "lblStatic1", kStatesLabel);
     Twips::place(lblStatic1, 4200, 240);
     cboStatue = makeLimitCombo(this, "cboStatue", kStatesList);
     Twips::place(cboStatue, 4200, 480, 1215, 300);
     lblStatic1->setBuddy(cboStatue);
+    cboStatue->setAccessibleName(withoutAccessKeys(kStatesLabel));
 
     lblStatic0 = makeLabel(this, "lblStatic0", kWarning);
     lblStatic0->setWordWrap(true);

@@ -29,6 +29,7 @@ frmVersion::frmVersion(QWidget *mainWindow, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmVersion"));
     setWindowTitle(kCaption);
+    setFont(windowFont());
     setWindowIcon(ProgramIcon::icon());
     setFixedSize(Twips::size(this, kClientWidth, kClientHeight));
 

@@ -57,12 +57,14 @@ frmView::frmView(const ModelStore &model, QWidget *parent, const QString &state)
 {
     setObjectName(QStringLiteral("frmView"));
     setWindowTitle(kCaption);
+    setFont(windowFont());
     setFixedSize(Twips::size(this, kClientWidth, kClientHeight));
 
     lblStatue = makeLabel(this, "lblStatue", kStateLabel.arg(model_.gDim), 120, 180);
     txtStatue = new QLineEdit(this);
     txtStatue->setObjectName(QStringLiteral("txtStatue"));
     Twips::place(txtStatue, 1080, 120, 2175, 315);
+    txtStatue->setAccessibleName(lblStatue->text());
     lblStaCount = makeLabel(this, "lblStaCount", kCountLabel, 120, 600);
     // It quotes what the user typed, which is never markup.
     lblStaCount->setTextFormat(Qt::PlainText);
@@ -72,6 +74,7 @@ frmView::frmView(const ModelStore &model, QWidget *parent, const QString &state)
     grdView->setObjectName(QStringLiteral("grdView"));
     Twips::place(grdView, 60, 1200, 3315, 4335);
     grdView->setFont(japaneseFont(kGridFontPoints));
+    grdView->setAccessibleName(kGridLabel);
     grdView->setHorizontalHeaderLabels(kHeaders);
     grdView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdView->setSelectionMode(QAbstractItemView::SingleSelection);

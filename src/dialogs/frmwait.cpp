@@ -25,6 +25,7 @@ frmWait::frmWait(QWidget *mainWindow)
     setObjectName(QStringLiteral("frmWait"));
     setWindowTitle(mainWindow ? mainWindow->windowTitle() : QString());
     setModal(false);
+    setFont(windowFont());
 
     setFixedSize(Twips::size(this, 2925, 1695));
 
@@ -44,6 +45,8 @@ frmWait::frmWait(QWidget *mainWindow)
     pbrPercent->setValue(0);
     pbrPercent->setTextVisible(false);
     Twips::place(pbrPercent, 60, 840, 2775, 255);
+    // A screen reader names the bar by the message above it.
+    pbrPercent->setAccessibleName(lblMes->text());
 
     cmdCancel = new QPushButton(kCancelCaption, this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
@@ -56,6 +59,7 @@ void frmWait::SetText(const QString &text)
 {
     lblMes->setText(text);
     lblMes->adjustSize();
+    pbrPercent->setAccessibleName(text);
 }
 
 void frmWait::SetPercent(int &percent)

@@ -100,7 +100,6 @@ constexpr double kToolbarHeight = 420;
 constexpr int kToolbarButtons = 10;
 constexpr int kToolbarGapPixels = 8;
 constexpr double kClipBoardFontSize = 8.25;
-constexpr double kWindowFontSize = 9;
 
 } // namespace
 
@@ -110,7 +109,7 @@ frmMain::frmMain(Platform &platform, QWidget *parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Messages::kAppTitle);
     setWindowIcon(ProgramIcon::icon());
-    setFont(japaneseFont(kWindowFontSize));
+    setFont(windowFont());
     buildControls();
     operation_.setCancelAction([this] { model_.gCancel = true; });
 
@@ -153,6 +152,7 @@ void frmMain::buildControls()
     rtxtMain = new QPlainTextEdit(client_);
     rtxtMain->setObjectName(QStringLiteral("rtxtMain"));
     lblStatic[1]->setBuddy(rtxtMain);
+    rtxtMain->setAccessibleName(withoutAccessKeys(lblStatic[1]->text()));
     connect(rtxtMain, &QPlainTextEdit::textChanged, this, [this] { SetMakesEnabled(true); });
     rtxtMain->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(rtxtMain, &QPlainTextEdit::customContextMenuRequested, this,
@@ -166,9 +166,11 @@ void frmMain::buildControls()
     cboLen->setObjectName(QStringLiteral("cboLen"));
     cboLen->setEditable(true);
     cboLen->setInsertPolicy(QComboBox::NoInsert);
+    cboLen->setCompleter(nullptr);   // "20" stays 20, not the listed 200
     cboLen->addItems(kLengthChoices);
     cboLen->setEditText(kDefaultLength);
     lblStatic[2]->setBuddy(cboLen);
+    cboLen->setAccessibleName(withoutAccessKeys(lblStatic[2]->text()));
     connect(cboLen, &QComboBox::editTextChanged, this, [this] { cboLenChanged(); });
     connect(cboLen, &QComboBox::textActivated, this, [this] { cboLenChanged(); });
     chkNoneRet = new QCheckBox(QStringLiteral("改行しない(&P)"), picStatic[0]);
@@ -179,6 +181,7 @@ void frmMain::buildControls()
     lstRead = sourceList;
     lstRead->setObjectName(QStringLiteral("lstRead"));
     lblStatic[0]->setBuddy(lstRead);
+    lstRead->setAccessibleName(withoutAccessKeys(lblStatic[0]->text()));
     connect(sourceList, &SourceListBox::sourcesDropped, this,
             [this](const DroppedSources &sources) { learnDropped(sources); });
     connect(sourceList, &SourceListBox::rightButtonReleased, this,
@@ -334,6 +337,8 @@ void frmMain::buildToolbar()
         if (b.picture > 0) {
             action = tbrMain->addAction(toolbarPicture(b.picture), QString());
             action->setToolTip(QString::fromUtf8(b.tip));
+            // A screen reader names the picture-only button by its tooltip.
+            tbrMain->widgetForAction(action)->setAccessibleName(action->toolTip());
             connect(action, &QAction::triggered, this, [this, index] { pressToolbarButton(index); });
         } else if (b.tip) {
             auto *gap = new QWidget(tbrMain);

@@ -55,8 +55,21 @@ std::optional<std::pair<QString, int>> runFileDialog(QWidget *parent, const QStr
                                                      QFileDialog::AcceptMode mode, const QString &fileTypeList)
 {
     QFileDialog dialog(parent);
+    setUpFileDialog(dialog, mode, fileTypeList, fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return std::pair(dialog.selectedFiles().constFirst(), qtNameFilterIndex(fileTypeList, dialog.selectedNameFilter()));
+}
+
+} // namespace
+
+void setUpFileDialog(QFileDialog &dialog, QFileDialog::AcceptMode mode, const QString &fileTypeList,
+                     const QString &fileName)
+{
     dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // Any name is taken, also for opening: a file that does not exist is
+    // reported by the reading, with its path.
+    dialog.setFileMode(QFileDialog::AnyFile);
     // The labels already name their patterns.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     const QStringList filters = qtNameFilters(fileTypeList);
@@ -64,12 +77,7 @@ std::optional<std::pair<QString, int>> runFileDialog(QWidget *parent, const QStr
     dialog.selectNameFilter(filters.value(0));
     if (!fileName.isEmpty())
         dialog.selectFile(fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return std::pair(dialog.selectedFiles().constFirst(), qtNameFilterIndex(fileTypeList, dialog.selectedNameFilter()));
 }
-
-} // namespace
 
 QStringList qtNameFilters(const QString &fileTypeList)
 {

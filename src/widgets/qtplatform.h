@@ -2,6 +2,7 @@
 
 #include "widgets/platform.h"
 
+#include <QFileDialog>
 #include <QStringList>
 
 // The desktop services of the program, through Qt: QMessageBox, QFileDialog,
@@ -25,6 +26,12 @@ public:
 extern const QString kFileTypeList;
 // The save dialog's: the same, then UTF-8 text files (Platform::SaveType).
 extern const QString kSaveFileTypeList;
+
+// Sets up the open or save dialog: `fileTypeList` with its first entry
+// selected, starting with `fileName`. Either takes any name; the save
+// dialog asks before an existing file is replaced.
+void setUpFileDialog(QFileDialog &dialog, QFileDialog::AcceptMode mode, const QString &fileTypeList,
+                     const QString &fileName);
 
 // Turns a "label|pattern|label|pattern" list into QFileDialog name filters,
 // in the same order. The pattern "*.*" stands for every file, also those

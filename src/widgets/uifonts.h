@@ -3,10 +3,19 @@
 #include <QFont>
 
 class QLabel;
+class QString;
 
 // "ＭＳ Ｐゴシック" at `pointSize`, falling back to an installed Japanese
 // sans-serif font where it is missing.
 QFont japaneseFont(double pointSize, bool bold = false);
+
+// The font of every window and of the controls that name no font of their
+// own: the Japanese font at 9 points.
+QFont windowFont();
+
+// A caption as it is shown and read out: without the "&" that marks an
+// access key ("&&" stands for one "&").
+QString withoutAccessKeys(const QString &caption);
 
 // The places of the windows were laid out for a compact font, and a wider
 // one must not cut a text off. These make a label's font smaller, in half

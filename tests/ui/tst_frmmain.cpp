@@ -4,6 +4,7 @@
 #include "shell/mainlayout.h"
 #include "widgets/twips.h"
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -466,8 +467,16 @@ void tst_FrmMain::enterInLengthBoxRuns()
     QVERIFY(f->pane()->toPlainText().isEmpty());   // no source: cmdRun is off
 
     f->learn(QStringLiteral("ab"));
-    f->lengthBox()->setEditText(QStringLiteral("20"));
-    QTest::keyClick(f->lengthBox(), Qt::Key_Return);
+    // "20" begins the listed "200": it stays as typed, and the first Enter runs.
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QLineEdit *edit = f->lengthBox()->lineEdit();
+    f->lengthBox()->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("20"));
+    QCOMPARE(f->lengthBox()->currentText(), QStringLiteral("20"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(w.makeLen(), 20);
     QVERIFY(!f->pane()->toPlainText().isEmpty());
     QCOMPARE(f->lengthBox()->count(), 7);   // the typed length is not added to the list
     w.close();

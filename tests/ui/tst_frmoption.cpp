@@ -33,6 +33,8 @@ private Q_SLOTS:
     void bothOutOfRange_data();
     void bothOutOfRange();
     void enterInComboPressesOk();
+    void typedLimitStaysAsTyped_data();
+    void typedLimitStaysAsTyped();
     void orderChange_data();
     void orderChange();
     void closingWithoutOkChangesNothing_data();
@@ -233,6 +235,44 @@ void tst_FrmOption::enterInComboPressesOk()
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(int(model_->gStringMax), 500);
     QCOMPARE(kinds->count(), listed); // the typed text is not added to the list
+}
+
+void tst_FrmOption::typedLimitStaysAsTyped_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("kinds");
+    QTest::addColumn<int>("states");
+
+    // Each typed text begins a listed one ("200", "500", "1000").
+    QTest::newRow("kinds_20_not_200") << "cboString" << "20" << 20 << 10000;
+    QTest::newRow("states_50_not_500") << "cboStatue" << "50" << 1200 << 50;
+    QTest::newRow("states_100_not_1000") << "cboStatue" << "100" << 1200 << 100;
+}
+
+void tst_FrmOption::typedLimitStaysAsTyped()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(int, kinds);
+    QFETCH(int, states);
+
+    frmOption dlg(*model_, *platform_);
+    dlg.show();
+    dlg.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QComboBox *box = dlg.findChild<QComboBox *>(field);
+    box->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), typed);
+    QCOMPARE(box->currentText(), typed);
+    QCOMPARE(box->lineEdit()->selectedText(), QString());
+    // One Enter presses OK with the text as typed.
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(int(model_->gStringMax), kinds);
+    QCOMPARE(int(model_->gStatueMax), states);
+    QVERIFY(platform_->messages.isEmpty());
 }
 
 void tst_FrmOption::orderChange_data()

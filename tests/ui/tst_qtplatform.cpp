@@ -1,17 +1,28 @@
 #include "widgets/qtplatform.h"
 
+#include "support/fixtures.h"
+#include "support/windowchecks.h"
+
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 class tst_QtPlatform : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void cleanup() { verifyNoWindowLeftVisible(); }
     void fileTypeListBecomesNameFilters();
     void saveListEndsWithUtf8();
     void chosenEntryFromDialog_data();
     void chosenEntryFromDialog();
+    void fileDialogTakesAMissingName_data();
+    void fileDialogTakesAMissingName();
     void programFolderIsTheRealFolderOfTheProgram();
 };
 
@@ -49,6 +60,42 @@ void tst_QtPlatform::chosenEntryFromDialog()
     QFETCH(QString, selected);
     QFETCH(int, index);
     QCOMPARE(qtNameFilterIndex(kSaveFileTypeList, selected), index);
+}
+
+void tst_QtPlatform::fileDialogTakesAMissingName_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::newRow("open") << true;
+    QTest::newRow("save") << false;
+}
+
+void tst_QtPlatform::fileDialogTakesAMissingName()
+{
+    QFETCH(bool, open);
+    TempFiles files;
+    const QString missing = files.path(QStringLiteral("missing.txt"));
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    const QString types = open ? kFileTypeList : kSaveFileTypeList;
+    setUpFileDialog(dialog, open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave, types, missing);
+    QCOMPARE(dialog.nameFilters(), qtNameFilters(types));
+    QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(*.txt)"));
+    QVERIFY(!dialog.testOption(QFileDialog::DontConfirmOverwrite));
+
+    // Enter in the name field takes the name as typed, without a box of
+    // the dialog's own (which the timer would close unanswered).
+    dialog.open();
+    QTimer::singleShot(2000, &dialog, [] {
+        if (QWidget *box = QApplication::activeModalWidget(); box && qobject_cast<QMessageBox *>(box))
+            box->close();
+    });
+    auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    QCOMPARE(name->text(), QStringLiteral("missing.txt"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.selectedFiles(), QStringList{missing});
+    QVERIFY(!dialog.isVisible());
 }
 
 void tst_QtPlatform::programFolderIsTheRealFolderOfTheProgram()
