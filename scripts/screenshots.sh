@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Shows what a user sees: starts the built program under a private X server
-# (Xvfb, xcb platform), learns a sample text given on its command line,
-# generates text and saves screenshots of the main window, the viewer, the
-# settings dialog and the version dialog.
+# (Xvfb, xcb platform) with a window manager (openbox), learns a sample text
+# given on its command line, generates text and saves screenshots of the
+# main window (also resized and maximised), the viewer, the settings dialog
+# and the version dialog, each with its window frame.
 #
 # Usage: scripts/screenshots.sh [FOLDER]     (default build/screenshots)
 # Builds the program in ${TOBELU_BUILD_DIR:-build} first; installs what it
-# needs (Xvfb, xdotool, ImageMagick, the Japanese fonts) when missing.
+# needs (Xvfb, openbox, xdotool, wmctrl, ImageMagick, the Japanese fonts)
+# when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C.UTF-8
@@ -35,7 +37,8 @@ cat >"$work/sample.txt" <<'TEXT'
 TEXT
 
 start_xvfb
-shot() { import -window "$1" "$out/$2"; echo "saved $out/$2"; }
+start_openbox
+shot() { import -frame -window "$1" "$out/$2"; echo "saved $out/$2"; }
 
 QT_QPA_PLATFORM=xcb "$build/src/tobelu" "$work/sample.txt" >"$work/tobelu.log" 2>&1 &
 app_pid=$!
@@ -59,7 +62,7 @@ shot "$viewer" viewer.png
 # Its OK button (3480, 5040; 1215 x 495 twips) at 96 dots per inch.
 xdotool mousemove --window "$viewer" 272 352 click 1
 wait_window_gone "状態遷移ﾋﾞｭｰｱ"
-refocus   # with no window manager the focus does not go back by itself
+refocus
 
 # ﾍﾙﾌﾟ(H) > ﾊﾞｰｼﾞｮﾝ情報(A).
 keys alt+h a
@@ -81,5 +84,13 @@ sleep 0.5
 shot "$settings" settings.png
 keys Escape
 wait_window_gone "設定"
+
+# The layout at a small size and maximised.
+xdotool windowsize "$main" 560 420
+sleep 1
+shot "$main" main-small.png
+wmctrl -i -r "$main" -b add,maximized_vert,maximized_horz
+sleep 1
+shot "$main" main-maximised.png
 
 echo "screenshots in $out"

@@ -8,6 +8,8 @@ ensure_x_tools() {
   command -v Xvfb >/dev/null || missing+=(xvfb)
   command -v xdotool >/dev/null || missing+=(xdotool)
   command -v import >/dev/null || missing+=(imagemagick)
+  command -v openbox >/dev/null || missing+=(openbox)
+  command -v wmctrl >/dev/null || missing+=(wmctrl)
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
   local sudo=()
@@ -33,7 +35,27 @@ start_xvfb() {
   return 1
 }
 
+# Starts the openbox window manager on $DISPLAY and waits until it runs, so
+# that windows get a frame, are placed and can be maximised as on a desktop.
+# Sets WM_PID.
+start_openbox() {
+  openbox --sm-disable >/dev/null 2>&1 &
+  WM_PID=$!
+  local i
+  for i in $(seq 50); do
+    wmctrl -m >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "openbox did not start" >&2
+  return 1
+}
+
 stop_xvfb() {
+  if [ -n "${WM_PID:-}" ]; then
+    kill "$WM_PID" 2>/dev/null || true
+    wait "$WM_PID" 2>/dev/null || true
+    WM_PID=
+  fi
   if [ -n "${XVFB_PID:-}" ]; then
     kill "$XVFB_PID" 2>/dev/null || true
     wait "$XVFB_PID" 2>/dev/null || true

@@ -1,7 +1,11 @@
-// The real program, started under Xvfb with the xcb platform and a file on
-// its command line: it comes up, its screen is captured, and it quits
-// cleanly when the session ends it. Its usage and version come without a
-// display, and "--" hands every later argument to it as a file.
+// The real program on a desktop. Started under Xvfb with a file on its
+// command line, first without a window manager and then under openbox, with
+// a probe plugin loaded into it that reports where the controls at the
+// window's bottom and right edges are: under the window manager, after
+// start-up, lblInfo, lstRead and cmdOption lie wholly within the client
+// area with the same margins as without one; the screen shows a window with controls, and the program
+// quits cleanly when the session ends it. Its usage and version come
+// without a display, and "--" hands every later argument to it as a file.
 #include "common/codepage.h"
 #include "common/version.h"
 #include "support/fixtures.h"
@@ -11,17 +15,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTest>
 #include <QtEndian>
 
+#include <optional>
+
 namespace {
 
-constexpr int kScreenWidth = 800;
-constexpr int kScreenHeight = 600;
-constexpr int kFinishMilliseconds = 120000;
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+constexpr int kFinishMilliseconds = 180000;
+constexpr int kLayoutGapPixels = 4;
 
 // Waits until the program started as $pid has mapped its window.
 const char kWaitForWindow[] = R"sh(
@@ -35,19 +43,77 @@ wait_for_window() {
 }
 )sh";
 
-// Starts the program, waits until its window is mapped, lets it learn and
-// paint, copies the screen and ends the program with SIGTERM, printing its
-// exit status. Arguments: program, source file, framebuffer folder, shot.
-const char kScript[] = R"(
-"$0" "$1" 2>"$3.log" &
-pid=$!
-wait_for_window
-sleep 2
-cp "$2/Xvfb_screen0" "$3"
-kill -TERM $pid
-wait $pid
-echo "exit $?"
-)";
+// Arguments: program, source file, framebuffer folder, output folder.
+// Writes the probe's record of each moment to <output>/<moment> and the
+// exit status of each run to stdout.
+const char kScript[] = R"sh(
+set -u
+program=$0 source=$1 fb=$2 out=$3
+probe=$out/probe
+export QT_QPA_GENERIC_PLUGINS=tobelugeometryprobe:$probe
+
+find_window() {
+  for i in $(seq 300); do
+    id=$(xdotool search --onlyvisible --name '^Tobelu$' 2>/dev/null | head -n 1)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits until the probe reports the client size that the X server gives
+# window $1 and the record stays so; keeps it as moment $2.
+record() {
+  local size rec i
+  for i in $(seq 150); do
+    size=$(xwininfo -id "$1" | awk '/^  Width:/ {w = $2} /^  Height:/ {h = $2} END {print w " " h}')
+    rec=$(cat "$probe" 2>/dev/null || true)
+    case "$rec" in
+      "$size "*)
+        sleep 0.5
+        if [ "$(cat "$probe")" = "$rec" ]; then echo "$rec" >"$out/$2"; return 0; fi ;;
+    esac
+    sleep 0.1
+  done
+  echo "no record for $2: client $size, probe $rec"
+  return 1
+}
+
+run() {
+  "$program" "$source" 2>>"$out/program.log" &
+  pid=$!
+  id=$(find_window) || { echo "no window"; kill -KILL $pid; exit 3; }
+}
+
+stop() {
+  kill -TERM $pid
+  wait $pid
+  echo "exit $?"
+}
+
+# Without a window manager.
+run
+record "$id" reference || exit 4
+stop
+rm -f "$probe"
+
+openbox --sm-disable >"$out/openbox.log" 2>&1 &
+wm=$!
+for i in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+wmctrl -m >/dev/null 2>&1 || { echo "no window manager"; exit 5; }
+
+run
+record "$id" start || exit 4
+cp "$fb/Xvfb_screen0" "$out/screen.xwd"
+for size in "640 480" "900 700" "520 400"; do
+  xdotool windowsize "$id" $size
+  record "$id" "size ${size% *}x${size#* }" || exit 4
+done
+wmctrl -i -r "$id" -b add,maximized_vert,maximized_horz
+record "$id" maximised || exit 4
+stop
+kill $wm
+)sh";
 
 // Starts the program with the arguments after $0, waits until its window is
 // mapped, lets it learn, prints how many windows are called "Tobelu" (the
@@ -134,13 +200,45 @@ int distinctPixels(const QByteArray &xwd)
     return int(seen.size());
 }
 
+// One line of the probe: the client area's size, whether the window is
+// maximised, and the controls' rectangles in the client area.
+struct Moment {
+    QSize client;
+    bool maximised = false;
+    QMap<QString, QRect> controls;
+};
+
+std::optional<Moment> readMoment(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QStringList fields = QString::fromUtf8(file.readAll()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (fields.size() != 3 + 3 * 5)
+        return std::nullopt;
+    Moment m;
+    m.client = QSize(fields.at(0).toInt(), fields.at(1).toInt());
+    m.maximised = fields.at(2).trimmed() == QLatin1String("1");
+    for (int i = 3; i + 4 < fields.size(); i += 5)
+        m.controls.insert(fields.at(i), QRect(fields.at(i + 1).toInt(), fields.at(i + 2).toInt(),
+                                              fields.at(i + 3).toInt(), fields.at(i + 4).trimmed().toInt()));
+    return m;
+}
+
+// Distances of a control from the client area's right and bottom edges.
+QPoint margins(const Moment &m, const QString &control)
+{
+    const QRect r = m.controls.value(control);
+    return {m.client.width() - (r.x() + r.width()), m.client.height() - (r.y() + r.height())};
+}
+
 } // namespace
 
 class tst_ProgramStart : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void comesUpUnderXvfbAndQuitsCleanly();
+    void layoutUnderWindowManager();
     void usageAndVersionWithoutADisplay_data();
     void usageAndVersionWithoutADisplay();
     void usageAndManualPagesNameTheSameOptions();
@@ -148,42 +246,73 @@ private Q_SLOTS:
     void filesAfterDoubleDash();
 };
 
-void tst_ProgramStart::comesUpUnderXvfbAndQuitsCleanly()
+void tst_ProgramStart::layoutUnderWindowManager()
 {
     const QString program = programPath();
     QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    if (xvfbRun.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
-        QSKIP("xvfb-run or xwininfo is not installed");
+    for (const char *tool : {"xvfb-run", "xwininfo", "xdotool", "openbox", "wmctrl"}) {
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/deps.sh test installs it)").arg(tool)));
+    }
 
     TempFiles files;
     const QString source = files.write(QStringLiteral("source file.txt"),
                                        Cp932::encode(QStringLiteral("今日は良い天気です。\r\n明日も晴れるでしょう。\r\n")));
     const QString framebuffer = files.path(QStringLiteral("fb"));
+    const QString out = files.path(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(framebuffer));
-    const QString shot = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tobelu-screen.xwd"));
-    QFile::remove(shot);
+    QVERIFY(QDir().mkpath(out));
 
     QProcess process;
-    process.setProcessEnvironment(underXvfb());
-    process.setProgram(xvfbRun);
+    QProcessEnvironment env = underXvfb();
+    env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(TOBELU_PROBE_PLUGINS));
+    process.setProcessEnvironment(env);
+    process.setProgram(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")));
     process.setArguments({QStringLiteral("-a"), QStringLiteral("-s"),
-                          QStringLiteral("-screen 0 %1x%2x24 -fbdir %3").arg(kScreenWidth).arg(kScreenHeight).arg(framebuffer),
-                          QStringLiteral("sh"), QStringLiteral("-c"),
-                          QString::fromLatin1(kWaitForWindow) + QString::fromLatin1(kScript), program, source,
-                          framebuffer, shot});
+                          QStringLiteral("-screen 0 %1x%2x24 -dpi 96 -nolisten tcp -fbdir %3")
+                              .arg(kScreenWidth)
+                              .arg(kScreenHeight)
+                              .arg(framebuffer),
+                          QStringLiteral("sh"), QStringLiteral("-c"), QString::fromLatin1(kScript), program, source,
+                          framebuffer, out});
     process.setStandardInputFile(QProcess::nullDevice());
     process.start();
     QVERIFY(process.waitForFinished(kFinishMilliseconds));
-    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    QFile log(shot + QStringLiteral(".log"));
+    const QString output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    QFile log(QDir(out).filePath(QStringLiteral("program.log")));
     const QString programErrors = log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
-
-    QVERIFY2(out.contains(QStringLiteral("exit 0")), qPrintable(out + programErrors));
-    QCOMPARE(process.exitCode(), 0);
+    QVERIFY2(process.exitCode() == 0 && output.count(QStringLiteral("exit 0")) == 2,
+             qPrintable(output + programErrors));
     QVERIFY2(!programErrors.contains(QStringLiteral("ERROR")), qPrintable(programErrors));
 
-    QFile screen(shot);
+    const std::optional<Moment> reference = readMoment(QDir(out).filePath(QStringLiteral("reference")));
+    QVERIFY(reference);
+    const QStringList moments{QStringLiteral("start")};
+    for (const QString &name : moments) {
+        const std::optional<Moment> m = readMoment(QDir(out).filePath(name));
+        QVERIFY2(m, qPrintable(name));
+        for (auto c = m->controls.cbegin(); c != m->controls.cend(); ++c) {
+            const QString where = QStringLiteral("%1 at %2: %3,%4 %5x%6 in %7x%8")
+                                      .arg(c.key(), name)
+                                      .arg(c->x())
+                                      .arg(c->y())
+                                      .arg(c->width())
+                                      .arg(c->height())
+                                      .arg(m->client.width())
+                                      .arg(m->client.height());
+            QVERIFY2(QRect(QPoint(0, 0), m->client).contains(*c), qPrintable(where));
+            QVERIFY2(margins(*m, c.key()).y() >= kLayoutGapPixels, qPrintable(where));
+            QVERIFY2(margins(*m, c.key()).y() == margins(*reference, c.key()).y(),
+                     qPrintable(where + QStringLiteral(", bottom margin %1 without a window manager")
+                                            .arg(margins(*reference, c.key()).y())));
+        }
+        QCOMPARE(margins(*m, QStringLiteral("cmdOption")).x(), margins(*reference, QStringLiteral("cmdOption")).x());
+        QCOMPARE(m->maximised, name == QLatin1String("maximised"));
+        if (m->maximised)
+            QVERIFY2(m->client.width() > 900 && m->client.height() > 700, qPrintable(name));
+    }
+
+    QFile screen(QDir(out).filePath(QStringLiteral("screen.xwd")));
     QVERIFY(screen.open(QIODevice::ReadOnly));
     const QByteArray xwd = screen.readAll();
     QVERIFY(xwd.size() >= kScreenWidth * kScreenHeight * 4);

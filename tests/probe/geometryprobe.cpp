@@ -1,0 +1,78 @@
+// A plugin that the window tests load into the real program under X
+// (QT_QPA_GENERIC_PLUGINS=tobelugeometryprobe:<file>). It writes the main
+// window's size and the places of the controls at its bottom and right
+// edges to <file> whenever they change, one line:
+//   <width> <height> <maximised 0|1> then for lblInfo, lstRead, cmdOption:
+//   <name> <left> <top> <width> <height>
+// in pixels of the window's client area. The file is replaced whole.
+#include <QApplication>
+#include <QFile>
+#include <QGenericPlugin>
+#include <QSaveFile>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+constexpr int kPollMilliseconds = 50;
+const char *const kControls[] = {"lblInfo", "lstRead", "cmdOption"};
+
+class GeometryProbe : public QObject {
+public:
+    explicit GeometryProbe(const QString &path) : path_(path)
+    {
+        auto *timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, &GeometryProbe::poll);
+        QTimer::singleShot(0, timer, [timer] { timer->start(kPollMilliseconds); });
+    }
+
+private:
+    void poll()
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget *window : windows) {
+            if (window->objectName() == QLatin1String("frmMain") && window->isVisible())
+                report(window);
+        }
+    }
+
+    void report(QWidget *window)
+    {
+        QString line = QStringLiteral("%1 %2 %3").arg(window->width()).arg(window->height()).arg(window->isMaximized());
+        for (const char *name : kControls) {
+            const QWidget *control = window->findChild<QWidget *>(QLatin1String(name));
+            if (!control)
+                return;
+            const QPoint at = control->mapTo(window, QPoint(0, 0));
+            line += QStringLiteral(" %1 %2 %3 %4 %5")
+                        .arg(QLatin1String(name))
+                        .arg(at.x())
+                        .arg(at.y())
+                        .arg(control->width())
+                        .arg(control->height());
+        }
+        if (line == last_)
+            return;
+        QSaveFile file(path_);
+        if (file.open(QIODevice::WriteOnly) && file.write(line.toUtf8() + '\n') > 0 && file.commit())
+            last_ = line;
+    }
+
+    QString path_;
+    QString last_;
+};
+
+} // namespace
+
+class GeometryProbePlugin : public QGenericPlugin {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "geometryprobe.json")
+
+public:
+    QObject *create(const QString &, const QString &specification) override
+    {
+        return new GeometryProbe(specification);
+    }
+};
+
+#include "geometryprobe.moc"
