@@ -10,6 +10,7 @@
 #include "dialogs/frmview.h"
 #include "dialogs/frmversion.h"
 #include "dialogs/frmwait.h"
+#include "widgets/uifonts.h"
 
 #include <QCheckBox>
 #include <QFontInfo>
@@ -23,18 +24,6 @@
 #include <optional>
 
 namespace {
-
-// The caption as shown: "&x" marks an access key and "&&" stands for "&".
-QString shownText(const QString &caption)
-{
-    QString shown;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption.at(i) == QLatin1Char('&') && i + 1 < caption.size())
-            ++i;
-        shown += caption.at(i);
-    }
-    return shown;
-}
 
 QString describe(const QWidget *w, const QString &text, const QSize &needed, const QRect &room)
 {
@@ -82,7 +71,7 @@ std::optional<Caption> captionOf(const QWidget *w)
     if (auto *label = qobject_cast<const QLabel *>(w)) {
         if (label->text().isEmpty())
             return std::nullopt;
-        c.text = label->buddy() ? shownText(label->text()) : label->text();
+        c.text = label->buddy() ? withoutAccessKeys(label->text()) : label->text();
         c.room = label->contentsRect();
         c.needed = label->wordWrap() ? QSize(c.room.width(), label->heightForWidth(c.room.width()))
                                      : metrics.size(Qt::TextSingleLine, c.text);
@@ -92,7 +81,7 @@ std::optional<Caption> captionOf(const QWidget *w)
     auto *button = qobject_cast<const QAbstractButton *>(w);
     if (!button || qobject_cast<const QToolButton *>(w) || button->text().isEmpty())
         return std::nullopt;
-    c.text = shownText(button->text());
+    c.text = withoutAccessKeys(button->text());
     c.room = buttonTextRoom(button);
     c.needed = metrics.size(Qt::TextSingleLine, c.text);
     if (qobject_cast<const QPushButton *>(button)) {
@@ -179,12 +168,17 @@ QStringList problemsOfWindow(const QWidget &window)
     return problems;
 }
 
-// Shows `window` and waits until the window system has laid it out.
-void showAndSettle(QWidget &window)
+// Shows `window`, lets the window system lay it out, and returns the
+// problems of its captions; the window is hidden again.
+QStringList problemsWhileShown(QWidget &window)
 {
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (!QTest::qWaitForWindowExposed(&window))
+        return {QStringLiteral("%1 was not shown").arg(window.objectName())};
     QCoreApplication::processEvents();
+    const QStringList problems = problemsOfWindow(window);
+    window.hide();
+    return problems;
 }
 
 } // namespace
@@ -223,9 +217,9 @@ void tst_Captions::cleanup()
 
 void tst_Captions::mainWindow()
 {
-    showAndSettle(*f->w);
-    const QStringList problems = problemsOfWindow(*f->w);
-    f->w->close();
+    // The scale the run asked for is the scale the windows are drawn at.
+    QCOMPARE(f->w->devicePixelRatioF(), qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble());
+    const QStringList problems = problemsWhileShown(*f->w);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
@@ -238,9 +232,7 @@ void tst_Captions::mainWindowAfterLearning()
             text += QChar(0x4e00 + i);
     }
     f->learn(text);
-    showAndSettle(*f->w);
-    const QStringList problems = problemsOfWindow(*f->w);
-    f->w->close();
+    const QStringList problems = problemsWhileShown(*f->w);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
@@ -257,9 +249,7 @@ void tst_Captions::settingsDialog()
     if (limit > 0)
         f->w->model().gStringMax = f->w->model().gStatueMax = std::int16_t(limit);
     frmOption dlg(f->w->model(), f->platform, f->w.get());
-    showAndSettle(dlg);
-    const QStringList problems = problemsOfWindow(dlg);
-    dlg.close();
+    const QStringList problems = problemsWhileShown(dlg);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
@@ -276,9 +266,7 @@ void tst_Captions::viewer()
     f->w->model().gDim = std::int16_t(order);
     f->w->InitSource();
     frmView dlg(f->w->model(), f->w.get());
-    showAndSettle(dlg);
-    const QStringList problems = problemsOfWindow(dlg);
-    dlg.close();
+    const QStringList problems = problemsWhileShown(dlg);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
@@ -297,18 +285,14 @@ void tst_Captions::progressDialog()
     frmWait dlg(f->w.get());
     dlg.SetText(text);
     dlg.SetPercent(percent);
-    showAndSettle(dlg);
-    const QStringList problems = problemsOfWindow(dlg);
-    dlg.hide();
+    const QStringList problems = problemsWhileShown(dlg);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
 void tst_Captions::versionDialog()
 {
     frmVersion dlg(f->w.get(), f->w.get());
-    showAndSettle(dlg);
-    const QStringList problems = problemsOfWindow(dlg);
-    dlg.close();
+    const QStringList problems = problemsWhileShown(dlg);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
