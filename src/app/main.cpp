@@ -5,6 +5,7 @@
 #include "shell/frmmain.h"
 #include "widgets/programicon.h"
 #include "widgets/qtplatform.h"
+#include "widgets/uifonts.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -76,6 +77,8 @@ int main(int argc, char *argv[])
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("tobelu"));
     QApplication::setWindowIcon(ProgramIcon::icon());
+    // Message boxes and file dialogs in the windows' own font.
+    QApplication::setFont(windowFont());
     // The window speaks Japanese: so do Qt's own buttons and dialogs, where
     // their translations are installed.
     QTranslator qtTexts;
