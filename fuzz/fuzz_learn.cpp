@@ -1,8 +1,10 @@
 // Fuzzes learning, the walk and the state lookup with arbitrary bytes.
 //
-// The first three bytes choose the order (1 to 8), the limits and the
-// encoding; the rest is the source file. It is learned twice (sources add
-// up) by the program and by the plain model, and after each the two models
+// The first three bytes choose the order (1 to 8), the limits, the
+// encoding, and how the source is read (a sequential or a random-access
+// device in memory, and how many bytes a read gives); the rest is the
+// source. It is learned twice (sources add up) by the program and by the
+// plain model, and after each the two models
 // must agree in full and the program's invariants hold; then a walk with the
 // same numbers must agree too, and a few states are looked up. Any
 // difference or broken invariant aborts.
@@ -13,11 +15,8 @@
 #include "model/modelstore.h"
 #include "model/sourcereader.h"
 #include "model/statelookup.h"
+#include "support/failingdevice.h"
 #include "support/plainmodel.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdio>
@@ -60,13 +59,6 @@ QString decoded(const QByteArray &bytes, SourceEncoding encoding)
     return text;
 }
 
-const QString &sourcePath()
-{
-    static QTemporaryDir dir;
-    static const QString path = dir.filePath(QStringLiteral("source.txt"));
-    return path;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -78,11 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const SourceEncoding encoding = SourceEncoding(data[2] % 3);
     const QByteArray bytes(reinterpret_cast<const char *>(data) + 3, qsizetype(size - 3));
 
-    QFile file(sourcePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        std::abort();
-    file.write(bytes);
-    file.close();
+    const bool sequential = data[2] & 0x80;
+    const qint64 bytesPerRead = 1 + (data[1] >> 2);
 
     ModelStore model;
     model.gDim = std::int16_t(dim);
@@ -95,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     plain.stringMax = limits.kinds;
     plain.initSource();
     for (int source = 1; source <= 2; ++source) {
-        const LearnResult r = LearnSource(model, sourcePath(), nullptr, encoding);
+        FailingDevice device(bytes, 0, FailingDevice::Failure::ReadError, bytesPerRead, sequential);
+        const LearnResult r = LearnSource(model, device, QStringLiteral("source.txt"), nullptr, encoding);
         if (!r.recorded())
             std::abort(); // nothing here can fail to open or run out of memory
         check(model, "learning");

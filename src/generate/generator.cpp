@@ -26,15 +26,24 @@ int generatePercent(int step, int length)
 }
 
 GenerateResult Generate(ModelStore &model, int length, bool lineBreaks, RandomSource &random,
-                        GenerateProgress *progress)
+                        ProgressReporter *progress)
 {
     GenerateResult result;
     int state = 1;
     PackedKey key = model.startPackedKey();
     int recordEndAge = 0; // how many more steps a Chr(1) stays in the key
     model.gCancel = false;
-    if (progress)
+    // Lets the user interface run, then takes a cancel that it brought.
+    const auto serveEvents = [&] {
+        if (!progress)
+            return;
         progress->processEvents();
+        if (progress->cancelRequested())
+            model.gCancel = true;
+    };
+    if (progress)
+        progress->started();
+    serveEvents();
 
     const QString &kinds = model.gStringList();
     result.output.reserve(length * 2);
@@ -60,7 +69,7 @@ GenerateResult Generate(ModelStore &model, int length, bool lineBreaks, RandomSo
         else if (recordEndAge > 0)
             --recordEndAge;
         const int known = plainBefore && recordEndAge == 0 ? model.knownNextState(state, column) : 0;
-        state = known != 0 ? known : model.findStatue(key);
+        state = known != 0 ? known : model.findPackedKey(key);
         result.lastChar = QString(ch);
         ++result.steps;
 
@@ -78,8 +87,7 @@ GenerateResult Generate(ModelStore &model, int length, bool lineBreaks, RandomSo
                 result.cancelled = true;
                 break;
             }
-            if (progress)
-                progress->processEvents();
+            serveEvents();
         }
     }
     if (result.steps > 0)

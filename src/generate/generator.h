@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/progressreporter.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -21,15 +23,6 @@ inline bool isValidMakeLen(qint64 length)
 // "2.5" gives 2, "abc" gives 0).
 int makeLenFromText(const QString &text);
 
-// What a run reports while it walks: once before the first step, and after
-// steps 1, 41, 81, ... The window's progress dialog sets the model's gCancel.
-class GenerateProgress {
-public:
-    virtual ~GenerateProgress() = default;
-    virtual void setPercent(int percent) { Q_UNUSED(percent); }
-    virtual void processEvents() {}
-};
-
 struct GenerateResult {
     QString output;     // the text of the steps done, line feeds as CR LF (or left out)
     int steps = 0;      // steps completed
@@ -45,11 +38,14 @@ struct GenerateResult {
 // next character from the counts of the current state. A drawn line feed is
 // written as CR LF when `lineBreaks` is true and left out otherwise; it
 // moves the walk either way. Sets the model's gCancel to false first; when
-// it is found set at a block check, that step is the last. A step fails on
+// it is found set at a block check (after steps 1, 41, 81, ...), that step
+// is the last. `progress` hears of the start, of the percentage at every
+// block check, and is asked for a cancel whenever it has let the user
+// interface run: once before the first step and after every block check. A step fails on
 // a dead end (no recorded successor), a state beyond the tables or missing
 // tables; the run then ends with the text of the completed steps.
 GenerateResult Generate(ModelStore &model, int length, bool lineBreaks, RandomSource &random,
-                        GenerateProgress *progress = nullptr);
+                        ProgressReporter *progress = nullptr);
 
 // The percentage shown after step `step` of `length`: 100 * step / length,
 // rounded down, then made even by adding 1 to an odd value.

@@ -380,11 +380,6 @@ int ModelStore::AddStatue(const QString &key)
     return stateCount();
 }
 
-int ModelStore::FindString(QChar ch) const
-{
-    return kindIndex_[ch.unicode()];
-}
-
 int ModelStore::AddString(QChar ch)
 {
     stringList_ += ch;
@@ -394,13 +389,7 @@ int ModelStore::AddString(QChar ch)
     return int(stringList_.size());
 }
 
-ModelStore::CountResult ModelStore::CountTransition(int s, int c)
-{
-    std::uint16_t *next = nullptr;
-    return countTransition(s, c, &next);
-}
-
-ModelStore::CountResult ModelStore::countTransition(int s, int c, std::uint16_t **next)
+ModelStore::CountResult ModelStore::countTransition(int s, int c, std::uint16_t **nextState)
 {
     if (!tablesMade_ || s < 1 || c < 1 || s > gStatueMax || c > gStringMax)
         return CountResult::LimitOverrun;
@@ -428,7 +417,8 @@ ModelStore::CountResult ModelStore::countTransition(int s, int c, std::uint16_t 
         ++e->count;
         ++total;
         rows_.reset();
-        *next = &e->next;
+        if (nextState)
+            *nextState = &e->next;
         return CountResult::Counted;
     } catch (const std::bad_alloc &) {
         return CountResult::OutOfMemory;
@@ -529,13 +519,13 @@ int ModelStore::windowsFor(PackedKey key, int length) const
     return index.find(statueList_, key);
 }
 
-int ModelStore::findStatue(PackedKey key) const
+int ModelStore::findPackedKey(PackedKey key) const
 {
     const int p = windowsFor(key, gDim);
     return p == 0 ? 0 : (p + gDim) / (gDim + 1);
 }
 
-int ModelStore::addStatue(PackedKey key)
+int ModelStore::addPackedKey(PackedKey key)
 {
     return AddStatue(unpackKey(key));
 }

@@ -74,14 +74,23 @@ public:
     // Appends `key` and Chr(1); returns the new length / (N + 1).
     int AddStatue(const QString &key);
     // The 1-based position of `ch` in the character-kinds list, or 0.
-    int FindString(QChar ch) const;
+    int FindString(QChar ch) const { return kindIndex_[ch.unicode()]; }
     // Appends `ch`; returns the new length of the list.
     int AddString(QChar ch);
 
     // Counts one transition: gTrans(s, c) and gStaCount(s) grow by 1. Both
     // indices are tested against the limits and both counts against 32767
     // before either is changed, so a refused count changes nothing.
-    CountResult CountTransition(int s, int c);
+    //
+    // When it was counted and `nextState` is given, `*nextState` points at
+    // the transition's memory of the state it leads to: that state's index,
+    // or 0 while it is not known yet, which the caller may then fill in.
+    // Only a transition from a key without Chr(1) by a character other than
+    // Chr(1) may be given a memory, and only FindStatue of the key it leads
+    // to: such keys each name exactly one state, so the memory holds for
+    // every later visit. The pointer stays valid until the next count; the
+    // memories are forgotten when the order changes.
+    CountResult countTransition(int s, int c, std::uint16_t **nextState = nullptr);
 
     // The last N - 1 characters of `key` followed by `ch`; `ch` alone for N = 1.
     QString NextKey(const QString &key, QChar ch) const;
@@ -148,17 +157,6 @@ public:
     // sums to less (a dead end) or s lies outside the tables.
     int pickColumn(int s, int drawn) const;
 
-    // Counts the transition (s, c) as CountTransition() does. When it was
-    // counted, `*next` points at the transition's memory of the state it
-    // leads to: that state's index, or 0 while it is not known yet, which
-    // the caller may then fill in. Only a transition from a key without
-    // Chr(1) by a character other than Chr(1) may be given a memory, and only
-    // FindStatue of the key it leads to: such keys each name exactly one
-    // state, so the memory holds for every later visit. The pointer stays
-    // valid until the next count; the memories are forgotten when the order
-    // changes.
-    CountResult countTransition(int s, int c, std::uint16_t **next);
-
     // The state that the counted transition (s, c) leads to, when learning
     // remembered it; 0 otherwise.
     int knownNextState(int s, int c) const;
@@ -169,8 +167,8 @@ public:
     // otherwise what was found. Costs a pass over the whole model.
     QString invariantViolation() const;
 
-    // Packed forms of the lookups, for learning and generating. A key is
-    // packed for the order in force.
+    // Packed forms of FindStatue and AddStatue, for learning and generating.
+    // A key is packed for the order in force.
     PackedKey packKey(const QString &key) const;
     QString unpackKey(PackedKey key) const;
     PackedKey startPackedKey() const;
@@ -178,9 +176,8 @@ public:
     {
         return (key >> 16) | (PackedKey(ch.unicode()) << (16 * (gDim - 1)));
     }
-    int findStatue(PackedKey key) const;
-    int addStatue(PackedKey key);
-    int findString(QChar ch) const { return kindIndex_[ch.unicode()]; }
+    int findPackedKey(PackedKey key) const;
+    int addPackedKey(PackedKey key);
 
     // What one counted cell takes.
     static constexpr qint64 kBytesPerCell = 8;

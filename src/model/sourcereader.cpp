@@ -65,8 +65,17 @@ public:
         return got > 0;
     }
 
-    // The test for the end: nothing left in the buffer and nothing more in the device.
-    bool atEnd() const { return pos_ >= buffer_.size() && (eof_ || device_.atEnd()); }
+    // Reads until at least `n` bytes are unused or the device has no more.
+    void fill(qsizetype n)
+    {
+        while (available() < n && refill()) {
+        }
+    }
+
+    // The test for the end: nothing left in the buffer, and the device says
+    // it has nothing more. A read may still find no more bytes where the
+    // test said there were some (a file cut short while it is read).
+    bool atEnd() const { return pos_ >= buffer_.size() && device_.atEnd(); }
 
     qsizetype available() const { return buffer_.size() - pos_; }
     const char *data() const { return buffer_.constData() + pos_; }
@@ -136,8 +145,6 @@ private:
 // sequential one the bytes judged are kept in the reader's buffer.
 SourceEncoding detectEncoding(Reader &reader, QIODevice &device)
 {
-    while (reader.available() < kUtf8Bom.size() && reader.refill()) {
-    }
     if (QByteArrayView(reader.data(), reader.available()).startsWith(kUtf8Bom))
         return SourceEncoding::Utf8;
     Utf8Judge judge;
@@ -166,14 +173,14 @@ SourceEncoding detectEncoding(Reader &reader, QIODevice &device)
 
 class Learner {
 public:
-    Learner(ModelStore &model, QIODevice &device, LearnProgress *progress, SourceEncoding encoding, LearnResult &result)
+    Learner(ModelStore &model, QIODevice &device, ProgressReporter *progress, SourceEncoding encoding, LearnResult &result)
         : model_(model), device_(device), reader_(device), progress_(progress), encoding_(encoding), result_(result)
     {
     }
 
     void run()
     {
-        reader_.refill();
+        reader_.fill(kUtf8Bom.size());
         if (encoding_ == SourceEncoding::Auto)
             encoding_ = detectEncoding(reader_, device_);
         result_.encoding = encoding_;
@@ -207,6 +214,8 @@ public:
             if ((position / kBlockBytes) % kBlocksPerProgressPoint == 1 && progress_) {
                 progress_->setPercent(learnPercent(position, length));
                 progress_->processEvents();
+                if (progress_->cancelRequested())
+                    model_.gCancel = true;
             }
         }
         if (!stopped) {
@@ -226,13 +235,13 @@ private:
     bool step(QChar ch)
     {
         if (state_ == 0) {
-            state_ = model_.findStatue(key_);
+            state_ = model_.findPackedKey(key_);
             if (state_ == 0)
-                state_ = model_.addStatue(key_);
+                state_ = model_.addPackedKey(key_);
             if (leadsTo_ && state_ <= ModelStore::kIndexMax)
                 *leadsTo_ = std::uint16_t(state_);
         }
-        int c = model_.findString(ch);
+        int c = model_.FindString(ch);
         if (c == 0)
             c = model_.AddString(ch);
         std::uint16_t *next = nullptr;
@@ -278,8 +287,7 @@ private:
     // Reads and learns one line and its line end; false when learning stops.
     bool learnLine()
     {
-        if (reader_.available() < kLineLookahead)
-            reader_.refill();
+        reader_.fill(kLineLookahead);
         if (reader_.failed())
             return readFailed();
         if (reader_.available() == 0) {
@@ -347,7 +355,7 @@ private:
     ModelStore &model_;
     QIODevice &device_;
     Reader reader_;
-    LearnProgress *progress_;
+    ProgressReporter *progress_;
     SourceEncoding encoding_;
     LearnResult &result_;
     PackedKey key_ = 0;
@@ -377,7 +385,23 @@ QString sourceSecondEntry(const QString &preview)
     return QStringLiteral("　.....") + preview.left(kPreviewShown);
 }
 
-LearnResult LearnSource(ModelStore &model, const QString &path, LearnProgress *progress, SourceEncoding encoding)
+LearnResult LearnSource(ModelStore &model, QIODevice &device, const QString &path, ProgressReporter *progress,
+                        SourceEncoding encoding)
+{
+    LearnResult result;
+    Learner(model, device, progress, encoding, result).run();
+    device.close();
+    if (!result.recorded())
+        return result;
+
+    ++model.gReadCount;
+    result.firstEntry = sourceFirstEntry(model.gReadCount, path, model.gClipRead);
+    model.gClipRead = false;
+    result.secondEntry = sourceSecondEntry(result.preview);
+    return result;
+}
+
+LearnResult LearnSource(ModelStore &model, const QString &path, ProgressReporter *progress, SourceEncoding encoding)
 {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
@@ -387,20 +411,4 @@ LearnResult LearnSource(ModelStore &model, const QString &path, LearnProgress *p
         return result;
     }
     return LearnSource(model, file, path, progress, encoding);
-}
-
-LearnResult LearnSource(ModelStore &model, QIODevice &source, const QString &name, LearnProgress *progress,
-                        SourceEncoding encoding)
-{
-    LearnResult result;
-    Learner(model, source, progress, encoding, result).run();
-    source.close();
-    if (!result.recorded())
-        return result;
-
-    ++model.gReadCount;
-    result.firstEntry = sourceFirstEntry(model.gReadCount, name, model.gClipRead);
-    model.gClipRead = false;
-    result.secondEntry = sourceSecondEntry(result.preview);
-    return result;
 }

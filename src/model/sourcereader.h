@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/progressreporter.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -15,26 +17,11 @@ enum class SourceEncoding {
     Utf8,
 };
 
-// What learning reports while it runs. The window shows the progress dialog
-// on started() and serves its events in processEvents(); the cancel button
-// sets the model's gCancel, which learning tests before every line.
-class LearnProgress {
-public:
-    virtual ~LearnProgress() = default;
-    // The file is open and learning begins.
-    virtual void started() {}
-    // At a progress point: the part of the file read, in percent (may pass
-    // 100 when the file grows while it is read).
-    virtual void setPercent(int percent) { Q_UNUSED(percent); }
-    // Right after setPercent(): let the user interface run.
-    virtual void processEvents() {}
-};
-
 struct LearnResult {
     enum class Outcome {
         Completed,     // read to its end and flushed
         Cancelled,     // stopped by the user before a line; flushed
-        EndOfFile,     // a read found the end unexpectedly; not flushed
+        EndOfFile,     // a read found the end although the test before it said otherwise; not flushed
         LimitOverrun,  // a state or kind beyond the limits; not flushed
         CountLimit,    // a count reached 32767; not flushed
         OpenFailed,    // nothing changed
@@ -57,23 +44,28 @@ struct LearnResult {
     bool recorded() const { return outcome != Outcome::OpenFailed && outcome != Outcome::Failed; }
 };
 
-// Learns the file at `path` into `model`, line by line: every character of
-// every line, a line feed for every line end (CR LF, CR or LF; the last line
-// needs none), and after the last line N - 1 further line feeds, which lead
-// back to the start state. Every source starts in the start state.
+// Learns the source read from `device` into `model`, line by line: every
+// character of every line, a line feed for every line end (CR LF, CR or LF;
+// the last line needs none), and after the last line N - 1 further line
+// feeds, which lead back to the start state. Every source starts in the
+// start state. `device` must be open for reading: a file or a sequential
+// device such as standard input. It is read from where it stands to its end
+// and closed. `path` names the source in its list entry.
 //
 // On every outcome but OpenFailed and Failed, gReadCount grows by 1 and the
 // result carries the list entries (" N. path", or " N. <ｸﾘｯﾌﾟﾎﾞｰﾄﾞから>"
 // when gClipRead was set, which is then cleared, and "　....." with the
-// preview). On Failed, what was learned stays in the model and the source is
-// not numbered. Progress is reported after a line when the read position in
-// 128-byte blocks, divided by 5, leaves 1.
-LearnResult LearnSource(ModelStore &model, const QString &path, LearnProgress *progress = nullptr,
-                        SourceEncoding encoding = SourceEncoding::Auto);
+// preview). A read that fails gives Failed, with the device's error text;
+// a read that finds no more bytes although atEnd() said there were gives
+// EndOfFile. On Failed, what was learned stays in the model and the source
+// is not numbered. Progress is reported after a line when the read position
+// in 128-byte blocks, divided by 5, leaves 1.
+LearnResult LearnSource(ModelStore &model, QIODevice &device, const QString &path,
+                        ProgressReporter *progress = nullptr, SourceEncoding encoding = SourceEncoding::Auto);
 
-// The same for a source that is already open for reading, a file or a
-// sequential device such as standard input, listed as `name`; closes it.
-LearnResult LearnSource(ModelStore &model, QIODevice &source, const QString &name, LearnProgress *progress = nullptr,
+// Opens the file at `path` and learns it as the device form does; OpenFailed
+// when it cannot be opened, with nothing changed.
+LearnResult LearnSource(ModelStore &model, const QString &path, ProgressReporter *progress = nullptr,
                         SourceEncoding encoding = SourceEncoding::Auto);
 
 // The list entries for source number `number`.

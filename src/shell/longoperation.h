@@ -60,7 +60,7 @@ private:
     bool closeRequested_ = false;
 };
 
-class LongOperation::Run : public LearnProgress, public GenerateProgress {
+class LongOperation::Run : public ProgressReporter {
 public:
     Run(LongOperation &operation, QString text);
     ~Run() override;
@@ -76,7 +76,7 @@ public:
     // busy. The end of the scope does it when it has not been done.
     void end();
 
-    // LearnProgress and GenerateProgress.
+    // ProgressReporter.
     void started() override { begin(); }
     void setPercent(int percent) override;
     void processEvents() override;

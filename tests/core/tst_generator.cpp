@@ -233,30 +233,39 @@ void tst_Generator::percents()
     QCOMPARE(progress.percents.last(), last);
     // Once before the first step, then after every block.
     QCOMPARE(progress.processCalls, int(progress.percents.size()) + 1);
+    QCOMPARE(progress.startedCalls, 1);
 }
 
 void tst_Generator::cancel_data()
 {
     QTest::addColumn<int>("clickAt");
+    QTest::addColumn<bool>("throughReporter");
     QTest::addColumn<int>("steps");
     QTest::addColumn<bool>("cancelled");
     // Events are processed once before the walk, then after steps 1, 41, ...
-    QTest::newRow("before_the_first_step_ends_after_step_1") << 1 << 1 << true;
-    QTest::newRow("at_step_41_ends_after_step_81") << 3 << 81 << true;
-    QTest::newRow("at_step_961_the_run_completes") << 26 << 1000 << false;
+    QTest::newRow("before_the_first_step_ends_after_step_1") << 1 << false << 1 << true;
+    QTest::newRow("at_step_41_ends_after_step_81") << 3 << false << 81 << true;
+    QTest::newRow("at_step_961_the_run_completes") << 26 << false << 1000 << false;
+    QTest::newRow("reporter_before_the_first_step") << 1 << true << 1 << true;
+    QTest::newRow("reporter_at_step_41_ends_after_step_81") << 3 << true << 81 << true;
 }
 
 void tst_Generator::cancel()
 {
     QFETCH(int, clickAt);
+    QFETCH(bool, throughReporter);
     QFETCH(int, steps);
     QFETCH(bool, cancelled);
     resetModel(model_, 1);
     learnText(model_, *files_, QStringLiteral("abc"));
     SeededRandom random(4);
     RecordingProgress progress;
-    progress.actAt = clickAt;
-    progress.action = [this] { model_.gCancel = true; };
+    if (throughReporter) {
+        progress.cancelFrom = clickAt;
+    } else {
+        progress.actAt = clickAt;
+        progress.action = [this] { model_.gCancel = true; };
+    }
     const GenerateResult r = Generate(model_, 1000, false, random, &progress);
     QCOMPARE(r.cancelled, cancelled);
     QCOMPARE(r.steps, steps);

@@ -182,7 +182,7 @@ void tst_ModelStore::lookupsMatchTextSearch()
     for (int round = 0; round < 400; ++round) {
         const QString key = randomKey();
         QCOMPARE(model_.FindStatue(key), literalFindStatue(model_.gStatueList(), key, dim));
-        QCOMPARE(model_.findStatue(model_.packKey(key)), literalFindStatue(model_.gStatueList(), key, dim));
+        QCOMPARE(model_.findPackedKey(model_.packKey(key)), literalFindStatue(model_.gStatueList(), key, dim));
         if (model_.FindStatue(key) == 0)
             model_.AddStatue(key);
     }
@@ -208,7 +208,7 @@ void tst_ModelStore::countingChecksLimits()
     QFETCH(int, s);
     QFETCH(int, c);
     QFETCH(int, result);
-    QCOMPARE(int(model_.CountTransition(s, c)), result);
+    QCOMPARE(int(model_.countTransition(s, c)), result);
     const int expected = result == int(ModelStore::CountResult::Counted) ? 1 : 0;
     QCOMPARE(model_.gTrans(s, c), expected);
     QCOMPARE(model_.gStaCount(s), expected);
@@ -217,12 +217,12 @@ void tst_ModelStore::countingChecksLimits()
 void tst_ModelStore::countLimitChangesNothing()
 {
     for (int i = 0; i < 32766; ++i)
-        QCOMPARE(model_.CountTransition(2, 1), ModelStore::CountResult::Counted);
-    QCOMPARE(model_.CountTransition(2, 3), ModelStore::CountResult::Counted);
+        QCOMPARE(model_.countTransition(2, 1), ModelStore::CountResult::Counted);
+    QCOMPARE(model_.countTransition(2, 3), ModelStore::CountResult::Counted);
     QCOMPARE(model_.gStaCount(2), 32767);
     // The row total is at the top: neither count may grow.
-    QCOMPARE(model_.CountTransition(2, 3), ModelStore::CountResult::CountLimit);
-    QCOMPARE(model_.CountTransition(2, 4), ModelStore::CountResult::CountLimit);
+    QCOMPARE(model_.countTransition(2, 3), ModelStore::CountResult::CountLimit);
+    QCOMPARE(model_.countTransition(2, 4), ModelStore::CountResult::CountLimit);
     QCOMPARE(model_.gTrans(2, 1), 32766);
     QCOMPARE(model_.gTrans(2, 3), 1);
     QCOMPARE(model_.gTrans(2, 4), 0);
@@ -231,7 +231,7 @@ void tst_ModelStore::countLimitChangesNothing()
 
 void tst_ModelStore::failedAllocationFallsBack()
 {
-    model_.CountTransition(1, 1);
+    model_.countTransition(1, 1);
     // The start-up tables take about 24 MB; allow less.
     model_.setAllocationLimit(1 << 20);
     QCOMPARE(model_.InitTable(), ModelStore::TableResult::OutOfMemory);
@@ -239,13 +239,13 @@ void tst_ModelStore::failedAllocationFallsBack()
     QCOMPARE(model_.gStringMax, std::int16_t(200));
     QVERIFY(!model_.tablesMade());
     QCOMPARE(model_.gStaCount(1), 0);
-    QCOMPARE(model_.CountTransition(1, 1), ModelStore::CountResult::LimitOverrun);
+    QCOMPARE(model_.countTransition(1, 1), ModelStore::CountResult::LimitOverrun);
 
     // The next reset makes the small tables: 61 x 201 cells.
     QCOMPARE(model_.InitSource(), ModelStore::TableResult::Made);
     QCOMPARE(model_.nominalTableBytes(), qint64(61 * 201 * 2 + 61 * 2));
-    QCOMPARE(model_.CountTransition(60, 200), ModelStore::CountResult::Counted);
-    QCOMPARE(model_.CountTransition(61, 1), ModelStore::CountResult::LimitOverrun);
+    QCOMPARE(model_.countTransition(60, 200), ModelStore::CountResult::Counted);
+    QCOMPARE(model_.countTransition(61, 1), ModelStore::CountResult::LimitOverrun);
 }
 
 void tst_ModelStore::pickColumnIsTheRowWalk()
@@ -253,7 +253,7 @@ void tst_ModelStore::pickColumnIsTheRowWalk()
     const int counts[] = {0, 3, 0, 1, 5, 0, 2};
     for (int c = 1; c < 7; ++c)
         for (int k = 0; k < counts[c]; ++k)
-            model_.CountTransition(4, c);
+            model_.countTransition(4, c);
     const int sum = model_.gStaCount(4);
     QCOMPARE(sum, 11);
     for (int drawn = 1; drawn <= sum + 1; ++drawn) {
@@ -267,7 +267,7 @@ void tst_ModelStore::pickColumnIsTheRowWalk()
         QCOMPARE(model_.pickColumn(4, drawn), expected);
     }
     // A row that changes after a walk is walked afresh.
-    model_.CountTransition(4, 2);
+    model_.countTransition(4, 2);
     QCOMPARE(model_.pickColumn(4, 4), 2);
     QCOMPARE(model_.pickColumn(model_.gStatueMax + 1, 1), 0);
 }

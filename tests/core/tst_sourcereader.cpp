@@ -3,6 +3,7 @@
 #include "model/modelstore.h"
 #include "model/sourcereader.h"
 
+#include "support/failingdevice.h"
 #include "support/fixtures.h"
 
 #include <QBuffer>
@@ -11,34 +12,6 @@
 #include <QTest>
 
 using Outcome = LearnResult::Outcome;
-
-namespace {
-
-// A source that serves `good` bytes of "ab" lines and then fails every read.
-class FailingDevice : public QIODevice {
-public:
-    explicit FailingDevice(qint64 good) : good_(good) {}
-    qint64 size() const override { return good_ + 1000; }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        const qint64 n = std::min(maxSize, good_ - pos());
-        if (n <= 0) {
-            setErrorString(QStringLiteral("Input/output error"));
-            return -1;
-        }
-        for (qint64 i = 0; i < n; ++i)
-            data[i] = "ab\n"[(pos() + i) % 3];
-        return n;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    qint64 good_;
-};
-
-} // namespace
 
 class tst_SourceReader : public QObject {
     Q_OBJECT
@@ -50,6 +23,7 @@ private Q_SLOTS:
     void previewOfLongLines();
     void progressPoints();
     void percentOfBlock();
+    void cancelAtProgressPoint_data();
     void cancelAtProgressPoint();
     void limitOverrun_data();
     void limitOverrun();
@@ -69,13 +43,20 @@ private Q_SLOTS:
     void asciiPrefixLongerThanBuffer();
     void binaryFileLearnedAsCharacters();
     void millionCharacterLine();
+    void readFailures_data();
+    void readFailures();
+    void previewOfLineStoppedWithinShortReads();
+    void byteOrderMarkOverShortReads_data();
+    void byteOrderMarkOverShortReads();
+    void sequentialDeviceJudgedAhead_data();
+    void sequentialDeviceJudgedAhead();
     void fileChangedWhileRead_data();
     void fileChangedWhileRead();
     void cancelAtLastProgressPoint();
     void hundredMegabytesStopAtALimit();
 
 private:
-    LearnResult learnBytes(const QByteArray &bytes, LearnProgress *progress = nullptr,
+    LearnResult learnBytes(const QByteArray &bytes, ProgressReporter *progress = nullptr,
                            SourceEncoding encoding = SourceEncoding::Cp932);
 
     ModelStore model_;
@@ -89,7 +70,7 @@ void tst_SourceReader::init()
     files_ = std::make_unique<TempFiles>();
 }
 
-LearnResult tst_SourceReader::learnBytes(const QByteArray &bytes, LearnProgress *progress, SourceEncoding encoding)
+LearnResult tst_SourceReader::learnBytes(const QByteArray &bytes, ProgressReporter *progress, SourceEncoding encoding)
 {
     return LearnSource(model_, files_->write(QStringLiteral("source.txt"), bytes), progress, encoding);
 }
@@ -198,14 +179,26 @@ void tst_SourceReader::percentOfBlock()
     QCOMPARE(learnPercent(qint64(100) << 20, qint64(100) << 20), 100);
 }
 
+void tst_SourceReader::cancelAtProgressPoint_data()
+{
+    QTest::addColumn<bool>("throughReporter");
+    QTest::newRow("cancel_sets_gcancel") << false;
+    QTest::newRow("reporter_asks_to_cancel") << true;
+}
+
 void tst_SourceReader::cancelAtProgressPoint()
 {
+    QFETCH(bool, throughReporter);
     QByteArray bytes;
     for (int i = 0; i < 100; ++i)
         bytes += QByteArray(99, 'a') + '\n';
     RecordingProgress progress;
-    progress.actAt = 1;
-    progress.action = [this] { model_.gCancel = true; };
+    if (throughReporter) {
+        progress.cancelFrom = 1;
+    } else {
+        progress.actAt = 1;
+        progress.action = [this] { model_.gCancel = true; };
+    }
     const LearnResult r = learnBytes(bytes, &progress);
 
     QCOMPARE(r.outcome, Outcome::Cancelled);
@@ -340,11 +333,14 @@ void tst_SourceReader::readErrors()
 {
     QFETCH(qint64, good);
     QFETCH(bool, learnedSome);
-    FailingDevice device(good);
-    QVERIFY(device.open(QIODevice::ReadOnly));
+    // `good` bytes of "ab" lines in the first read; every later read fails
+    // before the 1000 bytes that follow.
+    FailingDevice device(QByteArray("ab\n").repeated(good / 3) + QByteArray(1000, 'x'), good > 0 ? 2 : 1,
+                         FailingDevice::Failure::ReadError, good);
     const LearnResult r = LearnSource(model_, device, QStringLiteral("failing"));
     QCOMPARE(r.outcome, Outcome::Failed);
-    QCOMPARE(r.failure, Messages::kReadError + QStringLiteral("(Input/output error)"));
+    QCOMPARE(r.failure, Messages::kReadError + QStringLiteral("(") + QLatin1String(FailingDevice::kErrorText)
+                            + QStringLiteral(")"));
     QCOMPARE(model_.gReadCount, 0);
     QCOMPARE(r.firstEntry, QString());
     QCOMPARE(model_.gTotal > 0, learnedSome);
@@ -469,6 +465,118 @@ void tst_SourceReader::millionCharacterLine()
     QCOMPARE(model_.gTotal, qint64(1000001));
     QCOMPARE(model_.gStaCount(model_.FindStatue(QStringLiteral("!\""))), 10639);
     QCOMPARE(model_.invariantViolation(), QString());
+}
+
+void tst_SourceReader::readFailures_data()
+{
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<bool>("sequential");
+    const int readError = int(FailingDevice::Failure::ReadError);
+    const int endOfFile = int(FailingDevice::Failure::EndOfFile);
+    QTest::newRow("read_error") << readError << false;
+    QTest::newRow("read_error_sequential") << readError << true;
+    QTest::newRow("end_of_file_too_early") << endOfFile << false;
+    QTest::newRow("end_of_file_too_early_sequential") << endOfFile << true;
+}
+
+void tst_SourceReader::readFailures()
+{
+    QFETCH(int, failure);
+    QFETCH(bool, sequential);
+    // 200 lines of 32 bytes, read 2048 bytes at a time; the third read fails.
+    QByteArray bytes;
+    for (int i = 0; i < 200; ++i)
+        bytes += QByteArray("line ") + QByteArray::number(1000 + i) + QByteArray(22, '.') + '\n';
+    constexpr qint64 kLineBytes = 32;
+    FailingDevice device(bytes, 3, FailingDevice::Failure(failure), 2048, sequential);
+    const QString name = QStringLiteral("device.txt");
+    const LearnResult r = LearnSource(model_, device, name, nullptr, SourceEncoding::Cp932);
+    QCOMPARE(device.reads(), 3);
+
+    if (failure == int(FailingDevice::Failure::ReadError)) {
+        QCOMPARE(r.outcome, Outcome::Failed);
+        QVERIFY(r.failure.contains(QLatin1String(FailingDevice::kErrorText)));
+        QVERIFY(!r.recorded());
+        QCOMPARE(model_.gReadCount, 0);
+        QVERIFY(r.firstEntry.isEmpty());
+    } else {
+        QCOMPARE(r.outcome, Outcome::EndOfFile);
+        QVERIFY(r.recorded());
+        QCOMPARE(model_.gReadCount, 1);
+        QCOMPARE(r.firstEntry, QStringLiteral(" 1. device.txt"));
+        // The preview: the first lines run together, 80 characters shown.
+        QCOMPARE(r.secondEntry, QStringLiteral("　.....") + QString::fromLatin1(bytes).remove(u'\n').left(80));
+    }
+    // Whole lines were learned, as far as the reads went.
+    QVERIFY(model_.gTotal > 0 && model_.gTotal < bytes.size());
+    QCOMPARE(model_.gTotal % kLineBytes, 0);
+    QCOMPARE(model_.invariantViolation(), QString());
+
+    // What stays is what those lines teach, without the final line feed
+    // that a complete reading adds (from "." and a line feed).
+    ModelStore whole;
+    resetModel(whole);
+    LearnSource(whole, files_->write(QStringLiteral("lines.txt"), bytes.left(model_.gTotal)), nullptr,
+                SourceEncoding::Cp932);
+    QStringList missing = transitions(whole);
+    for (const QString &t : transitions(model_))
+        QVERIFY2(missing.removeOne(t), qPrintable(t));
+    QCOMPARE(missing, QStringList{QStringLiteral(".(\\n)>(\\n)=1")});
+}
+
+void tst_SourceReader::previewOfLineStoppedWithinShortReads()
+{
+    // One byte a read, as a pipe may give: the states limit stops learning
+    // within the first line, and the preview still holds the whole line.
+    resetModel(model_, 2, 10, 1200);
+    FailingDevice device(QByteArray("abcdefghijkl\r\nsecond line"), 0, FailingDevice::Failure::ReadError, 1, true);
+    const LearnResult r = LearnSource(model_, device, QStringLiteral("pipe"), nullptr, SourceEncoding::Cp932);
+    QCOMPARE(r.outcome, Outcome::LimitOverrun);
+    QCOMPARE(r.secondEntry, QStringLiteral("　.....abcdefghijkl"));
+}
+
+void tst_SourceReader::byteOrderMarkOverShortReads_data()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::newRow("judged") << int(SourceEncoding::Auto);
+    QTest::newRow("utf8_asked_for") << int(SourceEncoding::Utf8);
+}
+
+void tst_SourceReader::byteOrderMarkOverShortReads()
+{
+    QFETCH(int, encoding);
+    FailingDevice device(QByteArray("\xEF\xBB\xBF" "ab"), 0, FailingDevice::Failure::ReadError, 1, true);
+    const LearnResult r = LearnSource(model_, device, QStringLiteral("pipe"), nullptr, SourceEncoding(encoding));
+    QCOMPARE(r.encoding, SourceEncoding::Utf8);
+    QCOMPARE(model_.gStringList(), QStringLiteral("\nab"));
+    QCOMPARE(r.secondEntry, QStringLiteral("　.....ab"));
+}
+
+void tst_SourceReader::sequentialDeviceJudgedAhead_data()
+{
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<int>("detected");
+    QTest::addColumn<QString>("lastKinds");
+    QTest::newRow("utf8_after_many_reads") << QByteArray("あい") << int(SourceEncoding::Utf8) << QStringLiteral("あい");
+    QTest::newRow("cp932_after_many_reads") << QByteArray("\x82\xa0") << int(SourceEncoding::Cp932)
+                                            << QStringLiteral("bあ");
+}
+
+void tst_SourceReader::sequentialDeviceJudgedAhead()
+{
+    QFETCH(QByteArray, tail);
+    QFETCH(int, detected);
+    QFETCH(QString, lastKinds);
+    // A sequential device cannot be read twice: what the judgement reads
+    // ahead is learned all the same.
+    const QByteArray bytes = QByteArray("ab\n").repeated(5000) + tail;
+    FailingDevice device(bytes, 0, FailingDevice::Failure::ReadError, 1000, true);
+    resetModel(model_, 1);
+    const LearnResult r = LearnSource(model_, device, QStringLiteral("pipe"), nullptr, SourceEncoding::Auto);
+    QCOMPARE(int(r.encoding), detected);
+    QCOMPARE(r.outcome, Outcome::Completed);
+    QVERIFY(model_.gStringList().endsWith(lastKinds));
+    QCOMPARE(model_.gTotal, qint64(5000 * 3 + 1 + lastKinds.size() - (detected == int(SourceEncoding::Cp932) ? 1 : 0)));
 }
 
 void tst_SourceReader::fileChangedWhileRead_data()

@@ -45,14 +45,17 @@ private:
 };
 
 // Records what learning or a run reports; can run an action at the n-th
-// event processing (counted from 1), to cancel there.
-class RecordingProgress : public LearnProgress, public GenerateProgress {
+// event processing (counted from 1), and can ask to cancel from the n-th on.
+class RecordingProgress : public ProgressReporter {
 public:
     QList<int> percents;
     int startedCalls = 0;
     int processCalls = 0;
     int actAt = 0;
     std::function<void()> action;
+    int cancelFrom = 0;
+
+    bool cancelRequested() override { return cancelFrom > 0 && processCalls >= cancelFrom; }
 
     void started() override { ++startedCalls; }
     void setPercent(int percent) override { percents.append(percent); }
