@@ -239,8 +239,7 @@ void frmMain::placeControls()
         else
             Twips::place(widget, p.left, p.top, p.width, p.height);
     }
-    // The panel's right part lies under the window frame: the label keeps
-    // within the width of the controls below it.
+    // The label keeps within the width of the controls below it.
     shrinkToWidth(lblStatic[2], cboLen->width());
     chkNoneRet->resize(chkNoneRet->sizeHint());
 }
@@ -385,10 +384,13 @@ void frmMain::applyLayout()
     const double ty = Twips::perPixelY(this);
     tbrMain->setGeometry(0, 0, client_->width(), Twips::toPixels(kToolbarHeight, ty));
 
+    // The window's own area, menu bar included, stands for the outer size.
+    // A window manager's frame is not counted: it is known only after the
+    // window has been shown, and counting it as room would put the bottom
+    // controls under it. Without a window manager the two are the same.
     MainLayoutInput in;
-    const QRect outer = frameGeometry();
-    in.outerWidth = Twips::fromPixels(outer.width(), tx);
-    in.outerHeight = Twips::fromPixels(outer.height(), ty);
+    in.outerWidth = Twips::fromPixels(width(), tx);
+    in.outerHeight = Twips::fromPixels(height(), ty);
     in.twipsPerPixelX = tx;
     in.twipsPerPixelY = ty;
     in.toolbarHeight = Twips::fromPixels(tbrMain->height(), ty);

@@ -57,7 +57,7 @@ private Q_SLOTS:
     void popupMenuOnRightRelease();
     void enterInLengthBoxRuns();
     void f1OpensHelpUnlessLocked();
-    void resizeLaysOutFromOuterSize();
+    void resizeLaysOutFromClientArea();
     void closeDuringRun_data();
     void closeDuringRun();
 
@@ -500,7 +500,7 @@ void tst_FrmMain::f1OpensHelpUnlessLocked()
     w.close();
 }
 
-void tst_FrmMain::resizeLaysOutFromOuterSize()
+void tst_FrmMain::resizeLaysOutFromClientArea()
 {
     frmMain &w = *f->w;
     w.show();
@@ -511,8 +511,8 @@ void tst_FrmMain::resizeLaysOutFromOuterSize()
     auto *label1 = f->control<QLabel>("lblStatic1");
     auto *label0 = f->control<QLabel>("lblStatic0");
     MainLayoutInput in;
-    in.outerWidth = w.frameGeometry().width() * tx;
-    in.outerHeight = w.frameGeometry().height() * ty;
+    in.outerWidth = w.width() * tx;
+    in.outerHeight = w.height() * ty;
     in.twipsPerPixelX = tx;
     in.twipsPerPixelY = ty;
     in.toolbarHeight = f->control<QToolBar>("tbrMain")->height() * ty;
@@ -526,9 +526,26 @@ void tst_FrmMain::resizeLaysOutFromOuterSize()
     QCOMPARE(f->pane()->geometry(), QRect(Twips::toPixels(layout->pane.left(), tx), Twips::toPixels(layout->pane.top(), ty),
                                           Twips::toPixels(layout->pane.width(), tx),
                                           Twips::toPixels(layout->pane.height(), ty)));
-    QCOMPARE(f->control("picStatic0")->geometry().right(), w.frameGeometry().width() - 1);
+    QCOMPARE(f->control("picStatic0")->geometry().right(), w.width() - 1);
     QCOMPARE(f->list()->width(), f->pane()->width());
     QCOMPARE(f->control<QToolBar>("tbrMain")->width(), w.centralWidget()->width());
+
+    // The controls at the bottom keep their distance from the bottom edge
+    // at every size, and the buttons theirs from the right edge.
+    auto margins = [&w](const char *name) {
+        const QWidget *c = w.findChild<QWidget *>(QLatin1String(name));
+        const QPoint at = c->mapTo(&w, QPoint(0, 0));
+        return QPoint(w.width() - at.x() - c->width(), w.height() - at.y() - c->height());
+    };
+    const QPoint info = margins("lblInfo");
+    const QPoint option = margins("cmdOption");
+    QVERIFY2(info.y() >= 4 && option.y() >= 4 && option.x() >= 4, qPrintable(QStringLiteral("%1 %2 %3").arg(info.y()).arg(option.x()).arg(option.y())));
+    for (const QSize size : {QSize(900, 700), QSize(520, 400), QSize(640, 520)}) {
+        w.resize(size);
+        QCoreApplication::processEvents();
+        QCOMPARE(margins("lblInfo").y(), info.y());
+        QCOMPARE(margins("cmdOption"), option);
+    }
 
     // Too small: every control stays where it was.
     const QRect pane = f->pane()->geometry();

@@ -2,8 +2,9 @@
 // command line, first without a window manager and then under openbox, with
 // a probe plugin loaded into it that reports where the controls at the
 // window's bottom and right edges are: under the window manager, after
-// start-up, lblInfo, lstRead and cmdOption lie wholly within the client
-// area with the same margins as without one; the screen shows a window with controls, and the program
+// start-up, after resizing and after maximising, lblInfo, lstRead and
+// cmdOption lie wholly within the client area with the same margins as
+// without one; the screen shows a window with controls, and the program
 // quits cleanly when the session ends it. Its usage and version come
 // without a display, and "--" hands every later argument to it as a file.
 #include "common/codepage.h"
@@ -287,7 +288,8 @@ void tst_ProgramStart::layoutUnderWindowManager()
 
     const std::optional<Moment> reference = readMoment(QDir(out).filePath(QStringLiteral("reference")));
     QVERIFY(reference);
-    const QStringList moments{QStringLiteral("start")};
+    const QStringList moments{QStringLiteral("start"), QStringLiteral("size 640x480"), QStringLiteral("size 900x700"),
+                              QStringLiteral("size 520x400"), QStringLiteral("maximised")};
     for (const QString &name : moments) {
         const std::optional<Moment> m = readMoment(QDir(out).filePath(name));
         QVERIFY2(m, qPrintable(name));
