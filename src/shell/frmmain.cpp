@@ -434,9 +434,14 @@ void frmMain::endProgram()
 
 void frmMain::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        if (cmdRun->isEnabled())
-            cmdRun->click();
+    // Enter presses the focused button; wherever else the focus is, the
+    // default button cmdRun answers it.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        auto *focused = qobject_cast<QPushButton *>(focusWidget());
+        QPushButton *pressed = focused ? focused : cmdRun;
+        if (pressed->isEnabled())
+            pressed->click();
         event->accept();
         return;
     }

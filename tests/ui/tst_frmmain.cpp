@@ -56,6 +56,8 @@ private Q_SLOTS:
     void dispatch();
     void popupMenuOnRightRelease();
     void enterInLengthBoxRuns();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
     void f1OpensHelpUnlessLocked();
     void resizeLaysOutFromClientArea();
     void closeDuringRun_data();
@@ -479,6 +481,61 @@ void tst_FrmMain::enterInLengthBoxRuns()
     QCOMPARE(w.makeLen(), 20);
     QVERIFY(!f->pane()->toPlainText().isEmpty());
     QCOMPARE(f->lengthBox()->count(), 7);   // the typed length is not added to the list
+    w.close();
+}
+
+void tst_FrmMain::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("effect");
+
+    QTest::newRow("cmdClipBoard") << "cmdClipBoard" << int(Qt::Key_Return) << "learned";
+    QTest::newRow("cmdRead") << "cmdRead" << int(Qt::Key_Return) << "open dialog";
+    QTest::newRow("cmdInit") << "cmdInit" << int(Qt::Key_Return) << "question";
+    QTest::newRow("cmdOption") << "cmdOption" << int(Qt::Key_Return) << "settings";
+    QTest::newRow("cmdClear") << "cmdClear" << int(Qt::Key_Return) << "cleared";
+    QTest::newRow("cmdSave") << "cmdSave" << int(Qt::Key_Return) << "save dialog";
+    QTest::newRow("cmdRun") << "cmdRun" << int(Qt::Key_Return) << "generated";
+    QTest::newRow("keypad_enter_on_cmdRead") << "cmdRead" << int(Qt::Key_Enter) << "open dialog";
+    // Elsewhere the default button answers.
+    QTest::newRow("chkNoneRet_default_runs") << "chkNoneRet" << int(Qt::Key_Return) << "generated";
+    QTest::newRow("lstRead_default_runs") << "lstRead" << int(Qt::Key_Return) << "generated";
+    QTest::newRow("keypad_enter_in_cboLen_runs") << "cboLen" << int(Qt::Key_Enter) << "generated";
+}
+
+void tst_FrmMain::enterPressesTheFocusedButton()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(QString, effect);
+
+    frmMain &w = *f->w;
+    f->learn(QStringLiteral("ab"));
+    f->pane()->setPlainText(QStringLiteral("x"));
+    f->platform.clipboard = QStringLiteral("cd");
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QWidget *target = f->control(focus);
+    target->setFocus();
+    QCOMPARE(QApplication::focusWidget(), target);
+    const Qt::KeyboardModifiers keypad = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), keypad);
+
+    const QString pane = f->pane()->toPlainText();
+    QCOMPARE(pane == QLatin1String("x") ? QStringLiteral("unchanged") : pane.isEmpty() ? QStringLiteral("cleared")
+                                                                                       : QStringLiteral("generated"),
+             effect == QLatin1String("generated") || effect == QLatin1String("cleared") ? effect
+                                                                                         : QStringLiteral("unchanged"));
+    // The question of cmdInit and the one before the settings are answered
+    // with their default: both forget the sources.
+    const bool forgets = effect == QLatin1String("question") || effect == QLatin1String("settings");
+    QCOMPARE(f->list()->count(), effect == QLatin1String("learned") ? 4 : forgets ? 0 : 2);
+    QCOMPARE(f->platform.openDialogNames.size(), effect == QLatin1String("open dialog") ? 1 : 0);
+    QCOMPARE(f->platform.saveDialogNames.size(), effect == QLatin1String("save dialog") ? 1 : 0);
+    QCOMPARE(f->platform.dialogsShown, effect == QLatin1String("settings") ? QStringList{"frmOption"} : QStringList());
+    QCOMPARE(f->platform.messages.size(), forgets ? 1 : 0);
     w.close();
 }
 
