@@ -87,6 +87,9 @@ bool writeFileBytes(const QString &path, QByteArrayView bytes, QString *error)
     if (info.exists() && !info.isFile() && !info.isDir())
         return writeInPlace(path, bytes, error);
     QSaveFile file(path);
+    // Where the folder takes no new file beside it, an existing file that
+    // may be written is written in place.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes.constData(), bytes.size()) != bytes.size()
         || !file.commit())
         return fail(file, error);

@@ -25,7 +25,10 @@ bool canEncodeText(const QString &text, TextEncoding encoding);
 
 // Writes `bytes` to the file at `path`, creating or replacing it. A regular
 // file is replaced only once the new content is complete, so a failed write
-// leaves the old file and no partial one; a device (/dev/null, a pipe) is
+// leaves the old file and no partial one. Where the folder does not let a
+// new file be made (a folder the user cannot write), an existing file that
+// the user may write is written in place instead; a write that fails
+// half-way can then leave it cut short. A device (/dev/null, a pipe) is
 // written in place. Returns false when the file could not be written, and
 // then sets `*error`, when given, to the reason.
 bool writeFileBytes(const QString &path, QByteArrayView bytes, QString *error = nullptr);

@@ -1,9 +1,70 @@
 #include "common/textfile.h"
 #include "support/fixtures.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kChildMilliseconds = 60000;
+constexpr const char *kNobody = "65534";
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Runs the current row of the current test function in a copy of this
+// program as an unprivileged user, for whom permission bits count, and
+// checks that it passed there.
+void runRowAsUnprivilegedUser()
+{
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty())
+        QSKIP("setpriv is not installed: cannot run as an unprivileged user");
+    // The build folder may be closed to other users: the copy is not.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                          | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(dir.path(), open));
+    const QString copy = dir.filePath(QStringLiteral("tst_textfile"));
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+    QVERIFY(QFile::setPermissions(copy, open));
+
+    const QString row = QStringLiteral("%1:%2").arg(QLatin1String(QTest::currentTestFunction()),
+                                                    QLatin1String(QTest::currentDataTag()));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp"));
+    env.insert(QStringLiteral("HOME"), QStringLiteral("/tmp"));
+    // Leaks are looked for in this run; the files it names may be closed to the other user.
+    env.remove(QStringLiteral("LSAN_OPTIONS"));
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), asan.isEmpty() ? QStringLiteral("detect_leaks=0") : asan + QStringLiteral(":detect_leaks=0"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setWorkingDirectory(dir.path());
+    child.start(setpriv, {QStringLiteral("--reuid=%1").arg(QLatin1String(kNobody)),
+                          QStringLiteral("--regid=%1").arg(QLatin1String(kNobody)), QStringLiteral("--clear-groups"),
+                          QStringLiteral("--"), copy, row});
+    QVERIFY(child.waitForFinished(kChildMilliseconds));
+    const QString out = QString::fromLocal8Bit(child.readAllStandardOutput() + child.readAllStandardError());
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("PASS   : tst_TextFile::%1(%2)")
+                              .arg(QLatin1String(QTest::currentTestFunction()), QLatin1String(QTest::currentDataTag()))),
+             qPrintable(out));
+}
+
+} // namespace
 
 class tst_TextFile : public QObject {
     Q_OBJECT
@@ -16,6 +77,8 @@ private Q_SLOTS:
     void deviceIsWrittenInPlace();
     void failedWriteKeepsWhatWasThere_data();
     void failedWriteKeepsWhatWasThere();
+    void folderPermissions_data();
+    void folderPermissions();
 };
 
 void tst_TextFile::encoding_data()
@@ -119,6 +182,50 @@ void tst_TextFile::failedWriteKeepsWhatWasThere()
     if (target == QLatin1String("/dev/full"))
         QVERIFY(!QFileInfo(path).isFile());   // still the device
     QVERIFY(!QFileInfo::exists(files.path(QStringLiteral("missing"))));
+}
+
+void tst_TextFile::folderPermissions_data()
+{
+    QTest::addColumn<bool>("folderWritable");
+    QTest::addColumn<bool>("fileWritable");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<bool>("inPlace");
+
+    QTest::newRow("writable_folder_file_replaced_whole") << true << true << true << false;
+    QTest::newRow("read_only_folder_file_written_in_place") << false << true << true << true;
+    QTest::newRow("read_only_folder_and_file_fail_and_keep") << false << false << false << true;
+}
+
+void tst_TextFile::folderPermissions()
+{
+    QFETCH(bool, folderWritable);
+    QFETCH(bool, fileWritable);
+    QFETCH(bool, written);
+    QFETCH(bool, inPlace);
+    if (::geteuid() == 0 && !(folderWritable && fileWritable)) {
+        runRowAsUnprivilegedUser();
+        return;
+    }
+
+    TempFiles files;
+    const QString folder = files.path(QStringLiteral("folder"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = files.write(QStringLiteral("folder/saved.txt"), "an older and longer content");
+    const ino_t before = inodeOf(path);
+    const QFileDevice::Permissions all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    QVERIFY(QFile::setPermissions(path, fileWritable ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                     : QFileDevice::ReadOwner));
+    QVERIFY(QFile::setPermissions(folder, folderWritable ? all : QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+
+    QString error;
+    const bool ok = writeFileBytes(path, "new", &error);
+    QFile::setPermissions(folder, all);   // so that the folder can be removed
+
+    QCOMPARE(ok, written);
+    QCOMPARE(error.isEmpty(), written);
+    QCOMPARE(files.read(QStringLiteral("folder/saved.txt")), written ? QByteArray("new") : QByteArray("an older and longer content"));
+    QCOMPARE(inodeOf(path) == before, inPlace);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("saved.txt")});
 }
 
 QTEST_GUILESS_MAIN(tst_TextFile)
