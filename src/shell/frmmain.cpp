@@ -111,7 +111,6 @@ frmMain::frmMain(Platform &platform, QWidget *parent)
     setWindowIcon(ProgramIcon::icon());
     setFont(windowFont());
     buildControls();
-    operation_.setCancelAction([this] { model_.gCancel = true; });
 
     // Start-up.
     model_.gDim = 2;

@@ -17,14 +17,8 @@ bool LongOperation::deferClose()
     // The run on the stack ends at its next progress point; the window
     // closes when it has returned.
     closeRequested_ = true;
-    cancel();
+    cancelRequested_ = true;
     return true;
-}
-
-void LongOperation::cancel()
-{
-    if (cancel_)
-        cancel_();
 }
 
 LongOperation::Run::Run(LongOperation &operation, QString text) : operation_(operation), text_(std::move(text)) {}
@@ -45,8 +39,10 @@ void LongOperation::Run::begin()
     begun_ = true;
     LockForm(operation_.window_, false);
     operation_.busy_ = true;
+    operation_.cancelRequested_ = false;
     wait_ = std::make_unique<frmWait>(operation_.window_);
-    QObject::connect(wait_.get(), &frmWait::cancelClicked, wait_.get(), [this] { operation_.cancel(); });
+    QObject::connect(wait_.get(), &frmWait::cancelClicked, wait_.get(),
+                     [this] { operation_.cancelRequested_ = true; });
     wait_->show();
     wait_->SetText(text_);
 }

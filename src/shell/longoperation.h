@@ -47,17 +47,14 @@ public:
     // Called at every point at which a run lets the user interface run,
     // after the events have been processed.
     void setProgressHook(std::function<void()> hook) { progressHook_ = std::move(hook); }
-    // What "中止" and a deferred close do to stop the running work.
-    void setCancelAction(std::function<void()> cancel) { cancel_ = std::move(cancel); }
 
 private:
-    void cancel();
-
     QWidget *window_;
     std::function<void()> progressHook_;
-    std::function<void()> cancel_;
     bool busy_ = false;
     bool closeRequested_ = false;
+    // "中止" was pressed, or the window closed, during the run.
+    bool cancelRequested_ = false;
 };
 
 class LongOperation::Run : public ProgressReporter {
@@ -80,6 +77,7 @@ public:
     void started() override { begin(); }
     void setPercent(int percent) override;
     void processEvents() override;
+    bool cancelRequested() override { return operation_.cancelRequested_; }
 
 private:
     LongOperation &operation_;
