@@ -38,7 +38,11 @@ TEXT
 
 start_xvfb
 start_openbox
-shot() { import -frame -window "$1" "$out/$2"; echo "saved $out/$2"; }
+# import can stall on a busy server: give it a bounded time and one more try.
+shot() {
+  timeout 30 import -frame -window "$1" "$out/$2" || timeout 30 import -frame -window "$1" "$out/$2"
+  echo "saved $out/$2"
+}
 
 QT_QPA_PLATFORM=xcb "$build/src/tobelu" "$work/sample.txt" >"$work/tobelu.log" 2>&1 &
 app_pid=$!
