@@ -8,6 +8,8 @@
 #   <prefix>/share/icons/hicolor/<size>x<size>/apps/tobelu.png
 #   <prefix>/share/man/man1/tobelu.1, tobelu-cli.1          manual pages
 #   <prefix>/share/man/ja/man1/tobelu.1, tobelu-cli.1       in Japanese
+#   <prefix>/share/metainfo/io.github.tobelu.tobelu.metainfo.xml
+#                                         what software centres list
 #
 # The program finds its help from the folder of its real file, with links
 # resolved, so it works when started through the link in bin. In the build
@@ -73,6 +75,8 @@ if(TARGET tobelu)
   install(CODE "${tobelu_link_code}")
 
   install(FILES "${tobelu_source_dir}/data/tobelu.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES "${tobelu_source_dir}/data/io.github.tobelu.tobelu.metainfo.xml"
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   foreach(size IN LISTS tobelu_icon_sizes)
     install(FILES "${tobelu_source_dir}/src/widgets/icons/tobelu-${size}.png"
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps

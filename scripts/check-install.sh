@@ -1,23 +1,32 @@
 #!/usr/bin/env bash
-# Checks that Tobelu installs like a desktop program: installs the build into
-# a temporary DESTDIR, checks the layout, then starts the installed program
+# Checks that Tobelu installs like a desktop program: checks the layout of an
+# installed tree, runs tobelu-cli from it, then starts the installed program
 # through its link in bin under a private X server, presses F1 and checks
 # that the desktop was asked to open the help page that lies beside the
 # program's real file.
 #
-# Usage: scripts/check-install.sh     (build folder ${TOBELU_BUILD_DIR:-build})
+# Usage: scripts/check-install.sh [TREE]
+#   Without TREE, builds in ${TOBELU_BUILD_DIR:-build} and installs into a
+#   temporary DESTDIR with the prefix /usr/local. With TREE, checks TREE/usr
+#   as it is (a Debian package unpacked with dpkg-deb -x, for instance) and
+#   builds and installs nothing.
 set -euo pipefail
+tree=${1:-}
+if [ -n "$tree" ]; then tree=$(cd "$tree" && pwd); fi
 cd "$(dirname "$0")/.."
 export LC_ALL=C.UTF-8
 source scripts/xsession.sh
 
 build=${TOBELU_BUILD_DIR:-build}
-prefix=/usr/local
+version=$(sed -n 's/^project( *Tobelu VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+metainfo=share/metainfo/io.github.tobelu.tobelu.metainfo.xml
 
 scripts/deps.sh run
 ensure_x_tools
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --parallel --target tobelu tobelu-cli
+if [ -z "$tree" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" --parallel --target tobelu tobelu-cli
+fi
 
 begin_session_cleanup
 
@@ -25,14 +34,17 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok:   $*"; }
 
-DESTDIR="$work/dest" cmake --install "$build" --prefix "$prefix" >"$work/install.log"
-root="$work/dest$prefix"
+if [ -n "$tree" ]; then
+  root=$tree/usr
+else
+  DESTDIR="$work/dest" cmake --install "$build" --prefix /usr/local >"$work/install.log"
+  root=$work/dest/usr/local
+fi
 
 for f in lib/tobelu/tobelu bin/tobelu-cli; do
   [ -x "$root/$f" ] && pass "$f" || fail "$f is missing or not executable"
 done
-for f in lib/tobelu/help/index.htm share/applications/tobelu.desktop \
-         share/man/{,ja/}man1/{tobelu,tobelu-cli}.1 \
+for f in lib/tobelu/help/index.htm share/applications/tobelu.desktop "$metainfo" \
          share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/tobelu.png; do
   [ -f "$root/$f" ] && pass "$f" || fail "$f is missing"
 done
@@ -40,6 +52,20 @@ if [ "$(readlink "$root/bin/tobelu" || true)" = ../lib/tobelu/tobelu ]; then
   pass "bin/tobelu -> ../lib/tobelu/tobelu"
 else
   fail "bin/tobelu is not a link to ../lib/tobelu/tobelu"
+fi
+# Manual pages, compressed or not (a Debian package compresses them).
+for page in share/man/{,ja/}man1/{tobelu,tobelu-cli}.1; do
+  [ -f "$root/$page" ] || [ -f "$root/$page.gz" ] && pass "$page" || fail "$page is missing"
+done
+if grep -q "<release version=\"$version\"" "$root/$metainfo" 2>/dev/null; then
+  pass "the metainfo lists the release $version"
+else
+  fail "the metainfo does not list the release $version"
+fi
+if cli_version=$("$root/bin/tobelu-cli" --version 2>&1) && [[ "$cli_version" == tobelu-cli*"$version"* ]]; then
+  pass "tobelu-cli --version: $cli_version"
+else
+  fail "tobelu-cli --version gave \"$cli_version\", expected tobelu-cli and $version"
 fi
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$root/share/applications/tobelu.desktop" && pass "desktop entry is valid" \

@@ -11,8 +11,10 @@ case "${1:-build}" in
   run) packages+=("${window[@]}") ;;
   fuzz) packages+=("${fuzzer[@]}") ;;
   # The tests start the real program under Xvfb and a window manager, run
-  # the fuzzer and format the manual pages.
-  test) packages+=("${window[@]}" "${fuzzer[@]}" xvfb xauth x11-utils openbox wmctrl xdotool man-db groff-base) ;;
+  # the fuzzer, format the manual pages and check the Debian package with its
+  # metainfo and desktop entry.
+  test) packages+=("${window[@]}" "${fuzzer[@]}" xvfb xauth x11-utils openbox wmctrl xdotool man-db groff-base
+                   lintian appstream desktop-file-utils) ;;
 esac
 
 missing=()

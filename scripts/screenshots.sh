@@ -5,7 +5,9 @@
 # main window (also resized and maximised), the viewer, the settings dialog
 # and the version dialog, each with its window frame.
 #
-# Usage: scripts/screenshots.sh [FOLDER]     (default build/screenshots)
+# Usage: scripts/screenshots.sh [--listing] [FOLDER]     (default build/screenshots)
+# --listing also refreshes data/screenshots/main.png, the main window as the
+# software listing shows it (see the metainfo in data/).
 # Builds the program in ${TOBELU_BUILD_DIR:-build} first; installs what it
 # needs (Xvfb, openbox, xdotool, wmctrl, ImageMagick, the Japanese fonts)
 # when missing.
@@ -15,6 +17,8 @@ export LC_ALL=C.UTF-8
 source scripts/xsession.sh
 
 build=${TOBELU_BUILD_DIR:-build}
+listing=
+if [ "${1:-}" = --listing ]; then listing=data/screenshots/main.png; shift; fi
 out=${1:-$build/screenshots}
 
 scripts/deps.sh run
@@ -98,3 +102,8 @@ sleep 1
 shot "$main" main-maximised.png
 
 echo "screenshots in $out"
+if [ -n "$listing" ]; then
+  # Without its time stamps, so that the file changes only with the picture.
+  convert "$out/main.png" -strip "$listing"
+  echo "saved $listing (its size goes into the metainfo's <image>)"
+fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Tobelu and runs every test: the whole suite, then the whole suite
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, then the
-# learning fuzzer for a fixed number of runs. Installs what is missing first.
+# learning fuzzer for a fixed number of runs, then builds the Debian package
+# and checks it. Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
@@ -25,3 +26,7 @@ suite build-asan -DTOBELU_SANITIZE=address,undefined -DTOBELU_BUILD_BENCHMARKS=O
 
 echo "== The learning fuzzer"
 bash scripts/fuzz.sh 20000
+
+echo "== The Debian package"
+# The suite has run twice above: the package build skips it.
+DEB_BUILD_OPTIONS=nocheck bash scripts/check-package.sh build-deb
