@@ -13,7 +13,8 @@
 #
 # The program finds its help from the folder of its real file, with links
 # resolved, so it works when started through the link in bin. In the build
-# tree the help folder is copied beside the built program as well.
+# tree the help folder is made beside the built program as well, with the
+# project's version filled in.
 #
 # Include this file after the targets have been defined (after
 # add_subdirectory(src)).
@@ -49,7 +50,6 @@ endif()
 if(TARGET tobelu)
   install(TARGETS tobelu RUNTIME DESTINATION ${TOBELU_PROGRAM_DIR})
   tobelu_man_page(tobelu)
-  install(DIRECTORY "${tobelu_help_dir}/" DESTINATION ${TOBELU_PROGRAM_DIR}/help)
 
   # The link in bin, relative so that the installed tree can be moved. The
   # folders are taken at install time, so that `cmake --install --prefix`
@@ -83,24 +83,22 @@ if(TARGET tobelu)
             RENAME tobelu.png)
   endforeach()
 
-  # The help folder beside the built program, kept up to date on every build.
+  # The help folder beside the built program, made at configure time (CMake
+  # runs again when a help file changes). A file ending in ".in" gets the
+  # project's version filled in and loses the ending; the rest are copied.
   get_target_property(tobelu_output_dir tobelu RUNTIME_OUTPUT_DIRECTORY)
   if(NOT tobelu_output_dir)
     get_target_property(tobelu_output_dir tobelu BINARY_DIR)
   endif()
+  set(tobelu_built_help_dir "${tobelu_output_dir}/help")
   file(GLOB_RECURSE tobelu_help_files CONFIGURE_DEPENDS RELATIVE "${tobelu_help_dir}" "${tobelu_help_dir}/*")
-  set(tobelu_help_copies)
   foreach(file IN LISTS tobelu_help_files)
-    set(copy "${tobelu_output_dir}/help/${file}")
-    get_filename_component(copy_dir "${copy}" DIRECTORY)
-    add_custom_command(OUTPUT "${copy}"
-                       COMMAND ${CMAKE_COMMAND} -E make_directory "${copy_dir}"
-                       COMMAND ${CMAKE_COMMAND} -E copy_if_different "${tobelu_help_dir}/${file}" "${copy}"
-                       DEPENDS "${tobelu_help_dir}/${file}"
-                       COMMENT "Copying help/${file} beside the program"
-                       VERBATIM)
-    list(APPEND tobelu_help_copies "${copy}")
+    if(file MATCHES "\\.in$")
+      string(REGEX REPLACE "\\.in$" "" built "${file}")
+      configure_file("${tobelu_help_dir}/${file}" "${tobelu_built_help_dir}/${built}" @ONLY)
+    else()
+      configure_file("${tobelu_help_dir}/${file}" "${tobelu_built_help_dir}/${file}" COPYONLY)
+    endif()
   endforeach()
-  add_custom_target(tobelu_help ALL DEPENDS ${tobelu_help_copies})
-  add_dependencies(tobelu tobelu_help)
+  install(DIRECTORY "${tobelu_built_help_dir}/" DESTINATION ${TOBELU_PROGRAM_DIR}/help)
 endif()

@@ -62,6 +62,12 @@ if grep -q "<release version=\"$version\"" "$root/$metainfo" 2>/dev/null; then
 else
   fail "the metainfo does not list the release $version"
 fi
+if grep -q "Ver$version" "$root/lib/tobelu/help/index.htm" 2>/dev/null \
+   && ! grep -q "@PROJECT_VERSION@" "$root/lib/tobelu/help/index.htm"; then
+  pass "the help page names Ver$version"
+else
+  fail "the help page does not name Ver$version"
+fi
 if cli_version=$("$root/bin/tobelu-cli" --version 2>&1) && [[ "$cli_version" == tobelu-cli*"$version"* ]]; then
   pass "tobelu-cli --version: $cli_version"
 else
