@@ -1,13 +1,16 @@
 // Learning the corpus: LearnSource at orders 1, 2, 3, 4 and 6 with both
 // limits at 32767, beside a plain learner that looks every state and every
 // character up by a search of the lists' texts from their start and counts
-// into a dense table, and beside decoding the corpus alone, the floor.
+// into a dense table, and beside decoding the corpus alone, the floor, and
+// decoding it with a plain byte-table decoder, the floor of the floor.
 //
-// After the Google Benchmark table a summary times the three side by side
-// at order 2 and prints the ratios, and the resident memory after learning
-// beside what a dense table of 16-bit counts would touch.
+// After the Google Benchmark table a summary times them side by side and
+// prints the ratios (order 2 against both the plain learner and decoding,
+// the other orders against decoding), and the resident memory after
+// learning beside what a dense table of 16-bit counts would touch.
+// --ratios-only prints only the ratios to the decode time, in seconds.
 //
-//   bench_learn [--no-summary] [--summary-only] [Google Benchmark flags]
+//   bench_learn [--no-summary] [--summary-only] [--ratios-only] [Google Benchmark flags]
 //   TOBELU_CORPUS=FILE picks another corpus (code page 932).
 
 #include "benchsupport.h"
@@ -20,20 +23,23 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
 constexpr std::int16_t kLimit = 32767;
 constexpr std::int16_t kCountMax = 32767;
 constexpr int kSummaryOrder = 2;
+constexpr int kOtherOrders[] = {1, 3, 4, 6}; // timed beside order 2 in the summary
 constexpr int kSummaryRuns = 10;         // runs of the fast cases before and after the plain learner
 constexpr int kLiteralRuns = 2;          // runs of the plain learner; the fastest of each case counts
 constexpr double kLiteralTarget = 200.0; // LearnSource at least this many times faster
-constexpr double kDecodeTarget = 5.0;    // LearnSource within this many times the decode time
-constexpr double kMemoryTarget = 0.5;    // resident memory at most this part of the dense table's
+constexpr double kDecodeTarget = 3.0;    // LearnSource at order 2 within this many times the decode time
+constexpr double kMemoryTarget = 0.2;    // resident memory at most this part of the dense table's
 constexpr qint64 kPageBytes = 4096;
 constexpr int kCellsPerPage = int(kPageBytes / 2);
 
@@ -220,6 +226,110 @@ qint64 decodeCorpus()
     return chars;
 }
 
+// The floor of decoding: a table lookup per byte. A byte that may lead a
+// pair and has a byte after it takes the pair's character from a table of
+// 65,536; any other byte takes its own character from a table of 256. The
+// tables are filled once from the program's decoder, outside any timing.
+class ByteTableDecoder {
+public:
+    ByteTableDecoder() : pairs_(65536, u'\uFFFD')
+    {
+        // A lead byte makes one character with a trail byte, a trail byte
+        // one character after a lead byte; every other pair makes two.
+        const auto charsOf = [](int first, int second) {
+            const char pair[2] = {char(first), char(second)};
+            return Cp932::decode(QByteArrayView(pair, 2)).size();
+        };
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            single_[std::size_t(b)] = Cp932::decode(QByteArrayView(&byte, 1)).at(0).unicode();
+            lead_[std::size_t(b)] = charsOf(b, 0x40) == 1;
+            trail_[std::size_t(b)] = charsOf(0x81, b) == 1;
+        }
+        for (int lead = 0; lead < 256; ++lead) {
+            for (int trail = 0; trail < 256; ++trail) {
+                if (lead_[std::size_t(lead)] && trail_[std::size_t(trail)]) {
+                    const char pair[2] = {char(lead), char(trail)};
+                    pairs_[std::size_t(lead << 8 | trail)] = Cp932::decode(QByteArrayView(pair, 2)).at(0).unicode();
+                }
+            }
+        }
+    }
+
+    void decodeAppend(QByteArrayView bytes, QString &out) const
+    {
+        const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+        const qsizetype n = bytes.size();
+        const qsizetype start = out.size();
+        out.resize(start + n);
+        char16_t *dst = reinterpret_cast<char16_t *>(out.data()) + start;
+        qsizetype w = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const unsigned char b = p[i];
+            if (lead_[b] && i + 1 < n && trail_[p[i + 1]]) {
+                dst[w++] = pairs_[std::size_t(b) << 8 | p[i + 1]];
+                ++i;
+            } else {
+                dst[w++] = single_[b];
+            }
+        }
+        out.resize(start + w);
+    }
+
+private:
+    std::array<char16_t, 256> single_{};
+    std::array<bool, 256> lead_{};
+    std::array<bool, 256> trail_{};
+    std::vector<char16_t> pairs_;
+};
+
+const ByteTableDecoder &byteTableDecoder()
+{
+    static const ByteTableDecoder decoder;
+    return decoder;
+}
+
+// Whether the byte-table decoder gives the program's text for the whole corpus.
+bool byteTableDecoderAgrees()
+{
+    QFile file(bench::corpusPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = file.readAll();
+    QString table;
+    byteTableDecoder().decodeAppend(data, table);
+    return table == Cp932::decode(data);
+}
+
+// The corpus split into lines as forEachLine() splits it, each line decoded
+// by the byte-table decoder.
+qint64 decodeCorpusByTable()
+{
+    QFile file(bench::corpusPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray data = file.readAll();
+    const ByteTableDecoder &decoder = byteTableDecoder();
+    const char *p = data.constData();
+    const qsizetype n = data.size();
+    QString text;
+    qint64 chars = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        qsizetype end = i;
+        while (end < n && p[end] != '\r' && p[end] != '\n')
+            ++end;
+        text.clear();
+        decoder.decodeAppend(QByteArrayView(p + i, end - i), text);
+        benchmark::DoNotOptimize(text.constData());
+        chars += text.size() + 1;
+        if (end < n)
+            end += (p[end] == '\r' && end + 1 < n && p[end + 1] == '\n') ? 2 : 1;
+        i = end;
+    }
+    return chars;
+}
+
 // What differs between the two models, or an empty text when they agree on
 // both lists, the total, every state's count and every counted cell.
 QString modelDifference(const ModelStore &model, Stop modelStop, const LiteralLearner &literal, Stop literalStop)
@@ -336,6 +446,17 @@ void BM_DecodeOnly(benchmark::State &state)
 }
 BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond);
 
+void BM_DecodeByteTable(benchmark::State &state)
+{
+    qint64 chars = 0;
+    for (auto _ : state)
+        chars = decodeCorpusByTable();
+    state.counters["chars"] = double(chars);
+    state.counters["chars/s"] = benchmark::Counter(double(chars), benchmark::Counter::kIsIterationInvariantRate);
+    state.SetBytesProcessed(state.iterations() * bench::corpusBytes());
+}
+BENCHMARK(BM_DecodeByteTable)->Unit(benchmark::kMillisecond);
+
 // The resident memory of a fresh model after learning the corpus, and what
 // a dense table would touch: at these limits each of its rows is 64 KiB, so
 // every distinct (state, 4 KiB page of its row) that holds a count is one
@@ -383,20 +504,71 @@ double mib(double bytes)
     return bytes / (1024.0 * 1024.0);
 }
 
+// The cases that take milliseconds, run in turn; the fastest run of each
+// counts.
+struct FastTimes {
+    ModelStore model; // learned at the summary's order by the last run
+    Stop stop = Stop::Other;
+    double learnSeconds = 1e300;
+    double decodeSeconds = 1e300;
+    double tableDecodeSeconds = 1e300;
+    std::array<double, std::size(kOtherOrders)> otherSeconds = [] {
+        std::array<double, std::size(kOtherOrders)> seconds{};
+        seconds.fill(1e300);
+        return seconds;
+    }();
+
+    void take(int runs)
+    {
+        for (int run = 0; run < runs; ++run) {
+            decodeSeconds = std::min(decodeSeconds, bench::secondsOf([] { decodeCorpus(); }));
+            tableDecodeSeconds = std::min(tableDecodeSeconds, bench::secondsOf([] { decodeCorpusByTable(); }));
+            for (std::size_t k = 0; k < std::size(kOtherOrders); ++k) {
+                ModelStore other;
+                resetModel(other, kOtherOrders[k]);
+                otherSeconds[k] = std::min(otherSeconds[k], bench::secondsOf([&] { learnCorpus(other); }));
+            }
+            resetModel(model, kSummaryOrder);
+            learnSeconds = std::min(learnSeconds, bench::secondsOf([&] { stop = learnCorpus(model); }));
+        }
+    }
+
+    // The ratios to the decode time.
+    void printRatios() const
+    {
+        const double decodeRatio = learnSeconds / decodeSeconds;
+        std::printf("  LearnSource vs decoding alone:             %8.2f times the time (target at most %.0f): %s\n",
+                    decodeRatio, kDecodeTarget, bench::verdict(decodeRatio <= kDecodeTarget));
+        for (std::size_t k = 0; k < std::size(kOtherOrders); ++k)
+            std::printf("    at order %d (not a target):              %8.2f times the decode time (%.1f ms)\n",
+                        kOtherOrders[k], otherSeconds[k] / decodeSeconds, otherSeconds[k] * 1e3);
+        std::printf("  decoding alone vs a plain byte-table decoder: %5.2f times the time (%.2f ms, not a target;"
+                    " the same text: %s)\n",
+                    decodeSeconds / tableDecodeSeconds, tableDecodeSeconds * 1e3, byteTableDecoderAgrees() ? "yes" : "NO");
+    }
+};
+
+// Only the ratios to the decode time, from three times the summary's runs.
+void printRatios()
+{
+    FastTimes times;
+    times.take(3 * kSummaryRuns);
+    std::printf("\nRatios: order %d, both limits at %d; the fastest of %d interleaved runs of each\n", kSummaryOrder,
+                int(kLimit), 3 * kSummaryRuns);
+    std::printf("  (this run: LearnSource %.1f ms, decoding alone %.2f ms)\n", times.learnSeconds * 1e3,
+                times.decodeSeconds * 1e3);
+    times.printRatios();
+}
+
 void printSummary(const MemoryFigures &memory)
 {
     const int order = kSummaryOrder;
-    ModelStore model;
-    double learnSeconds = 1e300;
-    double decodeSeconds = 1e300;
-    Stop stop = Stop::Other;
-    auto timeFastCases = [&] {
-        for (int run = 0; run < kSummaryRuns; ++run) {
-            decodeSeconds = std::min(decodeSeconds, bench::secondsOf([] { decodeCorpus(); }));
-            resetModel(model, order);
-            learnSeconds = std::min(learnSeconds, bench::secondsOf([&] { stop = learnCorpus(model); }));
-        }
-    };
+    FastTimes times;
+    const ModelStore &model = times.model;
+    const Stop &stop = times.stop;
+    const double &learnSeconds = times.learnSeconds;
+    const double &decodeSeconds = times.decodeSeconds;
+    const auto timeFastCases = [&] { times.take(kSummaryRuns); };
 
     std::unique_ptr<LiteralLearner> literal;
     Stop literalStop = Stop::Other;
@@ -411,7 +583,6 @@ void printSummary(const MemoryFigures &memory)
 
     const QString difference = modelDifference(model, stop, *literal, literalStop);
     const double literalRatio = literalSeconds / learnSeconds;
-    const double decodeRatio = learnSeconds / decodeSeconds;
     const double residentBytes = double(memory.residentAfterKiB) * 1024.0;
     const double grownBytes = double(memory.residentAfterKiB - memory.residentBeforeKiB) * 1024.0;
     const double memoryRatio = residentBytes / double(memory.denseBytes);
@@ -422,15 +593,14 @@ void printSummary(const MemoryFigures &memory)
                 model.stateCount(), model.kindCount(), stopName(stop));
     std::printf("  the plain learner made the same model: %s\n",
                 difference.isEmpty() ? "yes" : qPrintable(QStringLiteral("NO, ") + difference));
-    std::printf("  times side by side in this run; the fastest run of each counts (%d runs of LearnSource and of\n"
-                "  decoding, interleaved, around %d runs of the plain learner):\n",
+    std::printf("  times side by side in this run; the fastest run of each counts (%d runs of LearnSource at each\n"
+                "  order and of both decoders, interleaved, around %d runs of the plain learner):\n",
                 (kLiteralRuns + 1) * kSummaryRuns, kLiteralRuns);
     std::printf("  (this run: LearnSource %.1f ms, plain learner %.0f ms, decoding alone %.2f ms)\n", learnSeconds * 1e3,
                 literalSeconds * 1e3, decodeSeconds * 1e3);
     std::printf("  LearnSource vs plain search of the lists:  %8.1f times faster   (target at least %.0f): %s\n",
                 literalRatio, kLiteralTarget, bench::verdict(difference.isEmpty() && literalRatio >= kLiteralTarget));
-    std::printf("  LearnSource vs decoding alone:             %8.2f times the time (target at most %.0f): %s\n",
-                decodeRatio, kDecodeTarget, bench::verdict(decodeRatio <= kDecodeTarget));
+    times.printRatios();
     std::printf("  resident memory after learning (fresh process, %s): VmRSS %.1f MiB, of which %.1f MiB grew while "
                 "learning (%.1f MiB of counted cells)\n",
                 stopName(memory.stop), mib(residentBytes), mib(grownBytes), mib(double(memory.cellBytes)));
@@ -448,11 +618,19 @@ int main(int argc, char **argv)
 {
     const bool noSummary = bench::takeFlag(argc, argv, "--no-summary") || bench::listingOnly(argc, argv);
     const bool summaryOnly = bench::takeFlag(argc, argv, "--summary-only");
+    if (bench::takeFlag(argc, argv, "--ratios-only")) {
+        bench::requireCorpus();
+        Cp932::decode("\x82\xa0");
+        byteTableDecoder();
+        printRatios();
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     bench::requireCorpus();
     Cp932::decode("\x82\xa0"); // makes the decoding tables, once, before anything is timed
+    byteTableDecoder();
 
     // First, while the heap holds nothing else.
     const MemoryFigures memory = measureMemory();

@@ -63,26 +63,45 @@ struct Tables {
         // Characters reached from more than one byte pair (the NEC and IBM
         // extensions share some) are settled by the system's encoder below.
         std::vector<char16_t> ambiguous;
+        const auto record = [&](int lead, int trail, QStringView s) {
+            if (s.size() != 1)
+                return;
+            const char16_t u = s.at(0).unicode();
+            if (u == kReplacement || u < 0x80 || u == 0x1A)
+                return;
+            const std::uint16_t pairCode = std::uint16_t(lead << 8 | trail);
+            dbcs[pairCode] = u;
+            if (toCode[u] == kNoCode)
+                toCode[u] = pairCode;
+            else
+                ambiguous.push_back(u);
+        };
+        // Every pair followed by a line feed, decoded in one call: a line feed
+        // is never a trail byte, so each pair's characters end at their own.
+        QByteArray pairs;
+        pairs.reserve(3 * 188 * 60);
         for (int lead = 0x81; lead <= 0xFC; ++lead) {
-            if (!isLeadByte(static_cast<unsigned char>(lead)))
-                continue;
             for (int trail = 0x40; trail <= 0xFC; ++trail) {
-                if (!isTrailByte(static_cast<unsigned char>(trail)))
-                    continue;
-                const char pair[2] = {char(lead), char(trail)};
-                const QString s = decoder.decode(QByteArrayView(pair, 2));
-                if (s.size() != 1)
-                    continue;
-                const char16_t u = s.at(0).unicode();
-                if (u == kReplacement || u < 0x80 || u == 0x1A)
-                    continue;
-                const std::uint16_t pairCode = std::uint16_t(lead << 8 | trail);
-                dbcs[pairCode] = u;
-                if (toCode[u] == kNoCode)
-                    toCode[u] = pairCode;
-                else
-                    ambiguous.push_back(u);
+                if (isLeadByte(static_cast<unsigned char>(lead)) && isTrailByte(static_cast<unsigned char>(trail))) {
+                    pairs.append(char(lead));
+                    pairs.append(char(trail));
+                    pairs.append('\n');
+                }
             }
+        }
+        const QString decoded = decoder.decode(pairs);
+        if (decoded.count(u'\n') == pairs.size() / 3) {
+            qsizetype from = 0;
+            for (qsizetype i = 0; i < pairs.size(); i += 3) {
+                const qsizetype to = decoded.indexOf(u'\n', from);
+                record(static_cast<unsigned char>(pairs[i]), static_cast<unsigned char>(pairs[i + 1]),
+                       QStringView(decoded).sliced(from, to - from));
+                from = to + 1;
+            }
+        } else {
+            for (qsizetype i = 0; i < pairs.size(); i += 3)
+                record(static_cast<unsigned char>(pairs[i]), static_cast<unsigned char>(pairs[i + 1]),
+                       QString(decoder.decode(QByteArrayView(pairs.constData() + i, 2))));
         }
         QStringEncoder encoder("windows-31j", QStringConverter::Flag::Stateless);
         for (char16_t u : ambiguous) {

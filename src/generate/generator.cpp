@@ -32,6 +32,7 @@ GenerateResult Generate(ModelStore &model, int length, bool lineBreaks, RandomSo
     int state = 1;
     PackedKey key = model.startPackedKey();
     int recordEndAge = 0; // how many more steps a Chr(1) stays in the key
+    QChar lastChar;       // drawn by the last completed step
     model.gCancel = false;
     // Lets the user interface run, then takes a cancel that it brought.
     const auto serveEvents = [&] {
@@ -52,8 +53,9 @@ GenerateResult Generate(ModelStore &model, int length, bool lineBreaks, RandomSo
         const float r = random.next();
         const int count = model.gStaCount(state);
         const int drawn = int(std::floor(r * float(count))) + 1;
+        int remembered = 0; // the state that the picked transition leads to, when learning remembered it
         const int column = model.tablesMade() && state >= 1 && state <= model.gStatueMax
-                               ? model.pickColumn(state, drawn)
+                               ? model.pickColumn(state, drawn, &remembered)
                                : 0;
         if (column == 0 || column > kinds.size()) {
             result.failed = true;
@@ -68,9 +70,9 @@ GenerateResult Generate(ModelStore &model, int length, bool lineBreaks, RandomSo
             recordEndAge = model.gDim;
         else if (recordEndAge > 0)
             --recordEndAge;
-        const int known = plainBefore && recordEndAge == 0 ? model.knownNextState(state, column) : 0;
+        const int known = plainBefore && recordEndAge == 0 ? remembered : 0;
         state = known != 0 ? known : model.findPackedKey(key);
-        result.lastChar = QString(ch);
+        lastChar = ch;
         ++result.steps;
 
         if (ch == ModelStore::kLineFeed) {
@@ -90,8 +92,10 @@ GenerateResult Generate(ModelStore &model, int length, bool lineBreaks, RandomSo
             serveEvents();
         }
     }
-    if (result.steps > 0)
+    if (result.steps > 0) {
+        result.lastChar = QString(lastChar);
         result.lastKey = model.unpackKey(key);
+    }
     return result;
 }
 

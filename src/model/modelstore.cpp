@@ -261,6 +261,7 @@ struct ModelStore::Rows {
     std::vector<std::uint32_t> start; // row s spans cells[start[s], start[s + 1])
     std::vector<Cell> cells;
     std::vector<std::int32_t> sums;
+    std::vector<std::uint16_t> next; // each cell's memory of the state it leads to
 };
 
 namespace {
@@ -312,22 +313,27 @@ const ModelStore::Rows &ModelStore::rows() const
     }
     for (std::size_t s = 1; s < rows->start.size(); ++s)
         rows->start[s] += rows->start[s - 1];
-    rows->cells.resize(transitions_->size());
+    // The entries grouped by state, each group then in column order.
+    std::vector<TransitionTable::Entry> grouped(transitions_->size());
     std::vector<std::uint32_t> fill(rows->start.begin(), rows->start.end() - 1);
     for (const TransitionTable::Entry &e : transitions_->slots()) {
-        if (e.key != 0) {
-            const auto s = std::size_t(TransitionTable::stateOf(e.key));
-            rows->cells[fill[s]++] = Cell{std::uint16_t(TransitionTable::columnOf(e.key)), e.count};
-        }
+        if (e.key != 0)
+            grouped[fill[std::size_t(TransitionTable::stateOf(e.key))]++] = e;
     }
-    rows->sums.resize(rows->cells.size());
+    rows->cells.resize(grouped.size());
+    rows->next.resize(grouped.size());
+    rows->sums.resize(grouped.size());
     for (std::size_t s = 0; s + 1 < rows->start.size(); ++s) {
-        Cell *first = rows->cells.data() + rows->start[s];
-        Cell *last = rows->cells.data() + rows->start[s + 1];
-        std::sort(first, last, [](const Cell &a, const Cell &b) { return a.column < b.column; });
+        const auto first = grouped.begin() + rows->start[s];
+        const auto last = grouped.begin() + rows->start[s + 1];
+        std::sort(first, last, [](const auto &a, const auto &b) { return a.key < b.key; });
         std::int32_t sum = 0;
-        for (Cell *cell = first; cell != last; ++cell)
-            rows->sums[std::size_t(cell - rows->cells.data())] = (sum += cell->count);
+        for (auto e = first; e != last; ++e) {
+            const auto i = std::size_t(e - grouped.begin());
+            rows->cells[i] = Cell{std::uint16_t(TransitionTable::columnOf(e->key)), e->count};
+            rows->next[i] = e->next;
+            rows->sums[i] = (sum += e->count);
+        }
     }
     rows_ = std::move(rows);
     return *rows_;
@@ -342,23 +348,19 @@ ModelStore::CellSpan ModelStore::rowCells(int s) const
     return {base + r.start[std::size_t(s)], base + r.start[std::size_t(s) + 1]};
 }
 
-int ModelStore::pickColumn(int s, int drawn) const
+int ModelStore::pickColumn(int s, int drawn, int *nextState) const
 {
+    if (nextState)
+        *nextState = 0;
     if (drawn < 1 || drawn > gStaCount(s))
         return 0;
     const Rows &r = rows();
     const auto first = r.sums.begin() + r.start[std::size_t(s)];
     const auto last = r.sums.begin() + r.start[std::size_t(s) + 1];
-    const auto it = std::lower_bound(first, last, drawn);
-    return r.cells[std::size_t(it - r.sums.begin())].column;
-}
-
-int ModelStore::knownNextState(int s, int c) const
-{
-    if (nextStatesOrder_ != gDim)
-        return 0;
-    const TransitionTable::Entry *e = transitions_->find(TransitionTable::keyOf(s, c));
-    return e ? e->next : 0;
+    const auto cell = std::size_t(std::lower_bound(first, last, drawn) - r.sums.begin());
+    if (nextState && nextStatesOrder_ == gDim)
+        *nextState = r.next[cell];
+    return r.cells[cell].column;
 }
 
 int ModelStore::FindStatue(const QString &key) const

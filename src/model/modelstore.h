@@ -154,12 +154,10 @@ public:
 
     // The walk of a row: the smallest column j >= 1 at which the running sum
     // of the counts of row s from column 1 reaches `drawn`; 0 when the row
-    // sums to less (a dead end) or s lies outside the tables.
-    int pickColumn(int s, int drawn) const;
-
-    // The state that the counted transition (s, c) leads to, when learning
-    // remembered it; 0 otherwise.
-    int knownNextState(int s, int c) const;
+    // sums to less (a dead end) or s lies outside the tables. `*nextState`,
+    // when given, receives the picked transition's memory of the state it
+    // leads to (see countTransition()), 0 when it has none.
+    int pickColumn(int s, int drawn, int *nextState = nullptr) const;
 
     // What must hold between operations: no state key twice, no character
     // twice, every row summing to its state's count, no count above 32767,

@@ -1,5 +1,6 @@
 #include "common/codepage.h"
 
+#include <QStringDecoder>
 #include <QTest>
 
 class tst_Codepage : public QObject {
@@ -9,6 +10,7 @@ private Q_SLOTS:
     void decoding_data();
     void decoding();
     void leadByteCarriedToNextChunk();
+    void everyPairAsTheSystemDecodesIt();
     void encoding_data();
     void encoding();
     void codes_data();
@@ -51,6 +53,30 @@ void tst_Codepage::leadByteCarriedToNextChunk()
     QCOMPARE(Cp932::decodeAppend(first, out, false), qsizetype(1));
     QCOMPARE(Cp932::decodeAppend(QByteArray("\x82\xa0"), out, true), qsizetype(2));
     QCOMPARE(out, QStringLiteral("aあ"));
+}
+
+void tst_Codepage::everyPairAsTheSystemDecodesIt()
+{
+    // The tables are made from the system's converter in one pass; each pair
+    // must decode as the converter decodes it alone, where that gives one
+    // character beyond ASCII.
+    QStringDecoder system("windows-31j", QStringConverter::Flag::Stateless);
+    QVERIFY(system.isValid());
+    int pairs = 0;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead > 0x9F && lead < 0xE0)
+            continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            if (trail == 0x7F)
+                continue;
+            const char pair[2] = {char(lead), char(trail)};
+            const QString alone = system.decode(QByteArrayView(pair, 2));
+            const bool kept = alone.size() == 1 && alone.at(0).unicode() >= 0x80 && alone.at(0) != QChar(0x1A);
+            QCOMPARE(Cp932::decode(QByteArrayView(pair, 2)), kept ? alone : QStringLiteral("\uFFFD"));
+            ++pairs;
+        }
+    }
+    QCOMPARE(pairs, 60 * 188);
 }
 
 void tst_Codepage::encoding_data()
