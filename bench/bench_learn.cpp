@@ -305,28 +305,16 @@ bool byteTableDecoderAgrees()
 // by the byte-table decoder.
 qint64 decodeCorpusByTable()
 {
-    QFile file(bench::corpusPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray data = file.readAll();
     const ByteTableDecoder &decoder = byteTableDecoder();
-    const char *p = data.constData();
-    const qsizetype n = data.size();
-    QString text;
     qint64 chars = 0;
-    qsizetype i = 0;
-    while (i < n) {
-        qsizetype end = i;
-        while (end < n && p[end] != '\r' && p[end] != '\n')
-            ++end;
-        text.clear();
-        decoder.decodeAppend(QByteArrayView(p + i, end - i), text);
-        benchmark::DoNotOptimize(text.constData());
-        chars += text.size() + 1;
-        if (end < n)
-            end += (p[end] == '\r' && end + 1 < n && p[end + 1] == '\n') ? 2 : 1;
-        i = end;
-    }
+    bench::forEachLine(
+        bench::corpusPath(),
+        [&](const QString &line) {
+            benchmark::DoNotOptimize(line.constData());
+            chars += line.size() + 1;
+            return true;
+        },
+        [&](QByteArrayView bytes, QString &text) { decoder.decodeAppend(bytes, text); });
     return chars;
 }
 

@@ -55,12 +55,13 @@ inline qint64 corpusBytes()
     return QFileInfo(corpusPath()).size();
 }
 
-// Reads the file and hands every line, decoded from code page 932, to
-// `line` (which returns false to stop). Lines end at CR LF, CR or LF; the
-// line end is not part of the line and the last line needs none: the same
-// lines that learning reads. Returns false when the file cannot be read.
-template <typename LineFn>
-bool forEachLine(const QString &path, LineFn &&line)
+// Reads the file and hands every line, decoded from code page 932 by
+// `decode` (bytes, the text to append to), to `line` (which returns false
+// to stop). Lines end at CR LF, CR or LF; the line end is not part of the
+// line and the last line needs none: the same lines that learning reads.
+// Returns false when the file cannot be read.
+template <typename LineFn, typename DecodeFn>
+bool forEachLine(const QString &path, LineFn &&line, DecodeFn &&decode)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -75,7 +76,7 @@ bool forEachLine(const QString &path, LineFn &&line)
         while (end < n && p[end] != '\r' && p[end] != '\n')
             ++end;
         text.clear();
-        Cp932::decodeAppend(QByteArrayView(p + i, end - i), text, true);
+        decode(QByteArrayView(p + i, end - i), text);
         if (!line(std::as_const(text)))
             return true;
         if (end < n)
@@ -83,6 +84,14 @@ bool forEachLine(const QString &path, LineFn &&line)
         i = end;
     }
     return true;
+}
+
+// The same with the program's decoder.
+template <typename LineFn>
+bool forEachLine(const QString &path, LineFn &&line)
+{
+    return forEachLine(path, std::forward<LineFn>(line),
+                       [](QByteArrayView bytes, QString &text) { Cp932::decodeAppend(bytes, text, true); });
 }
 
 // A dense table of 16-bit counts, (rows) x (columns) cells, zero-filled
