@@ -4,6 +4,8 @@
 #include "common/messages.h"
 #include "generate/generator.h"
 
+#include <QStringList>
+
 #include <array>
 #include <limits>
 
@@ -100,7 +102,11 @@ std::optional<SourceEncoding> encodingNamed(const QString &name)
 
 class Parser {
 public:
-    explicit Parser(const QStringList &arguments) : args_(arguments) {}
+    explicit Parser(const QList<QByteArray> &arguments) : raw_(arguments)
+    {
+        for (const QByteArray &arg : arguments)
+            args_ << QString::fromLocal8Bit(arg);
+    }
 
     ParsedArguments run()
     {
@@ -108,7 +114,7 @@ public:
         for (i_ = 0; i_ < args_.size() && !done(); ++i_) {
             const QString &arg = args_.at(i_);
             if (optionsEnded || arg == QLatin1String("-") || !arg.startsWith(QLatin1Char('-')))
-                result_.options.files << arg;
+                result_.options.files << raw_.at(i_);
             else if (arg == QLatin1String("--"))
                 optionsEnded = true;
             else if (arg.startsWith(QLatin1String("--")))
@@ -230,14 +236,15 @@ private:
         }
     }
 
-    const QStringList &args_;
+    const QList<QByteArray> &raw_;
+    QStringList args_;
     qsizetype i_ = 0;
     ParsedArguments result_;
 };
 
 } // namespace
 
-ParsedArguments parseArguments(const QStringList &arguments)
+ParsedArguments parseArguments(const QList<QByteArray> &arguments)
 {
     return Parser(arguments).run();
 }

@@ -2,8 +2,9 @@
 
 #include "model/sourcereader.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -22,8 +23,9 @@ struct CliOptions {
     bool stats = false;
     std::optional<QString> view;
     SourceEncoding encoding = SourceEncoding::Auto;
-    // The sources in order; "-" is standard input.
-    QStringList files;
+    // The sources in order, as the system gave their names: a name need not
+    // be valid in the locale's encoding. "-" is standard input.
+    QList<QByteArray> files;
 
     // Text is generated unless only --stats or --view was asked for.
     bool generates() const { return lengthGiven || (!stats && !view); }
@@ -44,4 +46,4 @@ struct ParsedArguments {
 // after "=" or as the next argument, -n and -l also joined ("-n3"). Number
 // values are whole decimal numbers, the order 1 to 8, the length 1 to
 // 32000, the seed 0 or more; any whole number is taken for a limit.
-ParsedArguments parseArguments(const QStringList &arguments);
+ParsedArguments parseArguments(const QList<QByteArray> &arguments);

@@ -50,15 +50,24 @@ std::int16_t clampedLimit(const QString &text, Messages::Limit limit)
     return std::int16_t(r.value);
 }
 
-// Opens `path` for reading; on failure reports it with its cause and
-// returns -1. A folder is a failure too.
-int openSource(const QString &path)
+// The descriptor to read the source `path` from: standard input for "-",
+// otherwise the file, opened for reading. On failure reports it under
+// `name` with its cause and returns -1. A folder is a failure too.
+int openSource(const QByteArray &path, const QString &name)
 {
-    const int fd = path.isEmpty() ? -1 : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    int error = path.isEmpty() ? ENOENT : errno;
+    const bool standardInput = path == CliTexts::kStandardInputName.toLatin1();
+    int fd = -1;
+    int error = ENOENT;
+    if (standardInput) {
+        fd = STDIN_FILENO;
+    } else if (!path.isEmpty()) {
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        error = errno;
+    }
     struct stat info = {};
     if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
+        if (!standardInput)
+            ::close(fd);
         error = EISDIR;
     } else if (fd >= 0) {
         return fd;
@@ -80,22 +89,22 @@ int openSource(const QString &path)
         cause = systemText(error);
         break;
     }
-    printMessage(path + QStringLiteral(": ") + Messages::kOpenFailed + QLatin1Char('(') + cause + QLatin1Char(')'));
+    printMessage(name + QStringLiteral(": ") + Messages::kOpenFailed + QLatin1Char('(') + cause + QLatin1Char(')'));
     return -1;
 }
 
 // Learns one source and reports what went wrong; false when it failed.
-bool learn(ModelStore &model, const QString &file, SourceEncoding encoding, QStringList &entries)
+// `path` is the name as the system gave it, which need not be valid in the
+// locale's encoding: it is opened as it is and shown decoded.
+bool learn(ModelStore &model, const QByteArray &path, SourceEncoding encoding, QStringList &entries)
 {
+    const QString file = QFile::decodeName(path);
+    const int fd = openSource(path, file);
+    if (fd < 0)
+        return false;
     QFile source;
-    if (file == CliTexts::kStandardInputName) {
-        source.open(STDIN_FILENO, QIODevice::ReadOnly, QFileDevice::DontCloseHandle);
-    } else {
-        const int fd = openSource(file);
-        if (fd < 0)
-            return false;
-        source.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-    }
+    source.open(fd, QIODevice::ReadOnly,
+                file == CliTexts::kStandardInputName ? QFileDevice::DontCloseHandle : QFileDevice::AutoCloseHandle);
     const LearnResult r = LearnSource(model, source, file, nullptr, encoding);
     switch (r.outcome) {
     case LearnResult::Outcome::LimitOverrun:
@@ -132,7 +141,11 @@ int main(int argc, char *argv[])
         return kExitFailed;
     };
 
-    const ParsedArguments parsed = parseArguments(QCoreApplication::arguments().mid(1));
+    // The arguments as bytes: a file's name is opened as the system gave it.
+    QList<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QByteArray(argv[i]);
+    const ParsedArguments parsed = parseArguments(arguments);
     switch (parsed.action) {
     case ParsedArguments::Action::Help:
         out.write(CliTexts::kHelp);
@@ -146,11 +159,11 @@ int main(int argc, char *argv[])
         break;
     }
     const CliOptions &options = parsed.options;
-    QStringList files = options.files;
+    QList<QByteArray> files = options.files;
     if (files.isEmpty()) {
         if (::isatty(STDIN_FILENO))
             return usageError(CliTexts::kNoFile);
-        files << CliTexts::kStandardInputName;
+        files << CliTexts::kStandardInputName.toLatin1();
     }
 
     ModelStore model;
@@ -165,7 +178,7 @@ int main(int argc, char *argv[])
 
     int status = kExitOk;
     QStringList entries;
-    for (const QString &file : std::as_const(files)) {
+    for (const QByteArray &file : std::as_const(files)) {
         if (!learn(model, file, options.encoding, entries))
             status = kExitFailed;
     }

@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <optional>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@ const QString kSeeHelp = QStringLiteral("tobelu-cli: 詳しくは 'tobelu-cli --
 // Where the program's standard streams go.
 struct Io {
     std::optional<QByteArray> input;  // standard input; the null device when not given
+    QString inputFile;                // or standard input from this file
     QString outputFile;               // standard output into this file
     bool merged = false;              // standard error into standard output, in the order written
     QString workingDirectory;
@@ -41,7 +43,7 @@ Run runCli(const QStringList &arguments, const Io &io = {})
     p.setProgram(QStringLiteral(TOBELU_CLI_PATH));
     p.setArguments(arguments);
     if (!io.input)
-        p.setStandardInputFile(QProcess::nullDevice());
+        p.setStandardInputFile(io.inputFile.isEmpty() ? QProcess::nullDevice() : io.inputFile);
     if (!io.outputFile.isEmpty())
         p.setStandardOutputFile(io.outputFile);
     if (io.merged)
@@ -91,6 +93,7 @@ private Q_SLOTS:
     void sourceFailures_data();
     void sourceFailures();
     void deniedSourceNamesTheCause();
+    void fileNameInAnotherEncoding();
     void nothingLearned_data();
     void nothingLearned();
     void limitOverrunIsOneLine();
@@ -266,6 +269,7 @@ void tst_Cli::sourceFailures_data()
     QTest::newRow("under_a_file") << QStringLiteral("ab.txt/x") << cannotOpen + QStringLiteral("(ファイルがありません)");
     QTest::newRow("other_cause_system_text") << QStringLiteral("loop") << cannotOpen + QLatin1Char('(')
                                                                               + qt_error_string(ELOOP) + QLatin1Char(')');
+    QTest::newRow("standard_input_folder") << QStringLiteral("-") << cannotOpen + QStringLiteral("(フォルダです)");
     QTest::newRow("read_error") << QStringLiteral("/proc/self/mem")
                                 << Messages::kReadError + QLatin1Char('(') + qt_error_string(EIO) + QLatin1Char(')');
 }
@@ -276,9 +280,12 @@ void tst_Cli::sourceFailures()
     QFETCH(QString, text);
     QVERIFY(QDir(files_->path(QString())).mkdir(QStringLiteral("folder")));
     QVERIFY(QFile::link(files_->path(QStringLiteral("loop")), files_->path(QStringLiteral("loop"))));
-    const QString path = name.isEmpty() || name.startsWith(QLatin1Char('/')) ? name : files_->path(name);
+    const bool asIs = name.isEmpty() || name.startsWith(QLatin1Char('/')) || name == QLatin1String("-");
+    const QString path = asIs ? name : files_->path(name);
+    Io io;
+    io.inputFile = files_->path(QStringLiteral("folder"));  // read only by "-"
 
-    const Run r = runCli({QStringLiteral("--stats"), path, ab_});
+    const Run r = runCli({QStringLiteral("--stats"), path, ab_}, io);
     QCOMPARE(r.status, 1);
     QCOMPARE(r.err, message(path + QStringLiteral(": ") + text));
     QVERIFY2(r.out.startsWith(QStringLiteral(" 1. ") + ab_ + QLatin1Char('\n')), qPrintable(r.out));
@@ -309,6 +316,37 @@ void tst_Cli::deniedSourceNamesTheCause()
              message(path + QStringLiteral(": このファイルは開けません。(読み取りが許可されていません)")));
     QCOMPARE(p.exitCode(), 1);
     QCOMPARE(p.readAllStandardOutput(), QByteArray());
+}
+
+void tst_Cli::fileNameInAnotherEncoding()
+{
+    const QString bash = QStandardPaths::findExecutable(QStringLiteral("bash"));
+    if (bash.isEmpty())
+        QSKIP("bash is not installed");
+    // A name in code page 932 ("あ.txt"), as files unpacked from a Windows
+    // archive often have; it is not valid UTF-8. The shell passes its bytes
+    // on as they are.
+    QVERIFY(QDir(files_->path(QString())).mkdir(QStringLiteral("sjis")));
+    const QByteArray folder = QFile::encodeName(files_->path(QStringLiteral("sjis")));
+    const QByteArray file = folder + "/\x82\xa0.txt";
+    FILE *out = std::fopen(file.constData(), "wb");
+    QVERIFY(out);
+    std::fputs("ab", out);
+    std::fclose(out);
+
+    QProcess p;
+    p.setProgram(bash);
+    p.setArguments({QStringLiteral("-c"), QStringLiteral("cd \"$1\" && exec \"$0\" --stats ./*.txt"),
+                    QStringLiteral(TOBELU_CLI_PATH), files_->path(QStringLiteral("sjis"))});
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start();
+    QVERIFY(p.waitForFinished(60000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(err.isEmpty(), qPrintable(err));
+    QCOMPARE(p.exitCode(), 0);
+    const QString shown = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(shown.startsWith(QStringLiteral(" 1. ./")) && shown.contains(QStringLiteral("\n　.....ab\n")),
+             qPrintable(shown));
 }
 
 void tst_Cli::nothingLearned_data()
