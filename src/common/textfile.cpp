@@ -81,6 +81,13 @@ bool canEncodeText(const QString &text, TextEncoding encoding)
     return false;
 }
 
+bool readsBackAsItself(const QString &text, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Cp932)
+        return Cp932::decode(Cp932::encode(text)) == text;
+    return canEncodeText(text, encoding);
+}
+
 bool writeFileBytes(const QString &path, QByteArrayView bytes, QString *error)
 {
     const QFileInfo info(path);

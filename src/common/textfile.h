@@ -19,9 +19,16 @@ enum class TextEncoding {
 // has no form of its own and is written as U+FFFD.
 QByteArray encodeText(const QString &text, TextEncoding encoding);
 
-// True when every character of `text` is written as itself in `encoding`:
-// in UTF-8, when `text` holds no half of a surrogate pair alone.
+// True when no character of `text` becomes '?' or U+FFFD in `encoding`:
+// in UTF-8, when `text` holds no half of a surrogate pair alone. In code
+// page 932 the characters written with the codes of their full-width forms
+// (see Cp932) count as written.
 bool canEncodeText(const QString &text, TextEncoding encoding);
+
+// True when the bytes of `text` in `encoding` read back as `text` itself.
+// Stricter than canEncodeText() for code page 932: a character written with
+// the code of its full-width form reads back as that form.
+bool readsBackAsItself(const QString &text, TextEncoding encoding);
 
 // Writes `bytes` to the file at `path`, creating or replacing it. A regular
 // file is replaced only once the new content is complete, so a failed write

@@ -638,11 +638,12 @@ void frmMain::readFromFile()
 
 std::optional<QString> frmMain::writeClipboardFile(const QString &text)
 {
-    // Text that code page 932 cannot hold goes through in UTF-8, whose
-    // byte-order mark learning recognises.
+    // Text that code page 932 cannot hold as it stands goes through in
+    // UTF-8, whose byte-order mark learning recognises.
     const QString content = text + kCrLf;
-    const QByteArray bytes = encodeText(
-        content, canEncodeText(content, TextEncoding::Cp932) ? TextEncoding::Cp932 : TextEncoding::Utf8WithBom);
+    const QByteArray bytes = encodeText(content, readsBackAsItself(content, TextEncoding::Cp932)
+                                                     ? TextEncoding::Cp932
+                                                     : TextEncoding::Utf8WithBom);
     const QString folder = platform_.programFolder();
     if (!folder.isEmpty()) {
         const QString path = QDir(folder).filePath(kClipTempName);

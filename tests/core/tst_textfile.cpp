@@ -89,26 +89,30 @@ void tst_TextFile::encoding_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("representable");
+    QTest::addColumn<bool>("readsBack");   // the bytes read back as the text itself
     const TextEncoding cp932 = TextEncoding::Cp932;
-    QTest::newRow("cp932_empty") << cp932 << QString() << QByteArray() << true;
-    QTest::newRow("cp932_line_ends_as_they_stand") << cp932 << QStringLiteral("a\r\nb\nc\r") << QByteArray("a\r\nb\nc\r") << true;
-    QTest::newRow("cp932_kana_and_kanji") << cp932 << QStringLiteral("あ漢ｱ") << QByteArray("\x82\xa0\x8a\xbf\xb1") << true;
-    QTest::newRow("cp932_accent_becomes_question_mark") << cp932 << QStringLiteral("café") << QByteArray("caf?") << false;
-    QTest::newRow("cp932_emoji_is_two_question_marks") << cp932 << QStringLiteral("a😀") << QByteArray("a??") << false;
+    QTest::newRow("cp932_empty") << cp932 << QString() << QByteArray() << true << true;
+    QTest::newRow("cp932_line_ends_as_they_stand") << cp932 << QStringLiteral("a\r\nb\nc\r") << QByteArray("a\r\nb\nc\r") << true << true;
+    QTest::newRow("cp932_kana_and_kanji") << cp932 << QStringLiteral("あ漢ｱ") << QByteArray("\x82\xa0\x8a\xbf\xb1") << true << true;
+    QTest::newRow("cp932_accent_becomes_question_mark") << cp932 << QStringLiteral("café") << QByteArray("caf?") << false << false;
+    // Written with the code of the full-width form, which is what it reads back as.
+    QTest::newRow("cp932_wave_dash_as_full_width_tilde") << cp932 << QStringLiteral("〜") << QByteArray("\x81\x60") << true
+                                                         << false;
+    QTest::newRow("cp932_emoji_is_two_question_marks") << cp932 << QStringLiteral("a😀") << QByteArray("a??") << false << false;
 
     const TextEncoding utf8 = TextEncoding::Utf8;
-    QTest::newRow("utf8_empty_no_mark") << utf8 << QString() << QByteArray() << true;
+    QTest::newRow("utf8_empty_no_mark") << utf8 << QString() << QByteArray() << true << true;
     QTest::newRow("utf8_accent_hangul_emoji_crlf")
-        << utf8 << QStringLiteral("é\r\n한😀") << QByteArray("\xc3\xa9\r\n\xed\x95\x9c\xf0\x9f\x98\x80") << true;
-    QTest::newRow("utf8_lone_high_half_at_end") << utf8 << QStringLiteral("a") + high << QByteArray("a\xef\xbf\xbd") << false;
-    QTest::newRow("utf8_lone_low_half_at_start") << utf8 << low + QStringLiteral("a") << QByteArray("\xef\xbf\xbd" "a") << false;
-    QTest::newRow("utf8_halves_in_wrong_order") << utf8 << low + high << QByteArray("\xef\xbf\xbd\xef\xbf\xbd") << false;
+        << utf8 << QStringLiteral("é\r\n한😀") << QByteArray("\xc3\xa9\r\n\xed\x95\x9c\xf0\x9f\x98\x80") << true << true;
+    QTest::newRow("utf8_lone_high_half_at_end") << utf8 << QStringLiteral("a") + high << QByteArray("a\xef\xbf\xbd") << false << false;
+    QTest::newRow("utf8_lone_low_half_at_start") << utf8 << low + QStringLiteral("a") << QByteArray("\xef\xbf\xbd" "a") << false << false;
+    QTest::newRow("utf8_halves_in_wrong_order") << utf8 << low + high << QByteArray("\xef\xbf\xbd\xef\xbf\xbd") << false << false;
     QTest::newRow("utf8_pair_after_a_lone_half") << utf8 << high + high + low
-                                                 << QByteArray("\xef\xbf\xbd\xf0\x9f\x98\x80") << false;
+                                                 << QByteArray("\xef\xbf\xbd\xf0\x9f\x98\x80") << false << false;
 
     const TextEncoding bom = TextEncoding::Utf8WithBom;
-    QTest::newRow("utf8_bom_empty_is_the_mark") << bom << QString() << QByteArray("\xef\xbb\xbf") << true;
-    QTest::newRow("utf8_bom_text") << bom << QStringLiteral("é\r\n") << QByteArray("\xef\xbb\xbf\xc3\xa9\r\n") << true;
+    QTest::newRow("utf8_bom_empty_is_the_mark") << bom << QString() << QByteArray("\xef\xbb\xbf") << true << true;
+    QTest::newRow("utf8_bom_text") << bom << QStringLiteral("é\r\n") << QByteArray("\xef\xbb\xbf\xc3\xa9\r\n") << true << true;
 }
 
 void tst_TextFile::encoding()
@@ -117,8 +121,10 @@ void tst_TextFile::encoding()
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
     QFETCH(bool, representable);
+    QFETCH(bool, readsBack);
     QCOMPARE(encodeText(text, encoding), bytes);
     QCOMPARE(canEncodeText(text, encoding), representable);
+    QCOMPARE(readsBackAsItself(text, encoding), readsBack);
 }
 
 void tst_TextFile::writes_data()

@@ -114,6 +114,11 @@ void tst_SourceInputs::clipboardRoundTrip_data()
     QTest::newRow("hangul_and_emoji_kept_in_utf8_with_bom")
         << QStringLiteral("한😀あ") << QByteArray("\xef\xbb\xbf\xed\x95\x9c\xf0\x9f\x98\x80\xe3\x81\x82\r\n")
         << QStringLiteral("한😀あ\r\n");
+    // Code page 932 writes these with the codes of their full-width forms,
+    // which read back as those forms: they too go through in UTF-8.
+    QTest::newRow("wave_dash_and_minus_sign_kept_in_utf8_with_bom")
+        << QStringLiteral("明日〜明後日は−5℃") << QByteArray("\xef\xbb\xbf") + QStringLiteral("明日〜明後日は−5℃\r\n").toUtf8()
+        << QStringLiteral("明日〜明後日は−5℃\r\n");
 }
 
 void tst_SourceInputs::clipboardRoundTrip()
