@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFrame>
 #include <QKeyEvent>
@@ -153,9 +154,12 @@ void frmMain::buildControls()
     lblStatic[1]->setBuddy(rtxtMain);
     rtxtMain->setAccessibleName(withoutAccessKeys(lblStatic[1]->text()));
     connect(rtxtMain, &QPlainTextEdit::textChanged, this, [this] { SetMakesEnabled(true); });
+    // The pane's menu: opened by a right click, its state ends at the point
+    // clicked (eventFilter); opened from the keyboard, at the text cursor.
     rtxtMain->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(rtxtMain, &QPlainTextEdit::customContextMenuRequested, this,
-            [this](const QPoint &at) { showPaneMenu(at); });
+            [this](const QPoint &at) { showPaneMenu(at, rtxtMain->textCursor().position()); });
+    rtxtMain->viewport()->installEventFilter(this);
 
     picStatic[0] = panel(0);
     buildButtons(0);
@@ -447,6 +451,18 @@ void frmMain::keyPressEvent(QKeyEvent *event)
     QMainWindow::keyPressEvent(event);
 }
 
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ContextMenu && watched == rtxtMain->viewport()) {
+        const auto *menuEvent = static_cast<QContextMenuEvent *>(event);
+        if (menuEvent->reason() == QContextMenuEvent::Mouse) {
+            showPaneMenu(menuEvent->pos(), rtxtMain->cursorForPosition(menuEvent->pos()).position());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void frmMain::setSourceCommandsEnabled(bool enabled)
 {
     cmdRun->setEnabled(enabled);
@@ -576,20 +592,20 @@ QString frmMain::paneText() const
     return text;
 }
 
-void frmMain::showPaneMenu(const QPoint &position)
+void frmMain::showPaneMenu(const QPoint &position, int textPosition)
 {
     const std::unique_ptr<QMenu> menu(rtxtMain->createStandardContextMenu(position));
     menu->addSeparator();
     QAction *showState = menu->addAction(kShowStateHere);
-    showState->setEnabled(model_.gReadCount > 0 && rtxtMain->textCursor().position() > 0);
-    connect(showState, &QAction::triggered, this, &frmMain::showStateAtCursor);
+    showState->setEnabled(model_.gReadCount > 0 && textPosition > 0);
+    connect(showState, &QAction::triggered, this, [this, textPosition] { showStateAt(textPosition); });
     platform_.execMenu(*menu, rtxtMain->viewport()->mapToGlobal(position));
 }
 
-void frmMain::showStateAtCursor()
+void frmMain::showStateAt(int textPosition)
 {
     // The document holds a line end as one block separator: the model's line feed.
-    QString before = rtxtMain->document()->toRawText().left(rtxtMain->textCursor().position());
+    QString before = rtxtMain->document()->toRawText().left(textPosition);
     before.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     before.replace(QChar::LineSeparator, QLatin1Char('\n'));
     frmView dlg(model_, this, CharToDisp(stateEndingText(before, model_.gDim)));

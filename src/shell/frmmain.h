@@ -89,6 +89,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
@@ -109,9 +110,10 @@ private:
     void initialiseSources();  // cmdInit
     void openSettings();       // cmdOption
     void showViewer();
-    // The pane's context menu: the toolkit's edit menu and the state at the cursor.
-    void showPaneMenu(const QPoint &position);
-    void showStateAtCursor();
+    // The pane's context menu at `position` (viewport coordinates): the
+    // toolkit's edit menu and the state that ends at `textPosition`.
+    void showPaneMenu(const QPoint &position, int textPosition);
+    void showStateAt(int textPosition);
     void showHelpContents();
     void showVersion();
     void endProgram();

@@ -2,6 +2,7 @@
 // item that opens the viewer at the state that ends at the cursor.
 #include "mainwindowfixture.h"
 
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableWidget>
@@ -25,10 +26,12 @@ private Q_SLOTS:
     void stateAtCursor_data();
     void stateAtCursor();
     void viewerWalksOnFromThere();
+    void rightClickTakesThePointClicked_data();
+    void rightClickTakesThePointClicked();
 
 private:
-    // Opens the pane's context menu with the cursor at `position`, choosing
-    // `choice` (nothing when empty).
+    // Opens the pane's context menu as the keyboard does, with the cursor at
+    // `position`, choosing `choice` (nothing when empty).
     void openMenu(int position, const QString &choice = QString())
     {
         QTextCursor cursor = f->pane()->textCursor();
@@ -166,6 +169,53 @@ void tst_PaneState::viewerWalksOnFromThere()
     });
     openMenu(1, kShowState);
     QCOMPARE(walkedTo, QStringLiteral("(\\n)a"));
+}
+
+void tst_PaneState::rightClickTakesThePointClicked_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<int>("cursor");   // in "ab", line break, "cd"
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<QString>("field"); // empty: the item is disabled
+
+    QTest::newRow("cursor_at_start_click_in_second_line") << 1 << 0 << 4 << "c";
+    QTest::newRow("cursor_at_end_click_after_line_break") << 3 << 5 << 3 << "ab(\\n)";
+    QTest::newRow("cursor_at_end_click_before_first_character") << 2 << 5 << 0 << "";
+}
+
+void tst_PaneState::rightClickTakesThePointClicked()
+{
+    QFETCH(int, order);
+    QFETCH(int, cursor);
+    QFETCH(int, clicked);
+    QFETCH(QString, field);
+
+    resetModel(f->w->model(), order);
+    f->learn(QStringLiteral("ab\r\ncd"));
+    f->w->appendToPane(QStringLiteral("ab\r\ncd"));
+    f->w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f->w.get()));
+    QPlainTextEdit *pane = f->pane();
+    QTextCursor caret = pane->textCursor();
+    caret.setPosition(cursor);
+    pane->setTextCursor(caret);
+
+    QString shownField;
+    f->platform.dialogScripts.enqueue([&](QDialog &dialog) {
+        shownField = dialog.findChild<QLineEdit *>(QStringLiteral("txtStatue"))->text();
+    });
+    f->platform.menuChoices.enqueue(kShowState);
+    QTextCursor at(pane->document());
+    at.setPosition(clicked);
+    const QPoint point = pane->cursorRect(at).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, point, pane->viewport()->mapToGlobal(point));
+    QCoreApplication::sendEvent(pane->viewport(), &click);
+
+    QCOMPARE(f->platform.menusShown.size(), 1);
+    QCOMPARE(f->platform.menusEnabled.at(0).constLast(), !field.isEmpty());
+    QCOMPARE(shownField, field);
+    // The text cursor stays where it was.
+    QCOMPARE(pane->textCursor().position(), cursor);
 }
 
 QTEST_MAIN(tst_PaneState)
