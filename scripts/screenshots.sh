@@ -48,7 +48,10 @@ shot() {
   echo "saved $out/$2"
 }
 
-QT_QPA_PLATFORM=xcb "$build/src/tobelu" "$work/sample.txt" >"$work/tobelu.log" 2>&1 &
+# Started in the sample's folder and given its bare name, so that the source
+# list shows "sample.txt" and no temporary folder.
+program=$(cd "$build/src" && pwd)/tobelu
+(cd "$work" && QT_QPA_PLATFORM=xcb exec "$program" sample.txt) >"$work/tobelu.log" 2>&1 &
 app_pid=$!
 main=$(wait_window "Tobelu")
 sleep 1                       # the sample is learned right after the window shows
