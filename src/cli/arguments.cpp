@@ -17,14 +17,14 @@ constexpr qint64 kSaturated = qint64(1) << 53;
 
 enum class Id { Order, KindsLimit, StatesLimit, Length, NoLineBreaks, Crlf, Seed, Stats, View, Encoding, Help, Version };
 
-struct OptionSpec {
+struct KnownOption {
     const char *longName;
     char shortName;  // 0 when there is none
     bool takesValue;
     Id id;
 };
 
-constexpr std::array<OptionSpec, 12> kOptions{{
+constexpr std::array<KnownOption, 12> kOptions{{
     {"order", 'n', true, Id::Order},
     {"kinds-limit", 0, true, Id::KindsLimit},
     {"states-limit", 0, true, Id::StatesLimit},
@@ -39,20 +39,20 @@ constexpr std::array<OptionSpec, 12> kOptions{{
     {"version", 0, false, Id::Version},
 }};
 
-const OptionSpec *findLong(QStringView name)
+const KnownOption *findLong(QStringView name)
 {
-    for (const OptionSpec &spec : kOptions) {
-        if (name == QLatin1String(spec.longName))
-            return &spec;
+    for (const KnownOption &option : kOptions) {
+        if (name == QLatin1String(option.longName))
+            return &option;
     }
     return nullptr;
 }
 
-const OptionSpec *findShort(QChar name)
+const KnownOption *findShort(QChar name)
 {
-    for (const OptionSpec &spec : kOptions) {
-        if (spec.shortName != 0 && name == QLatin1Char(spec.shortName))
-            return &spec;
+    for (const KnownOption &option : kOptions) {
+        if (option.shortName != 0 && name == QLatin1Char(option.shortName))
+            return &option;
     }
     return nullptr;
 }
@@ -138,36 +138,36 @@ private:
     {
         const qsizetype equals = arg.indexOf(QLatin1Char('='));
         const QString name = arg.left(equals < 0 ? arg.size() : equals);
-        const OptionSpec *spec = findLong(QStringView(name).sliced(2));
-        if (!spec)
+        const KnownOption *option = findLong(QStringView(name).sliced(2));
+        if (!option)
             return fail(CliTexts::kUnknownOption.arg(name));
-        if (!spec->takesValue) {
+        if (!option->takesValue) {
             if (equals >= 0)
                 return fail(CliTexts::kValueNotTaken.arg(name));
-            return apply(*spec, name, QString());
+            return apply(*option, name, QString());
         }
         if (equals >= 0)
-            return apply(*spec, name, arg.mid(equals + 1));
-        valueFromNext(*spec, name);
+            return apply(*option, name, arg.mid(equals + 1));
+        valueFromNext(*option, name);
     }
 
     void shortOption(const QString &arg)
     {
         const QString name = arg.left(2);
-        const OptionSpec *spec = findShort(arg.at(1));
-        if (!spec)
+        const KnownOption *option = findShort(arg.at(1));
+        if (!option)
             return fail(CliTexts::kUnknownOption.arg(name));
         if (arg.size() > 2)
-            return apply(*spec, name, arg.mid(2));
-        valueFromNext(*spec, name);
+            return apply(*option, name, arg.mid(2));
+        valueFromNext(*option, name);
     }
 
-    void valueFromNext(const OptionSpec &spec, const QString &name)
+    void valueFromNext(const KnownOption &option, const QString &name)
     {
         if (i_ + 1 >= args_.size())
             return fail(CliTexts::kValueMissing.arg(name));
         ++i_;
-        apply(spec, name, args_.at(i_));
+        apply(option, name, args_.at(i_));
     }
 
     void badValue(const QString &name, const QString &value, const QString &wanted)
@@ -175,10 +175,10 @@ private:
         fail(CliTexts::kBadValue.arg(name, value, wanted));
     }
 
-    void apply(const OptionSpec &spec, const QString &name, const QString &value)
+    void apply(const KnownOption &option, const QString &name, const QString &value)
     {
         CliOptions &o = result_.options;
-        switch (spec.id) {
+        switch (option.id) {
         case Id::Order: {
             const std::optional<qint64> n = wholeNumber(value);
             if (!n || *n < 1 || *n > kMaxOrder)
@@ -190,7 +190,7 @@ private:
         case Id::StatesLimit: {
             if (!wholeNumber(value))
                 return badValue(name, value, CliTexts::kLimitNotWhole);
-            (spec.id == Id::KindsLimit ? o.kindsLimit : o.statesLimit) = value;
+            (option.id == Id::KindsLimit ? o.kindsLimit : o.statesLimit) = value;
             break;
         }
         case Id::Length: {
