@@ -31,7 +31,7 @@ GenerateResult Generate(ModelStore &model, int length, bool lineBreaks, RandomSo
     GenerateResult result;
     int state = 1;
     PackedKey key = model.startPackedKey();
-    int recordEndAge = 0; // how many more steps a Chr(1) stays in the key
+    PlainKeyTracker plainKey;
     QChar lastChar;       // drawn by the last completed step
     model.gCancel = false;
     // Lets the user interface run, then takes a cancel that it brought.
@@ -65,12 +65,7 @@ GenerateResult Generate(ModelStore &model, int length, bool lineBreaks, RandomSo
         key = model.nextPackedKey(key, ch);
         // Between keys without Chr(1) the state that learning remembered for
         // the transition is the one a lookup of the new key gives.
-        const bool plainBefore = recordEndAge == 0;
-        if (ch == ModelStore::kRecordEnd)
-            recordEndAge = model.gDim;
-        else if (recordEndAge > 0)
-            --recordEndAge;
-        const int known = plainBefore && recordEndAge == 0 ? remembered : 0;
+        const int known = plainKey.step(ch, model.gDim) ? remembered : 0;
         state = known != 0 ? known : model.findPackedKey(key);
         lastChar = ch;
         ++result.steps;

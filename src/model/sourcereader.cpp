@@ -196,7 +196,7 @@ public:
         key_ = model_.startPackedKey();
         state_ = 0;
         leadsTo_ = nullptr;
-        recordEndAge_ = 0;
+        plainKey_ = PlainKeyTracker();
         if (progress_)
             progress_->started();
         model_.gCancel = false;
@@ -247,13 +247,8 @@ private:
         std::uint16_t *next = nullptr;
         if (!counted(model_.countTransition(state_, c, &next)))
             return false;
-        const bool plainBefore = recordEndAge_ == 0;
-        if (ch == ModelStore::kRecordEnd)
-            recordEndAge_ = model_.gDim;
-        else if (recordEndAge_ > 0)
-            --recordEndAge_;
         key_ = model_.nextPackedKey(key_, ch);
-        leadsTo_ = plainBefore && recordEndAge_ == 0 ? next : nullptr;
+        leadsTo_ = plainKey_.step(ch, model_.gDim) ? next : nullptr;
         state_ = leadsTo_ ? *leadsTo_ : 0;
         return true;
     }
@@ -361,7 +356,7 @@ private:
     PackedKey key_ = 0;
     int state_ = 0;                       // the state of key_, 0 while not known
     std::uint16_t *leadsTo_ = nullptr;    // where the last transition keeps the state it leads to, if it may
-    int recordEndAge_ = 0;                // how many more steps a Chr(1) stays in key_
+    PlainKeyTracker plainKey_;            // whether key_ and the key before it hold Chr(1)
     QString chunk_;
 };
 
