@@ -20,6 +20,26 @@ std::uint64_t hashKey(PackedKey key)
     return h ^ (h >> 32);
 }
 
+// A hint that the line holding `p` will be read soon.
+inline void prefetch(const void *p)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
+// How far ahead learning's fast path fetches what a character will need,
+// and the most characters it plans at once.
+constexpr qsizetype kFetchAhead = 32;
+constexpr qsizetype kRunMax = 2048;
+// A run that may add states and kinds is planned only when at least this
+// many counts are certain to be taken; otherwise every count is checked.
+constexpr qsizetype kRunMin = 32;
+// The fast path keeps the states of keys of up to this many characters.
+constexpr int kCachedOrderMax = 4;
+
 PackedKey packAt(const QChar *chars, int length)
 {
     PackedKey key = 0;
@@ -135,11 +155,12 @@ private:
         }
     }
 
-    // Doubles the table, reading the keys back from the list.
+    // Doubles the table, reading the keys back from the list. The new one
+    // is made before the old one is given up.
     void grow(const QChar *chars)
     {
-        std::vector<Slot> old = std::move(slots_);
-        slots_.assign(std::max<std::size_t>(64, old.size() * 2), Slot{});
+        std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2), Slot{});
+        slots_.swap(old);
         const std::size_t mask = slots_.size() - 1;
         for (const Slot &slot : old) {
             if (slot.position == 0)
@@ -177,6 +198,45 @@ public:
 
     std::size_t size() const { return used_; }
     const std::vector<Entry> &slots() const { return slots_; }
+
+    // What a probe reads, copied out so that a loop keeps it in registers.
+    // Valid until the table grows or is cleared, and only while it is not
+    // empty. Entries added through it are told to the table with added().
+    struct View {
+        Entry *data;
+        std::size_t mask;
+        int shift;
+
+        // Where the probe for `key` starts.
+        std::size_t slotOf(std::uint32_t key) const { return std::size_t((key * 2654435769u) >> shift) & mask; }
+        void prefetchSlot(std::size_t slot) const { prefetch(data + slot); }
+        // The entry of `key`, probing from `slot` (slotOf(key)), added when
+        // missing (then `*added` grows by 1); the room must have been
+        // reserved.
+        Entry *findOrAddAt(std::uint32_t key, std::size_t slot, std::size_t *added) const
+        {
+            for (std::size_t i = slot;; i = (i + 1) & mask) {
+                Entry &e = data[i];
+                if (e.key == key)
+                    return &e;
+                if (e.key == 0) {
+                    e.key = key;
+                    ++*added;
+                    return &e;
+                }
+            }
+        }
+    };
+    View view() { return View{data_, mask_, shift_}; }
+    void added(std::size_t entries) { used_ += entries; }
+
+    // Makes room for `more` entries, so that as many adds need no growth;
+    // may throw bad_alloc.
+    void reserve(std::size_t more)
+    {
+        while ((used_ + more + 1) * 2 > slots_.size())
+            grow();
+    }
 
     Entry *find(std::uint32_t key)
     {
@@ -216,6 +276,7 @@ public:
     {
         slots_.clear();
         slots_.shrink_to_fit();
+        data_ = nullptr;
         used_ = 0;
         mask_ = 0;
         shift_ = 32;
@@ -224,14 +285,17 @@ public:
 private:
     std::size_t slotOf(std::uint32_t key) const { return std::size_t((key * 2654435769u) >> shift_) & mask_; }
 
+    // Doubles the table. The new one is made before the old one is given
+    // up, so that a failed allocation leaves the table as it was.
     void grow()
     {
-        std::vector<Entry> old = std::move(slots_);
-        const std::size_t capacity = std::max<std::size_t>(1024, old.size() * 2);
-        slots_.assign(capacity, Entry{});
+        const std::size_t capacity = std::max<std::size_t>(1024, slots_.size() * 2);
+        std::vector<Entry> bigger(capacity, Entry{});
+        slots_.swap(bigger);
+        data_ = slots_.data();
         mask_ = capacity - 1;
         shift_ = 32 - countBits(capacity);
-        for (const Entry &e : old) {
+        for (const Entry &e : bigger) {
             if (e.key == 0)
                 continue;
             std::size_t i = slotOf(e.key);
@@ -250,9 +314,120 @@ private:
     }
 
     std::vector<Entry> slots_;
+    Entry *data_ = nullptr;
     std::size_t used_ = 0;
     std::size_t mask_ = 0;
     int shift_ = 32;
+};
+
+// The states of keys without Chr(1) of up to four characters, each as
+// FindStatue gives it, for learning's fast path. Such a key names one state
+// for good once the states list holds it: the list only grows, and a record
+// added later cannot come before the key's first occurrence. The cache is
+// emptied with the list and when the order changes.
+//
+// It is complete while it holds every such key of the list: from a list of
+// a start record alone, for as long as every record added is of a key of N
+// characters (whose one window without Chr(1) is the key itself). A key it
+// does not hold is then not in the list at all.
+//
+// Open addressing with linear probing; state 0 marks an empty slot.
+class ModelStore::StateCache {
+public:
+    struct Slot {
+        std::uint64_t key = 0;
+        std::uint32_t state = 0; // 0: empty
+        std::uint32_t unused = 0;
+    };
+
+    // What a lookup reads, copied out so that a loop keeps it in registers.
+    // Valid until the cache grows or is emptied.
+    struct View {
+        const Slot *data;
+        std::size_t mask;
+        int shift;
+
+        std::size_t slotOf(std::uint64_t key) const { return std::size_t((key * 0x9E3779B97F4A7C15ull) >> shift); }
+        void prefetchKey(std::uint64_t key) const { prefetch(data + slotOf(key)); }
+        // The state of `key`, or 0 when it is not cached.
+        int find(std::uint64_t key) const
+        {
+            for (std::size_t i = slotOf(key);; i = (i + 1) & mask) {
+                const Slot &slot = data[i];
+                if (slot.state == 0)
+                    return 0;
+                if (slot.key == key)
+                    return int(slot.state);
+            }
+        }
+    };
+
+    bool made() const { return !slots_.empty(); }
+    // Makes the first slots; may throw bad_alloc.
+    void make()
+    {
+        if (slots_.empty())
+            grow();
+    }
+    View view() const { return View{slots_.data(), mask_, shift_}; }
+
+    void clear(bool complete)
+    {
+        slots_.clear();
+        slots_.shrink_to_fit();
+        used_ = 0;
+        mask_ = 0;
+        shift_ = 64;
+        complete_ = complete;
+    }
+
+    bool complete() const { return complete_; }
+    void setIncomplete() { complete_ = false; }
+
+    int find(std::uint64_t key) const { return made() ? view().find(key) : 0; }
+
+    // Caches `key` when it is not cached yet; may throw bad_alloc.
+    void add(std::uint64_t key, int state)
+    {
+        if (find(key) != 0)
+            return;
+        if ((used_ + 1) * 2 > slots_.size())
+            grow();
+        const View v = view();
+        std::size_t i = v.slotOf(key);
+        while (slots_[i].state != 0)
+            i = (i + 1) & mask_;
+        slots_[i] = Slot{key, std::uint32_t(state), 0};
+        ++used_;
+    }
+
+private:
+    // Doubles the table; a failed allocation leaves it as it was.
+    void grow()
+    {
+        const std::size_t capacity = std::max<std::size_t>(1024, slots_.size() * 2);
+        std::vector<Slot> old(capacity, Slot{});
+        slots_.swap(old);
+        mask_ = capacity - 1;
+        shift_ = 64;
+        for (std::size_t c = capacity; c > 1; c >>= 1)
+            --shift_;
+        const View v = view();
+        for (const Slot &slot : old) {
+            if (slot.state == 0)
+                continue;
+            std::size_t i = v.slotOf(slot.key);
+            while (slots_[i].state != 0)
+                i = (i + 1) & mask_;
+            slots_[i] = slot;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+    std::size_t mask_ = 0;
+    int shift_ = 64;
+    bool complete_ = false;
 };
 
 // The counted cells grouped by row in ascending column order, with the
@@ -279,6 +454,7 @@ ModelStore::ModelStore()
     , allWindows_(std::make_unique<WindowIndex>(false))
     , transitions_(std::make_unique<TransitionTable>())
     , allocationLimit_(defaultAllocationLimit)
+    , stateCache_(std::make_unique<StateCache>())
 {
     resetLists();
 }
@@ -375,11 +551,29 @@ int ModelStore::FindStatue(const QString &key) const
 
 int ModelStore::AddStatue(const QString &key)
 {
-    statueList_ += key;
+    return appendRecord(key.constData(), key.size());
+}
+
+int ModelStore::appendRecord(const QChar *key, qsizetype length)
+{
+    statueList_.append(key, length);
     statueList_ += kRecordEnd;
     plainWindows_->extend(statueList_);
     allWindows_->extend(statueList_);
-    return stateCount();
+    const int state = stateCount();
+    if (stateCache_->complete()) {
+        // The record's one window without Chr(1), if it has one, is its key.
+        if (stateCacheOrder_ != gDim || length != gDim || state > kIndexMax) {
+            stateCache_->setIncomplete();
+        } else if (std::find(key, key + length, kRecordEnd) == key + length) {
+            try {
+                stateCache_->add(std::uint64_t(packAt(key, int(length))), state);
+            } catch (const std::bad_alloc &) {
+                stateCache_->setIncomplete();
+            }
+        }
+    }
+    return state;
 }
 
 int ModelStore::AddString(QChar ch)
@@ -418,6 +612,7 @@ ModelStore::CountResult ModelStore::countTransition(int s, int c, std::uint16_t 
         }
         ++e->count;
         ++total;
+        countBound_ = std::max<int>(countBound_, total);
         rows_.reset();
         if (nextState)
             *nextState = &e->next;
@@ -454,6 +649,7 @@ ModelStore::TableResult ModelStore::InitTable()
     rows_.reset();
     tablesMade_ = false;
     nextStatesOrder_ = gDim;
+    countBound_ = 0;
     if (allocationLimit_ >= 0 && nominalTableBytes() > allocationLimit_) {
         gStatueMax = kFallbackStatueMax;
         gStringMax = kFallbackStringMax;
@@ -472,6 +668,7 @@ void ModelStore::resetLists()
     kindIndex_[kLineFeed.unicode()] = 1;
     plainWindows_->reset();
     allWindows_->reset();
+    resetStateCache();
 }
 
 ModelStore::TableResult ModelStore::InitSource()
@@ -529,7 +726,294 @@ int ModelStore::findPackedKey(PackedKey key) const
 
 int ModelStore::addPackedKey(PackedKey key)
 {
-    return AddStatue(unpackKey(key));
+    QChar chars[kMaxPackedLength];
+    for (int i = 0; i < gDim; ++i, key >>= kBitsPerChar)
+        chars[i] = QChar(char16_t(key & 0xFFFF));
+    return appendRecord(chars, gDim);
+}
+
+void ModelStore::resetStateCache()
+{
+    // Complete from a list that holds a start record alone, of any order:
+    // N line feeds are then its one key without Chr(1), if it holds one.
+    const qsizetype length = statueList_.size() - 1;
+    const bool startRecordOnly = length >= 1 && statueList_.at(length) == kRecordEnd
+                                 && std::all_of(statueList_.cbegin(), statueList_.cbegin() + length,
+                                                [](QChar ch) { return ch == kLineFeed; });
+    stateCache_->clear(startRecordOnly && gDim <= kCachedOrderMax);
+    stateCacheOrder_ = gDim;
+    if (stateCache_->complete() && length >= gDim) {
+        try {
+            stateCache_->add(std::uint64_t(startPackedKey()), 1);
+        } catch (const std::bad_alloc &) {
+            stateCache_->setIncomplete();
+        }
+    }
+}
+
+LearnCursor ModelStore::startCursor() const
+{
+    LearnCursor cursor;
+    cursor.key = startPackedKey();
+    return cursor;
+}
+
+qsizetype ModelStore::learnText(QStringView text, LearnCursor &cursor, CountResult *stop)
+{
+    const QChar *chars = text.data();
+    const qsizetype n = text.size();
+    const bool fast = tablesMade_ && gDim <= kCachedOrderMax;
+    if (stateCacheOrder_ != gDim)
+        resetStateCache();
+    qsizetype i = 0;
+    while (i < n) {
+        if (fast && cursor.plainKey.plain()) {
+            bool stopped = false;
+            i += learnRun(chars + i, n - i, cursor, stop, &stopped);
+            if (stopped)
+                return i;
+            if (i == n)
+                break;
+        }
+        if (!learnOne(chars[i], cursor, stop))
+            return i;
+        ++i;
+    }
+    return n;
+}
+
+bool ModelStore::learnOne(QChar ch, LearnCursor &cursor, CountResult *stop)
+{
+    if (cursor.state == 0) {
+        const bool cached = cursor.plainKey.plain() && gDim <= kCachedOrderMax;
+        cursor.state = cached ? plainStateOf(std::uint64_t(cursor.key)) : findPackedKey(cursor.key);
+        if (cursor.state == 0)
+            cursor.state = addPackedKey(cursor.key);
+        if (cursor.leadsTo && cursor.state <= kIndexMax)
+            *cursor.leadsTo = std::uint16_t(cursor.state);
+    }
+    int c = FindString(ch);
+    if (c == 0)
+        c = AddString(ch);
+    std::uint16_t *next = nullptr;
+    const CountResult result = countTransition(cursor.state, c, &next);
+    if (result != CountResult::Counted) {
+        *stop = result;
+        return false;
+    }
+    cursor.key = nextPackedKey(cursor.key, ch);
+    cursor.leadsTo = cursor.plainKey.step(ch, gDim) ? next : nullptr;
+    cursor.state = cursor.leadsTo ? *cursor.leadsTo : 0;
+    return true;
+}
+
+int ModelStore::plainStateOf(std::uint64_t key)
+{
+    int state = stateCache_->find(key);
+    if (state != 0 || stateCache_->complete())
+        return state;
+    state = findPackedKey(PackedKey(key));
+    if (state != 0 && state <= kIndexMax) {
+        try {
+            stateCache_->add(key, state);
+        } catch (const std::bad_alloc &) {
+            // Only the fast path misses it.
+        }
+    }
+    return state;
+}
+
+qsizetype ModelStore::learnRun(const QChar *chars, qsizetype n, LearnCursor &cursor, CountResult *stop, bool *stopped)
+{
+    // How much may be planned, and whether the run may add states and kinds:
+    // only when none of its counts can be refused, since what it adds comes
+    // before its counts.
+    qsizetype m = std::min(n, kRunMax);
+    const qsizetype room = kCountMax - 1 - countBound_;
+    qsizetype cellRoom = kRunMax;
+    if (allocationLimit_ >= 0)
+        cellRoom = std::max<qint64>(0, (allocationLimit_ - cellBytes()) / kBytesPerCell);
+    const qsizetype needed = std::min(m, kRunMin);
+    const bool mayAdd = room >= needed && cellRoom >= needed;
+    if (mayAdd)
+        m = std::min({m, qsizetype(room), cellRoom});
+
+    if (nextStatesOrder_ != gDim) {
+        transitions_->forgetNextStates();
+        nextStatesOrder_ = gDim;
+    }
+    std::uint64_t key = std::uint64_t(cursor.key);
+    int state = cursor.state;
+    try {
+        stateCache_->make();
+        // The first key's state, and with it the memory the last count asked
+        // for.
+        if (state == 0) {
+            state = plainStateOf(key);
+            if (state == 0 && mayAdd && stateCount() < gStatueMax)
+                state = addPackedKey(cursor.key);
+            if (state == 0)
+                return 0;
+            if (cursor.leadsTo && state <= kIndexMax)
+                *cursor.leadsTo = std::uint16_t(state);
+            cursor.leadsTo = nullptr;
+            cursor.state = state;
+        }
+        // Room for the run's cells and the states it may add, so that
+        // nothing grows while it counts.
+        transitions_->reserve(std::size_t(m));
+        const std::size_t rows = std::size_t(std::min<qsizetype>(stateCount() + (mayAdd ? m : 0), gStatueMax)) + 1;
+        if (staCount_.size() < rows)
+            staCount_.resize(rows, 0);
+        if (plannedCells_.size() < std::size_t(kRunMax)) {
+            plannedCells_.resize(std::size_t(kRunMax));
+            plannedSlots_.resize(std::size_t(kRunMax));
+        }
+    } catch (const std::bad_alloc &) {
+        return 0;
+    }
+    cursor.leadsTo = nullptr;
+
+    const qsizetype planned = planRun(chars, m, mayAdd, state, &key);
+    if (planned == 0)
+        return 0;
+    const qsizetype counted = mayAdd ? countPlanned<false>(planned, stop) : countPlanned<true>(planned, stop);
+    rows_.reset();
+    if (counted < planned) {
+        *stopped = true;
+        // The cursor stands before the refused character.
+        PackedKey k = cursor.key;
+        for (qsizetype j = 0; j < counted; ++j)
+            k = nextPackedKey(k, chars[j]);
+        cursor.key = k;
+        cursor.state = TransitionTable::stateOf(plannedCells_[std::size_t(counted)]);
+        return counted;
+    }
+    // The last transition remembers the state it leads to, or is told it by
+    // the next lookup.
+    TransitionTable::Entry *last = transitions_->find(plannedCells_[std::size_t(planned - 1)]);
+    cursor.key = PackedKey(key);
+    cursor.leadsTo = &last->next;
+    cursor.state = last->next;
+    return planned;
+}
+
+// The plan of a run: each character's transition, state << 16 | column, and
+// where its probe starts, with the state cache's slot fetched ahead. The
+// plan ends before Chr(1), before anything beyond the limits and, when
+// nothing may be added, before a key or a character not known yet; where
+// something may be added, it is added here, in the order of the text.
+// `state` is the first key's; `*key` ends as the key after the plan.
+qsizetype ModelStore::planRun(const QChar *chars, qsizetype m, bool mayAdd, int state, std::uint64_t *keyAt)
+{
+    const int shiftIn = kBitsPerChar * (gDim - 1);
+    const auto advance = [shiftIn](std::uint64_t k, char16_t u) { return (k >> kBitsPerChar) | (std::uint64_t(u) << shiftIn); };
+    const int *kinds = kindIndex_.data();
+    const int statueMax = gStatueMax;
+    const int stringMax = gStringMax;
+    const TransitionTable::View table = transitions_->view();
+    std::uint32_t *cells = plannedCells_.data();
+    std::uint32_t *slots = plannedSlots_.data();
+    StateCache::View cache = stateCache_->view();
+
+    std::uint64_t key = *keyAt;
+    std::uint64_t ahead = key;
+    for (qsizetype j = 0; j < kFetchAhead && j < m; ++j)
+        ahead = advance(ahead, chars[j].unicode());
+    qsizetype j = 0;
+    try {
+        for (; j < m; ++j) {
+            if (j + kFetchAhead < m) {
+                cache.prefetchKey(ahead);
+                ahead = advance(ahead, chars[j + kFetchAhead].unicode());
+            }
+            const char16_t u = chars[j].unicode();
+            if (u == kRecordEnd.unicode())
+                break;
+            if (j > 0) {
+                state = cache.find(key);
+                if (state == 0) {
+                    state = plainStateOf(key);
+                    if (state == 0) {
+                        if (!mayAdd || stateCount() >= statueMax)
+                            break;
+                        state = addPackedKey(PackedKey(key));
+                    }
+                    cache = stateCache_->view(); // it may have grown
+                }
+            }
+            if (state > statueMax)
+                break;
+            int c = kinds[u];
+            if (c == 0) {
+                if (!mayAdd || kindCount() >= stringMax)
+                    break;
+                c = AddString(QChar(u));
+            }
+            if (c > stringMax)
+                break;
+            const std::uint32_t cell = TransitionTable::keyOf(state, c);
+            cells[j] = cell;
+            slots[j] = std::uint32_t(table.slotOf(cell));
+            key = advance(key, u);
+        }
+    } catch (const std::bad_alloc &) {
+        // What was planned is counted; the next character goes the exact way.
+    }
+    *keyAt = key;
+    return j;
+}
+
+// Counts the planned transitions in order. Unchecked, the plan guarantees
+// that no count is refused; checked, every count is tested as
+// countTransition() tests it, and the first one refused ends the run.
+template <bool kChecked>
+qsizetype ModelStore::countPlanned(qsizetype n, CountResult *stop)
+{
+    const std::uint32_t *cells = plannedCells_.data();
+    const std::uint32_t *slots = plannedSlots_.data();
+    const TransitionTable::View table = transitions_->view();
+    std::int16_t *totals = staCount_.data();
+    for (qsizetype j = 0; j < kFetchAhead && j < n; ++j)
+        table.prefetchSlot(slots[j]);
+    std::size_t added = 0;
+    int bound = countBound_;
+    qsizetype j = 0;
+    for (; j < n; ++j) {
+        if (j + kFetchAhead < n)
+            table.prefetchSlot(slots[j + kFetchAhead]);
+        const std::uint32_t cell = cells[j];
+        std::int16_t &total = totals[TransitionTable::stateOf(cell)];
+        TransitionTable::Entry *e;
+        if constexpr (kChecked) {
+            if (total >= kCountMax) {
+                *stop = CountResult::CountLimit;
+                break;
+            }
+            e = transitions_->find(cell);
+            if (e) {
+                if (e->count >= kCountMax) {
+                    *stop = CountResult::CountLimit;
+                    break;
+                }
+            } else {
+                if (allocationLimit_ >= 0 && cellBytes() + qint64(added + 1) * kBytesPerCell > allocationLimit_) {
+                    *stop = CountResult::OutOfMemory;
+                    break;
+                }
+                e = table.findOrAddAt(cell, slots[j], &added);
+            }
+        } else {
+            e = table.findOrAddAt(cell, slots[j], &added);
+        }
+        ++e->count;
+        bound = std::max<int>(bound, ++total);
+        if (j + 1 < n)
+            e->next = std::uint16_t(TransitionTable::stateOf(cells[j + 1]));
+    }
+    transitions_->added(added);
+    countBound_ = bound;
+    return j;
 }
 
 QString ModelStore::invariantViolation() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,8 @@
 // oldest character in the lowest 16 bits. Only keys of the order in force
 // are packed; the order tells how many units are in use.
 using PackedKey = unsigned __int128;
+
+struct LearnCursor;
 
 // The one character-level state-transition model of the program.
 //
@@ -91,6 +94,23 @@ public:
     // every later visit. The pointer stays valid until the next count; the
     // memories are forgotten when the order changes.
     CountResult countTransition(int s, int c, std::uint16_t **nextState = nullptr);
+
+    // Learns the characters of `text` in order from where `cursor` stands,
+    // each exactly as if learned alone: the state of the key looked up, and
+    // added when new; the character looked up in the kinds list, and added
+    // when new; the transition counted; the key moved on by the character.
+    // Returns how many characters were counted. When that is fewer than all,
+    // `*stop` says why the next one was refused; the cursor then stands
+    // before it.
+    //
+    // Runs of characters between keys without Chr(1) (up to order 4) take a
+    // faster path: their states come from a cache of the states of such
+    // keys, all of a run's lookups are made before its counts, and the
+    // memory the counts need is fetched ahead, so that the characters do not
+    // wait for each other. A run is planned so that no count in it can be
+    // refused; where one might be (a count close to 32767, the allocation
+    // limit), the run adds nothing and checks every count.
+    qsizetype learnText(QStringView text, LearnCursor &cursor, CountResult *stop);
 
     // The last N - 1 characters of `key` followed by `ch`; `ch` alone for N = 1.
     QString NextKey(const QString &key, QChar ch) const;
@@ -176,6 +196,9 @@ public:
     }
     int findPackedKey(PackedKey key) const;
     int addPackedKey(PackedKey key);
+    // Where learning starts a source: the start state's key, its state to be
+    // looked up.
+    LearnCursor startCursor() const;
 
     // What one counted cell takes.
     static constexpr qint64 kBytesPerCell = 8;
@@ -183,7 +206,26 @@ public:
 private:
     class WindowIndex;
     class TransitionTable;
+    class StateCache;
     struct Rows;
+
+    // learnText() for one character: the exact steps, with every check.
+    bool learnOne(QChar ch, LearnCursor &cursor, CountResult *stop);
+    // learnText() for a run that starts at a key without Chr(1); returns how
+    // many characters it counted, possibly none. `*stopped` is set when a
+    // count was refused.
+    qsizetype learnRun(const QChar *chars, qsizetype n, LearnCursor &cursor, CountResult *stop, bool *stopped);
+    qsizetype planRun(const QChar *chars, qsizetype m, bool mayAdd, int state, std::uint64_t *key);
+    template <bool kChecked>
+    qsizetype countPlanned(qsizetype n, CountResult *stop);
+    // The state of `key` (without Chr(1)) from the cache, or from the states
+    // list, which is then cached; 0 when the list does not hold it.
+    int plainStateOf(std::uint64_t key);
+    // Appends a record of `key` and Chr(1); returns the new state's index.
+    int appendRecord(const QChar *key, qsizetype length);
+    // Empties the state cache for the current order, and tells whether it
+    // starts complete.
+    void resetStateCache();
 
     void resetLists();
     const Rows &rows() const;
@@ -201,6 +243,11 @@ private:
     mutable std::unique_ptr<Rows> rows_; // the cells by row, made when first needed
     qint64 allocationLimit_ = -1;
     int nextStatesOrder_ = 0; // the order of the keys whose states the transitions remember
+    std::unique_ptr<StateCache> stateCache_;
+    int stateCacheOrder_ = 0;  // the order of the keys in the state cache
+    int countBound_ = 0;       // the largest count of a state
+    std::vector<std::uint32_t> plannedCells_; // a run's transitions: state << 16 | column
+    std::vector<std::uint32_t> plannedSlots_; // and where each one's probe starts
     bool tablesMade_ = false;
 };
 
@@ -222,6 +269,18 @@ public:
         return plainBefore && age_ == 0;
     }
 
+    // True when the key holds no Chr(1).
+    bool plain() const { return age_ == 0; }
+
 private:
     int age_ = 0; // how many more steps a Chr(1) stays in the key
+};
+
+// Where learning stands between characters: the key of the last N
+// characters and what is known of its state.
+struct LearnCursor {
+    PackedKey key = 0;
+    int state = 0;                    // the state of key, 0 while not known
+    std::uint16_t *leadsTo = nullptr; // where the last transition keeps the state it leads to, if it may
+    PlainKeyTracker plainKey;         // whether key and the key before it hold Chr(1)
 };

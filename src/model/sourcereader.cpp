@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -20,6 +21,9 @@ constexpr qint64 kDetectionReach = qint64(16) << 20;
 // even when learning stops within them.
 constexpr qsizetype kLineLookahead = 1024;
 constexpr int kPreviewStored = 100;
+// How many decoded characters are learned together at most, when nothing
+// asks for them sooner.
+constexpr qsizetype kPendingChars = 8192;
 constexpr int kPreviewShown = 80;
 constexpr qint64 kBlockBytes = 128;
 constexpr qint64 kBlocksPerProgressPoint = 5;
@@ -193,10 +197,7 @@ public:
         if (encoding_ == SourceEncoding::Utf8 && QByteArrayView(reader_.data(), reader_.available()).startsWith(kUtf8Bom))
             reader_.skip(kUtf8Bom.size());
 
-        key_ = model_.startPackedKey();
-        state_ = 0;
-        leadsTo_ = nullptr;
-        plainKey_ = PlainKeyTracker();
+        cursor_ = model_.startCursor();
         if (progress_)
             progress_->started();
         model_.gCancel = false;
@@ -206,18 +207,24 @@ public:
         while (!model_.gCancel) {
             if (reader_.atEnd())
                 break;
-            if (!learnLine()) {
+            if (!readLine()) {
                 stopped = true;
                 break;
             }
             const qint64 position = reader_.position();
             if ((position / kBlockBytes) % kBlocksPerProgressPoint == 1 && progress_) {
+                if (!learnPending()) {
+                    stopped = true;
+                    break;
+                }
                 progress_->setPercent(learnPercent(position, length));
                 progress_->processEvents();
                 if (progress_->cancelRequested())
                     model_.gCancel = true;
             }
         }
+        if (!stopped && !learnPending())
+            stopped = true;
         if (!stopped) {
             if (model_.gCancel && !reader_.atEnd())
                 result_.outcome = LearnResult::Outcome::Cancelled;
@@ -226,31 +233,40 @@ public:
     }
 
 private:
-    // Learns one character; false when learning has to stop (the outcome is
-    // set). A key without Chr(1) is the key of exactly one state, so between
-    // two such keys the state reached is the same every time: the transition
-    // remembers it once it has been looked up, and learning follows it from
-    // then on. A key that holds Chr(1) can match across the end of a record,
-    // where one index stands for several keys: it is always looked up.
-    bool step(QChar ch)
+    // The decoded characters wait in `pending_`, line ends as line feeds,
+    // and are learned together: at a progress point, when enough have come,
+    // and before anything else ends the source. A line is counted in gTotal
+    // once all of its characters were learned, even when its line feed is
+    // refused, and the preview ends with the line in which learning stopped.
+    struct PendingLine {
+        qsizetype lineFeedAt;     // where the line's line feed is in pending_
+        qint64 length;            // the line's characters, pieces learned before included
+        qsizetype previewLength;  // the preview's length once the line was read
+    };
+
+    // Learns the pending characters; false when learning has to stop (the
+    // outcome is set).
+    bool learnPending()
     {
-        if (state_ == 0) {
-            state_ = model_.findPackedKey(key_);
-            if (state_ == 0)
-                state_ = model_.addPackedKey(key_);
-            if (leadsTo_ && state_ <= ModelStore::kIndexMax)
-                *leadsTo_ = std::uint16_t(state_);
+        if (pending_.isEmpty())
+            return true;
+        ModelStore::CountResult stop = ModelStore::CountResult::Counted;
+        const qsizetype learned = model_.learnText(pending_, cursor_, &stop);
+        const bool all = learned == pending_.size();
+        for (const PendingLine &line : lines_) {
+            if (learned < line.lineFeedAt) {
+                result_.preview.truncate(line.previewLength);
+                break;
+            }
+            model_.gTotal += line.length + 1;
+            if (learned == line.lineFeedAt) {
+                result_.preview.truncate(line.previewLength);
+                break;
+            }
         }
-        int c = model_.FindString(ch);
-        if (c == 0)
-            c = model_.AddString(ch);
-        std::uint16_t *next = nullptr;
-        if (!counted(model_.countTransition(state_, c, &next)))
-            return false;
-        key_ = model_.nextPackedKey(key_, ch);
-        leadsTo_ = plainKey_.step(ch, model_.gDim) ? next : nullptr;
-        state_ = leadsTo_ ? *leadsTo_ : 0;
-        return true;
+        pending_.clear();
+        lines_.clear();
+        return all || counted(stop);
     }
 
     bool counted(ModelStore::CountResult r)
@@ -272,27 +288,29 @@ private:
         return false;
     }
 
+    // Decodes `bytes` onto the pending characters; returns how many bytes
+    // were used.
     qsizetype decode(QByteArrayView bytes, bool final)
     {
-        chunk_.clear();
-        return encoding_ == SourceEncoding::Utf8 ? utf8DecodeAppend(bytes, chunk_, final)
-                                                 : Cp932::decodeAppend(bytes, chunk_, final);
+        return encoding_ == SourceEncoding::Utf8 ? utf8DecodeAppend(bytes, pending_, final)
+                                                 : Cp932::decodeAppend(bytes, pending_, final);
     }
 
-    // Reads and learns one line and its line end; false when learning stops.
-    bool learnLine()
+    // Reads one line and its line end onto the pending characters; false
+    // when learning stops.
+    bool readLine()
     {
         reader_.fill(kLineLookahead);
         if (reader_.failed())
-            return readFailed();
+            return learnPending() && readFailed();
         if (reader_.available() == 0) {
             // The test said there was more, but the read found the end.
-            result_.outcome = LearnResult::Outcome::EndOfFile;
+            if (learnPending())
+                result_.outcome = LearnResult::Outcome::EndOfFile;
             return false;
         }
 
         const bool previewOpen = result_.preview.size() < kPreviewStored;
-        qint64 lineLength = 0;
         for (;;) {
             const char *data = reader_.data();
             const qsizetype n = reader_.available();
@@ -300,14 +318,11 @@ private:
             while (end < n && data[end] != '\r' && data[end] != '\n')
                 ++end;
             const bool lineEnds = end < n;
+            const qsizetype before = pending_.size();
             const qsizetype used = decode(QByteArrayView(data, end), lineEnds || reader_.eof());
             if (previewOpen && result_.preview.size() < kPreviewStored)
-                result_.preview += QStringView(chunk_).left(kPreviewStored - result_.preview.size());
-            for (QChar ch : std::as_const(chunk_)) {
-                if (!step(ch))
-                    return false;
-            }
-            lineLength += chunk_.size();
+                result_.preview += QStringView(pending_).sliced(before).left(kPreviewStored - result_.preview.size());
+            lineLength_ += pending_.size() - before;
             reader_.skip(used);
             if (lineEnds) {
                 const bool cr = *reader_.data() == '\r';
@@ -322,12 +337,16 @@ private:
             }
             if (reader_.eof())
                 break;
+            if (pending_.size() >= kPendingChars && !learnPending())
+                return false;
             reader_.refill();
             if (reader_.failed())
-                return readFailed();
+                return learnPending() && readFailed();
         }
-        model_.gTotal += lineLength + 1;
-        return step(ModelStore::kLineFeed);
+        lines_.push_back(PendingLine{pending_.size(), lineLength_, result_.preview.size()});
+        pending_ += ModelStore::kLineFeed;
+        lineLength_ = 0;
+        return pending_.size() < kPendingChars || learnPending();
     }
 
     bool readFailed()
@@ -341,10 +360,10 @@ private:
     // always character 1.
     void flush()
     {
-        for (int i = 1; i < model_.gDim; ++i) {
-            if (!step(ModelStore::kLineFeed))
-                return;
-        }
+        const QString lineFeeds(model_.gDim - 1, ModelStore::kLineFeed);
+        ModelStore::CountResult stop = ModelStore::CountResult::Counted;
+        if (model_.learnText(lineFeeds, cursor_, &stop) < lineFeeds.size())
+            counted(stop);
     }
 
     ModelStore &model_;
@@ -353,11 +372,10 @@ private:
     ProgressReporter *progress_;
     SourceEncoding encoding_;
     LearnResult &result_;
-    PackedKey key_ = 0;
-    int state_ = 0;                       // the state of key_, 0 while not known
-    std::uint16_t *leadsTo_ = nullptr;    // where the last transition keeps the state it leads to, if it may
-    PlainKeyTracker plainKey_;            // whether key_ and the key before it hold Chr(1)
-    QString chunk_;
+    LearnCursor cursor_;
+    QString pending_;
+    std::vector<PendingLine> lines_;
+    qint64 lineLength_ = 0; // characters of the line being read so far
 };
 
 } // namespace
