@@ -863,8 +863,10 @@ qsizetype ModelStore::learnRun(const QChar *chars, qsizetype n, LearnCursor &cur
         // nothing grows while it counts.
         transitions_->reserve(std::size_t(m));
         const std::size_t rows = std::size_t(std::min<qsizetype>(stateCount() + (mayAdd ? m : 0), gStatueMax)) + 1;
-        if (staCount_.size() < rows)
+        if (staCount_.size() < rows) {
             staCount_.resize(rows, 0);
+            rows_.reset(); // made for fewer states
+        }
         if (plannedCells_.size() < std::size_t(kRunMax)) {
             plannedCells_.resize(std::size_t(kRunMax));
             plannedSlots_.resize(std::size_t(kRunMax));
