@@ -867,16 +867,14 @@ qsizetype ModelStore::learnRun(const QChar *chars, qsizetype n, LearnCursor &cur
             staCount_.resize(rows, 0);
             rows_.reset(); // made for fewer states
         }
-        if (plannedCells_.size() < std::size_t(kRunMax)) {
+        if (plannedCells_.size() < std::size_t(kRunMax))
             plannedCells_.resize(std::size_t(kRunMax));
-            plannedSlots_.resize(std::size_t(kRunMax));
-        }
     } catch (const std::bad_alloc &) {
         return 0;
     }
     cursor.leadsTo = nullptr;
 
-    const qsizetype planned = planRun(chars, m, mayAdd, state, &key);
+    const qsizetype planned = mayAdd ? planRun<true>(chars, m, state, &key) : planRun<false>(chars, m, state, &key);
     if (planned == 0)
         return 0;
     const qsizetype counted = mayAdd ? countPlanned<false>(planned, stop) : countPlanned<true>(planned, stop);
@@ -900,22 +898,21 @@ qsizetype ModelStore::learnRun(const QChar *chars, qsizetype n, LearnCursor &cur
     return planned;
 }
 
-// The plan of a run: each character's transition, state << 16 | column, and
-// where its probe starts, with the state cache's slot fetched ahead. The
-// plan ends before Chr(1), before anything beyond the limits and, when
-// nothing may be added, before a key or a character not known yet; where
-// something may be added, it is added here, in the order of the text.
-// `state` is the first key's; `*key` ends as the key after the plan.
-qsizetype ModelStore::planRun(const QChar *chars, qsizetype m, bool mayAdd, int state, std::uint64_t *keyAt)
+// The plan of a run: each character's transition, state << 16 | column,
+// with the state cache's slot fetched ahead. The plan ends before Chr(1),
+// before anything beyond the limits and, when nothing may be added, before
+// a key or a character not known yet; where something may be added, it is
+// added here, in the order of the text. `state` is the first key's; `*key`
+// ends as the key after the plan.
+template <bool kMayAdd>
+qsizetype ModelStore::planRun(const QChar *chars, qsizetype m, int state, std::uint64_t *keyAt)
 {
     const int shiftIn = kBitsPerChar * (gDim - 1);
     const auto advance = [shiftIn](std::uint64_t k, char16_t u) { return (k >> kBitsPerChar) | (std::uint64_t(u) << shiftIn); };
     const int *kinds = kindIndex_.data();
     const int statueMax = gStatueMax;
     const int stringMax = gStringMax;
-    const TransitionTable::View table = transitions_->view();
     std::uint32_t *cells = plannedCells_.data();
-    std::uint32_t *slots = plannedSlots_.data();
     StateCache::View cache = stateCache_->view();
 
     std::uint64_t key = *keyAt;
@@ -930,33 +927,23 @@ qsizetype ModelStore::planRun(const QChar *chars, qsizetype m, bool mayAdd, int 
                 ahead = advance(ahead, chars[j + kFetchAhead].unicode());
             }
             const char16_t u = chars[j].unicode();
-            if (u == kRecordEnd.unicode())
+            if (u == kRecordEnd.unicode()) [[unlikely]]
                 break;
             if (j > 0) {
                 state = cache.find(key);
-                if (state == 0) {
-                    state = plainStateOf(key);
-                    if (state == 0) {
-                        if (!mayAdd || stateCount() >= statueMax)
-                            break;
-                        state = addPackedKey(PackedKey(key));
-                    }
+                if (state == 0) [[unlikely]] {
+                    state = stateNotCached(key, kMayAdd);
                     cache = stateCache_->view(); // it may have grown
                 }
             }
-            if (state > statueMax)
+            if (state == 0 || state > statueMax) [[unlikely]]
                 break;
             int c = kinds[u];
-            if (c == 0) {
-                if (!mayAdd || kindCount() >= stringMax)
-                    break;
+            if (c == 0 && kMayAdd && kindCount() < stringMax) [[unlikely]]
                 c = AddString(QChar(u));
-            }
-            if (c > stringMax)
+            if (c == 0 || c > stringMax) [[unlikely]]
                 break;
-            const std::uint32_t cell = TransitionTable::keyOf(state, c);
-            cells[j] = cell;
-            slots[j] = std::uint32_t(table.slotOf(cell));
+            cells[j] = TransitionTable::keyOf(state, c);
             key = advance(key, u);
         }
     } catch (const std::bad_alloc &) {
@@ -966,6 +953,14 @@ qsizetype ModelStore::planRun(const QChar *chars, qsizetype m, bool mayAdd, int 
     return j;
 }
 
+int ModelStore::stateNotCached(std::uint64_t key, bool mayAdd)
+{
+    const int state = plainStateOf(key);
+    if (state != 0 || !mayAdd || stateCount() >= gStatueMax)
+        return state;
+    return addPackedKey(PackedKey(key));
+}
+
 // Counts the planned transitions in order. Unchecked, the plan guarantees
 // that no count is refused; checked, every count is tested as
 // countTransition() tests it, and the first one refused ends the run.
@@ -973,17 +968,16 @@ template <bool kChecked>
 qsizetype ModelStore::countPlanned(qsizetype n, CountResult *stop)
 {
     const std::uint32_t *cells = plannedCells_.data();
-    const std::uint32_t *slots = plannedSlots_.data();
     const TransitionTable::View table = transitions_->view();
     std::int16_t *totals = staCount_.data();
     for (qsizetype j = 0; j < kFetchAhead && j < n; ++j)
-        table.prefetchSlot(slots[j]);
+        table.prefetchSlot(table.slotOf(cells[j]));
     std::size_t added = 0;
     int bound = countBound_;
     qsizetype j = 0;
     for (; j < n; ++j) {
         if (j + kFetchAhead < n)
-            table.prefetchSlot(slots[j + kFetchAhead]);
+            table.prefetchSlot(table.slotOf(cells[j + kFetchAhead]));
         const std::uint32_t cell = cells[j];
         std::int16_t &total = totals[TransitionTable::stateOf(cell)];
         TransitionTable::Entry *e;
@@ -1003,10 +997,10 @@ qsizetype ModelStore::countPlanned(qsizetype n, CountResult *stop)
                     *stop = CountResult::OutOfMemory;
                     break;
                 }
-                e = table.findOrAddAt(cell, slots[j], &added);
+                e = table.findOrAddAt(cell, table.slotOf(cell), &added);
             }
         } else {
-            e = table.findOrAddAt(cell, slots[j], &added);
+            e = table.findOrAddAt(cell, table.slotOf(cell), &added);
         }
         ++e->count;
         bound = std::max<int>(bound, ++total);

@@ -215,7 +215,11 @@ private:
     // many characters it counted, possibly none. `*stopped` is set when a
     // count was refused.
     qsizetype learnRun(const QChar *chars, qsizetype n, LearnCursor &cursor, CountResult *stop, bool *stopped);
-    qsizetype planRun(const QChar *chars, qsizetype m, bool mayAdd, int state, std::uint64_t *key);
+    template <bool kMayAdd>
+    qsizetype planRun(const QChar *chars, qsizetype m, int state, std::uint64_t *key);
+    // The state of a key without Chr(1) that the cache does not hold: from
+    // the list, or added when `mayAdd` and the limit allows; 0 otherwise.
+    int stateNotCached(std::uint64_t key, bool mayAdd);
     template <bool kChecked>
     qsizetype countPlanned(qsizetype n, CountResult *stop);
     // The state of `key` (without Chr(1)) from the cache, or from the states
@@ -247,7 +251,6 @@ private:
     int stateCacheOrder_ = 0;  // the order of the keys in the state cache
     int countBound_ = 0;       // the largest count of a state
     std::vector<std::uint32_t> plannedCells_; // a run's transitions: state << 16 | column
-    std::vector<std::uint32_t> plannedSlots_; // and where each one's probe starts
     bool tablesMade_ = false;
 };
 
