@@ -856,9 +856,11 @@ qsizetype ModelStore::learnRun(const QChar *chars, qsizetype n, LearnCursor &cur
                 return 0;
             if (cursor.leadsTo && state <= kIndexMax)
                 *cursor.leadsTo = std::uint16_t(state);
-            cursor.leadsTo = nullptr;
             cursor.state = state;
         }
+        // The memory holds the state now; the pointer to it may not survive
+        // the room made next.
+        cursor.leadsTo = nullptr;
         // Room for the run's cells and the states it may add, so that
         // nothing grows while it counts.
         transitions_->reserve(std::size_t(m));
@@ -872,7 +874,6 @@ qsizetype ModelStore::learnRun(const QChar *chars, qsizetype n, LearnCursor &cur
     } catch (const std::bad_alloc &) {
         return 0;
     }
-    cursor.leadsTo = nullptr;
 
     const qsizetype planned = mayAdd ? planRun<true>(chars, m, state, &key) : planRun<false>(chars, m, state, &key);
     if (planned == 0)

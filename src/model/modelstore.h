@@ -284,6 +284,9 @@ private:
 struct LearnCursor {
     PackedKey key = 0;
     int state = 0;                    // the state of key, 0 while not known
-    std::uint16_t *leadsTo = nullptr; // where the last transition keeps the state it leads to, if it may
+    // Where the last transition keeps the state it leads to, if it may; valid
+    // until the transitions' table grows, which learnText() does only once
+    // the memory holds the state.
+    std::uint16_t *leadsTo = nullptr;
     PlainKeyTracker plainKey;         // whether key and the key before it hold Chr(1)
 };
