@@ -20,6 +20,8 @@ private Q_SLOTS:
     void init();
     void randomSources_data();
     void randomSources();
+    void longLines_data();
+    void longLines();
 
 private:
     std::unique_ptr<TempFiles> files_;
@@ -170,6 +172,51 @@ void tst_ModelAgreement::randomSources()
         QVERIFY2(walkedDifferently.isEmpty(),
                  qPrintable(walkedDifferently + QStringLiteral("; round %1, sources%2").arg(round).arg(learned)));
     }
+}
+
+void tst_ModelAgreement::longLines_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<int>("statueMax");
+    QTest::addColumn<QString>("letters");
+    QTest::addColumn<int>("lineLength");
+    // Lines longer than learning takes in at once, and many short ones
+    // after them; learning stops at a limit, at a count of 32767 or not at
+    // all, inside a line or at its end.
+    QTest::newRow("order1_count_limit_inside_a_long_line") << 1 << 32767 << QStringLiteral("ab") << 30000;
+    QTest::newRow("order2_count_limit_among_short_lines") << 2 << 32767 << QStringLiteral("a") << 7;
+    QTest::newRow("order2_states_limit_inside_a_long_line") << 2 << 40 << QStringLiteral("abcdefg") << 20000;
+    QTest::newRow("order3_completed") << 3 << 32767 << QStringLiteral("abc ") << 12000;
+    QTest::newRow("order4_states_limit_among_short_lines") << 4 << 300 << QStringLiteral("abcd") << 30;
+}
+
+void tst_ModelAgreement::longLines()
+{
+    QFETCH(int, order);
+    QFETCH(int, statueMax);
+    QFETCH(QString, letters);
+    QFETCH(int, lineLength);
+    QRandomGenerator rng(quint32(order * 7 + lineLength));
+    QString text;
+    while (text.size() < 90000) {
+        for (int i = 0; i < lineLength; ++i)
+            text += letters.at(rng.bounded(int(letters.size())));
+        text += rng.bounded(2) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    }
+    ModelStore model;
+    PlainModel plain;
+    resetModel(model, order, statueMax, kLargeLimit);
+    plain.order = order;
+    plain.statueMax = statueMax;
+    plain.stringMax = kLargeLimit;
+    plain.initSource();
+    const LearnResult result = learnText(model, *files_, text);
+    QString secondEntry;
+    const PlainModel::Outcome outcome = plain.learn(text, &secondEntry);
+    const QString learnedDifferently = learnDifference(result, outcome, secondEntry);
+    QVERIFY2(learnedDifferently.isEmpty(), qPrintable(learnedDifferently));
+    const QString difference = modelDifference(model, plain);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 QTEST_GUILESS_MAIN(tst_ModelAgreement)
