@@ -81,6 +81,16 @@ QList<float> randomNumbers(QRandomGenerator &rng, int count)
     return numbers;
 }
 
+// Both models emptied, with the same order and limits.
+void resetBoth(ModelStore &model, PlainModel &plain, int order, int statueMax, int stringMax)
+{
+    resetModel(model, order, statueMax, stringMax);
+    plain.order = order;
+    plain.statueMax = statueMax;
+    plain.stringMax = stringMax;
+    plain.initSource();
+}
+
 QString shown(const QString &text)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
@@ -129,11 +139,7 @@ void tst_ModelAgreement::randomSources()
     for (int round = 0; round < kTextsPerRow; ++round) {
         ModelStore model;
         PlainModel plain;
-        resetModel(model, order, statueMax, stringMax);
-        plain.order = order;
-        plain.statueMax = statueMax;
-        plain.stringMax = stringMax;
-        plain.initSource();
+        resetBoth(model, plain, order, statueMax, stringMax);
 
         QString learned;
         for (int source = 1; source <= sources; ++source) {
@@ -205,11 +211,7 @@ void tst_ModelAgreement::longLines()
     }
     ModelStore model;
     PlainModel plain;
-    resetModel(model, order, statueMax, kLargeLimit);
-    plain.order = order;
-    plain.statueMax = statueMax;
-    plain.stringMax = kLargeLimit;
-    plain.initSource();
+    resetBoth(model, plain, order, statueMax, kLargeLimit);
     const LearnResult result = learnText(model, *files_, text);
     QString secondEntry;
     const PlainModel::Outcome outcome = plain.learn(text, &secondEntry);
