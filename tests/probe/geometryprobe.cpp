@@ -69,9 +69,11 @@ class GeometryProbePlugin : public QGenericPlugin {
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "geometryprobe.json")
 
 public:
-    QObject *create(const QString &, const QString &specification) override
+    // Qt passes what follows the plugin's name in -plugin: the path of the
+    // report.
+    QObject *create(const QString &, const QString &reportPath) override
     {
-        return new GeometryProbe(specification);
+        return new GeometryProbe(reportPath);
     }
 };
 
