@@ -51,11 +51,10 @@ void agree(const QString &difference, const char *where)
 // The characters learning reads from `bytes` in `encoding`.
 QString decoded(const QByteArray &bytes, SourceEncoding encoding)
 {
-    static const QByteArray byteOrderMark("\xEF\xBB\xBF");
     if (encoding != SourceEncoding::Utf8)
         return Cp932::decode(bytes);
     QString text;
-    utf8DecodeAppend(bytes.startsWith(byteOrderMark) ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes), text);
+    utf8DecodeAppend(bytes.startsWith(kUtf8Bom) ? QByteArrayView(bytes).sliced(kUtf8Bom.size()) : QByteArrayView(bytes), text);
     return text;
 }
 

@@ -47,6 +47,9 @@ std::int16_t code(QChar ch);
 // off (and that more data might complete) rather than at an ill-formed one.
 qsizetype utf8WellFormedLength(QByteArrayView bytes, bool *cutOff);
 
+// The byte-order mark that may open a UTF-8 file.
+inline constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF", 3);
+
 // True when `bytes` is well-formed UTF-8. A sequence cut off by the end of
 // the data counts as well-formed when `allowTruncatedEnd` is true.
 bool isValidUtf8(QByteArrayView bytes, bool allowTruncatedEnd);

@@ -8,8 +8,6 @@
 
 namespace {
 
-const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
-
 // True at a code unit that is half of a surrogate pair without its other half.
 bool isLoneSurrogate(const QString &text, qsizetype i)
 {
@@ -60,7 +58,7 @@ QByteArray encodeText(const QString &text, TextEncoding encoding)
     case TextEncoding::Utf8:
         return utf8(text);
     case TextEncoding::Utf8WithBom:
-        return kUtf8Bom + utf8(text);
+        return kUtf8Bom.toByteArray() + utf8(text);
     }
     return QByteArray();
 }

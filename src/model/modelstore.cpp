@@ -20,6 +20,15 @@ std::uint64_t hashKey(PackedKey key)
     return h ^ (h >> 32);
 }
 
+// How many bits index a table of `capacity` slots, a power of two.
+int countBits(std::size_t capacity)
+{
+    int bits = 0;
+    while ((std::size_t(1) << bits) < capacity)
+        ++bits;
+    return bits;
+}
+
 // A hint that the line holding `p` will be read soon.
 inline void prefetch(const void *p)
 {
@@ -305,14 +314,6 @@ private:
         }
     }
 
-    static int countBits(std::size_t capacity)
-    {
-        int bits = 0;
-        while ((std::size_t(1) << bits) < capacity)
-            ++bits;
-        return bits;
-    }
-
     std::vector<Entry> slots_;
     Entry *data_ = nullptr;
     std::size_t used_ = 0;
@@ -389,16 +390,18 @@ public:
     // Caches `key` when it is not cached yet; may throw bad_alloc.
     void add(std::uint64_t key, int state)
     {
-        if (find(key) != 0)
-            return;
         if ((used_ + 1) * 2 > slots_.size())
             grow();
-        const View v = view();
-        std::size_t i = v.slotOf(key);
-        while (slots_[i].state != 0)
-            i = (i + 1) & mask_;
-        slots_[i] = Slot{key, std::uint32_t(state), 0};
-        ++used_;
+        for (std::size_t i = view().slotOf(key);; i = (i + 1) & mask_) {
+            Slot &slot = slots_[i];
+            if (slot.state == 0) {
+                slot = Slot{key, std::uint32_t(state), 0};
+                ++used_;
+                return;
+            }
+            if (slot.key == key)
+                return;
+        }
     }
 
 private:
@@ -409,9 +412,7 @@ private:
         std::vector<Slot> old(capacity, Slot{});
         slots_.swap(old);
         mask_ = capacity - 1;
-        shift_ = 64;
-        for (std::size_t c = capacity; c > 1; c >>= 1)
-            --shift_;
+        shift_ = 64 - countBits(capacity);
         const View v = view();
         for (const Slot &slot : old) {
             if (slot.state == 0)
@@ -585,15 +586,20 @@ int ModelStore::AddString(QChar ch)
     return int(stringList_.size());
 }
 
+void ModelStore::forgetNextStatesOfAnotherOrder()
+{
+    if (nextStatesOrder_ == gDim)
+        return;
+    // The states remembered were those of keys of another length.
+    transitions_->forgetNextStates();
+    nextStatesOrder_ = gDim;
+}
+
 ModelStore::CountResult ModelStore::countTransition(int s, int c, std::uint16_t **nextState)
 {
     if (!tablesMade_ || s < 1 || c < 1 || s > gStatueMax || c > gStringMax)
         return CountResult::LimitOverrun;
-    if (nextStatesOrder_ != gDim) {
-        // The states remembered were those of keys of another length.
-        transitions_->forgetNextStates();
-        nextStatesOrder_ = gDim;
-    }
+    forgetNextStatesOfAnotherOrder();
     try {
         if (std::size_t(s) >= staCount_.size())
             staCount_.resize(std::size_t(s) + 1, 0);
@@ -838,10 +844,7 @@ qsizetype ModelStore::learnRun(const QChar *chars, qsizetype n, LearnCursor &cur
     if (mayAdd)
         m = std::min({m, qsizetype(room), cellRoom});
 
-    if (nextStatesOrder_ != gDim) {
-        transitions_->forgetNextStates();
-        nextStatesOrder_ = gDim;
-    }
+    forgetNextStatesOfAnotherOrder();
     std::uint64_t key = std::uint64_t(cursor.key);
     int state = cursor.state;
     try {
@@ -878,7 +881,9 @@ qsizetype ModelStore::learnRun(const QChar *chars, qsizetype n, LearnCursor &cur
     const qsizetype planned = mayAdd ? planRun<true>(chars, m, state, &key) : planRun<false>(chars, m, state, &key);
     if (planned == 0)
         return 0;
-    const qsizetype counted = mayAdd ? countPlanned<false>(planned, stop) : countPlanned<true>(planned, stop);
+    std::uint16_t *lastNext = nullptr;
+    const qsizetype counted = mayAdd ? countPlanned<false>(planned, stop, &lastNext)
+                                     : countPlanned<true>(planned, stop, &lastNext);
     rows_.reset();
     if (counted < planned) {
         *stopped = true;
@@ -892,10 +897,9 @@ qsizetype ModelStore::learnRun(const QChar *chars, qsizetype n, LearnCursor &cur
     }
     // The last transition remembers the state it leads to, or is told it by
     // the next lookup.
-    TransitionTable::Entry *last = transitions_->find(plannedCells_[std::size_t(planned - 1)]);
     cursor.key = PackedKey(key);
-    cursor.leadsTo = &last->next;
-    cursor.state = last->next;
+    cursor.leadsTo = lastNext;
+    cursor.state = *lastNext;
     return planned;
 }
 
@@ -966,7 +970,7 @@ int ModelStore::stateNotCached(std::uint64_t key, bool mayAdd)
 // that no count is refused; checked, every count is tested as
 // countTransition() tests it, and the first one refused ends the run.
 template <bool kChecked>
-qsizetype ModelStore::countPlanned(qsizetype n, CountResult *stop)
+qsizetype ModelStore::countPlanned(qsizetype n, CountResult *stop, std::uint16_t **lastNext)
 {
     const std::uint32_t *cells = plannedCells_.data();
     const TransitionTable::View table = transitions_->view();
@@ -1007,6 +1011,7 @@ qsizetype ModelStore::countPlanned(qsizetype n, CountResult *stop)
         bound = std::max<int>(bound, ++total);
         if (j + 1 < n)
             e->next = std::uint16_t(TransitionTable::stateOf(cells[j + 1]));
+        *lastNext = &e->next;
     }
     transitions_->added(added);
     countBound_ = bound;

@@ -220,8 +220,13 @@ private:
     // The state of a key without Chr(1) that the cache does not hold: from
     // the list, or added when `mayAdd` and the limit allows; 0 otherwise.
     int stateNotCached(std::uint64_t key, bool mayAdd);
+    // Counts the first `n` planned transitions; `*lastNext` is where the last
+    // one counted remembers the state it leads to.
     template <bool kChecked>
-    qsizetype countPlanned(qsizetype n, CountResult *stop);
+    qsizetype countPlanned(qsizetype n, CountResult *stop, std::uint16_t **lastNext);
+    // Forgets the states that transitions remember when they were of keys of
+    // another order.
+    void forgetNextStatesOfAnotherOrder();
     // The state of `key` (without Chr(1)) from the cache, or from the states
     // list, which is then cached; 0 when the list does not hold it.
     int plainStateOf(std::uint64_t key);

@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -29,17 +30,10 @@ constexpr qint64 kBlockBytes = 128;
 constexpr qint64 kBlocksPerProgressPoint = 5;
 constexpr qint64 kPercentPerBlock = 12800;
 
-const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
 
-bool hasNonAscii(QByteArrayView bytes, qsizetype *at)
+bool hasNonAscii(QByteArrayView bytes)
 {
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (static_cast<unsigned char>(bytes[i]) >= 0x80) {
-            *at = i;
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) >= 0x80; });
 }
 
 // Reads the device through a buffer and keeps the read position.
@@ -118,8 +112,7 @@ public:
         }
         bool cutOff = false;
         const qsizetype wellFormed = utf8WellFormedLength(bytes, &cutOff);
-        qsizetype at = 0;
-        nonAscii_ = nonAscii_ || hasNonAscii(bytes.first(wellFormed), &at);
+        nonAscii_ = nonAscii_ || hasNonAscii(bytes.first(wellFormed));
         if (wellFormed < bytes.size() && !cutOff)
             invalid_ = true;
         else
