@@ -881,9 +881,7 @@ qsizetype ModelStore::learnRun(const QChar *chars, qsizetype n, LearnCursor &cur
     const qsizetype planned = mayAdd ? planRun<true>(chars, m, state, &key) : planRun<false>(chars, m, state, &key);
     if (planned == 0)
         return 0;
-    std::uint16_t *lastNext = nullptr;
-    const qsizetype counted = mayAdd ? countPlanned<false>(planned, stop, &lastNext)
-                                     : countPlanned<true>(planned, stop, &lastNext);
+    const qsizetype counted = mayAdd ? countPlanned<false>(planned, stop) : countPlanned<true>(planned, stop);
     rows_.reset();
     if (counted < planned) {
         *stopped = true;
@@ -897,9 +895,10 @@ qsizetype ModelStore::learnRun(const QChar *chars, qsizetype n, LearnCursor &cur
     }
     // The last transition remembers the state it leads to, or is told it by
     // the next lookup.
+    TransitionTable::Entry *last = transitions_->find(plannedCells_[std::size_t(planned - 1)]);
     cursor.key = PackedKey(key);
-    cursor.leadsTo = lastNext;
-    cursor.state = *lastNext;
+    cursor.leadsTo = &last->next;
+    cursor.state = last->next;
     return planned;
 }
 
@@ -970,7 +969,7 @@ int ModelStore::stateNotCached(std::uint64_t key, bool mayAdd)
 // that no count is refused; checked, every count is tested as
 // countTransition() tests it, and the first one refused ends the run.
 template <bool kChecked>
-qsizetype ModelStore::countPlanned(qsizetype n, CountResult *stop, std::uint16_t **lastNext)
+qsizetype ModelStore::countPlanned(qsizetype n, CountResult *stop)
 {
     const std::uint32_t *cells = plannedCells_.data();
     const TransitionTable::View table = transitions_->view();
@@ -1011,7 +1010,6 @@ qsizetype ModelStore::countPlanned(qsizetype n, CountResult *stop, std::uint16_t
         bound = std::max<int>(bound, ++total);
         if (j + 1 < n)
             e->next = std::uint16_t(TransitionTable::stateOf(cells[j + 1]));
-        *lastNext = &e->next;
     }
     transitions_->added(added);
     countBound_ = bound;

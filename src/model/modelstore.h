@@ -220,10 +220,8 @@ private:
     // The state of a key without Chr(1) that the cache does not hold: from
     // the list, or added when `mayAdd` and the limit allows; 0 otherwise.
     int stateNotCached(std::uint64_t key, bool mayAdd);
-    // Counts the first `n` planned transitions; `*lastNext` is where the last
-    // one counted remembers the state it leads to.
     template <bool kChecked>
-    qsizetype countPlanned(qsizetype n, CountResult *stop, std::uint16_t **lastNext);
+    qsizetype countPlanned(qsizetype n, CountResult *stop);
     // Forgets the states that transitions remember when they were of keys of
     // another order.
     void forgetNextStatesOfAnotherOrder();
