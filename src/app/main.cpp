@@ -1,6 +1,7 @@
 // Tobelu, the window program: every argument is a file to learn at start-up.
 // --help and --version, alone, print and end before any window is made.
 #include "app/usagetext.h"
+#include "common/messages.h"
 #include "common/version.h"
 #include "shell/frmmain.h"
 #include "widgets/programicon.h"
@@ -58,7 +59,8 @@ int printText(const char *text)
 {
     if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0)
         return 0;
-    std::fprintf(stderr, "%s(%s)\n", kWriteFailed, std::strerror(errno));
+    const int error = errno;
+    std::fprintf(stderr, "tobelu: %s(%s)\n", Messages::kStdoutWriteFailed.toUtf8().constData(), std::strerror(error));
     return 1;
 }
 

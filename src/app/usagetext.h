@@ -14,4 +14,3 @@ constexpr char kUsageText[] =
     "  0  正常に終了した\n"
     "  1  使い方やバージョンを標準出力に書き出せなかった\n";
 
-constexpr char kWriteFailed[] = "tobelu: 標準出力に書き出せません。";

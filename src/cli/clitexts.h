@@ -64,6 +64,5 @@ inline const QString kFolder = QStringLiteral("フォルダです");
 inline const QString kDenied = QStringLiteral("読み取りが許可されていません");
 
 inline const QString kStandardInputName = QStringLiteral("-");
-inline const QString kStdoutWriteFailed = QStringLiteral("標準出力に書き出せません。");
 
 } // namespace CliTexts

@@ -137,7 +137,7 @@ int main(int argc, char *argv[])
         if (out.flush())
             return status;
         if (out.error() != EPIPE)
-            printMessage(CliTexts::kStdoutWriteFailed + QLatin1Char('(') + systemText(out.error()) + QLatin1Char(')'));
+            printMessage(Messages::kStdoutWriteFailed + QLatin1Char('(') + systemText(out.error()) + QLatin1Char(')'));
         return kExitFailed;
     };
 

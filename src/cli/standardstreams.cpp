@@ -1,8 +1,7 @@
 #include "cli/standardstreams.h"
 
 #include "cli/clitexts.h"
-
-#include <QRegularExpression>
+#include "common/messages.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -28,10 +27,7 @@ bool OutputStream::flush()
 
 QString oneLine(const QString &text)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\r|\\n"));
-    QString line = text;
-    line.replace(lineBreak, QString());
-    return line;
+    return Messages::withLineFeeds(text).remove(QLatin1Char('\n'));
 }
 
 void printMessage(const QString &text)

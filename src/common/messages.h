@@ -11,6 +11,8 @@ namespace Messages {
 inline const QString kAppTitle = QStringLiteral("Tobelu");
 
 // Learning a source.
+// Both programs: writing --help or --version, or the text, failed.
+inline const QString kStdoutWriteFailed = QStringLiteral("標準出力に書き出せません。");
 inline const QString kOpenFailed = QStringLiteral("このファイルは開けません。"); // + CR LF + path
 inline const QString kLimitOverrun = QStringLiteral("設定の上限をオーバーしました。\r読み込みを中止します。");
 inline const QString kCountLimit = QStringLiteral("出現回数が上限の 32767 に達しました。\r読み込みを中止します。");
