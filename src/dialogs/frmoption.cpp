@@ -3,6 +3,7 @@
 #include "common/messages.h"
 #include "common/numbertext.h"
 #include "model/modelstore.h"
+#include "widgets/controls.h"
 #include "widgets/platform.h"
 #include "widgets/twips.h"
 #include "widgets/uifonts.h"
@@ -48,18 +49,6 @@ constexpr int kOrderColumnLeft[] = {240, 1080};
 constexpr int kOrderRowTop[] = {240, 720, 1200, 1680};
 constexpr int kOrdersPerColumn = 4;
 
-QComboBox *makeLimitCombo(QWidget *parent, const char *name, const QStringList &items)
-{
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(QLatin1String(name));
-    combo->setEditable(true);
-    // The list is fixed: what the user types is read, never added to it,
-    // and never completed into a listed value.
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->setCompleter(nullptr);
-    combo->addItems(items);
-    return combo;
-}
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
 {
@@ -95,19 +84,15 @@ frmOption::frmOption(ModelStore &model, Platform &platform, QWidget *parent)
 
     lblStatic2 = makeLabel(this, "lblStatic2", kKindsLabel);
     Twips::place(lblStatic2, 2520, 240);
-    cboString = makeLimitCombo(this, "cboString", kKindsList);
+    cboString = makeChoiceCombo(this, "cboString", kKindsList);
     Twips::place(cboString, 2520, 495, 1215, 300);
-    lblStatic2->setBuddy(cboString);
-    // Where the platform names a combo box by its text, the label relation
-    // of the buddy names it.
-    cboString->setAccessibleName(withoutAccessKeys(kKindsLabel));
+    setCaptionOf(lblStatic2, cboString);
 
     lblStatic1 = makeLabel(this, "lblStatic1", kStatesLabel);
     Twips::place(lblStatic1, 4200, 240);
-    cboStatue = makeLimitCombo(this, "cboStatue", kStatesList);
+    cboStatue = makeChoiceCombo(this, "cboStatue", kStatesList);
     Twips::place(cboStatue, 4200, 480, 1215, 300);
-    lblStatic1->setBuddy(cboStatue);
-    cboStatue->setAccessibleName(withoutAccessKeys(kStatesLabel));
+    setCaptionOf(lblStatic1, cboStatue);
 
     lblStatic0 = makeLabel(this, "lblStatic0", kWarning);
     lblStatic0->setWordWrap(true);

@@ -29,7 +29,7 @@ frmWait::frmWait(QWidget *mainWindow)
 
     setFixedSize(Twips::size(this, 2925, 1695));
 
-    lblMes = new QLabel(kMessageAtLoad, this);
+    lblMes = new QLabel(this);
     lblMes->setObjectName(QStringLiteral("lblMes"));
     lblMes->setFont(japaneseFont(11.25));
     Twips::place(lblMes, 120, 180);
@@ -45,8 +45,7 @@ frmWait::frmWait(QWidget *mainWindow)
     pbrPercent->setValue(0);
     pbrPercent->setTextVisible(false);
     Twips::place(pbrPercent, 60, 840, 2775, 255);
-    // A screen reader names the bar by the message above it.
-    pbrPercent->setAccessibleName(lblMes->text());
+    SetText(kMessageAtLoad);
 
     cmdCancel = new QPushButton(kCancelCaption, this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
@@ -59,6 +58,7 @@ void frmWait::SetText(const QString &text)
 {
     lblMes->setText(text);
     lblMes->adjustSize();
+    // A screen reader names the bar by the message above it.
     pbrPercent->setAccessibleName(text);
 }
 

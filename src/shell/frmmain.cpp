@@ -13,6 +13,7 @@
 #include "shell/showhelp.h"
 #include "shell/sourcelistbox.h"
 #include "shell/toolbaricons.h"
+#include "widgets/controls.h"
 #include "widgets/platform.h"
 #include "widgets/programicon.h"
 #include "widgets/twips.h"
@@ -151,8 +152,7 @@ void frmMain::buildControls()
     lblStatic[1] = label(client_, 1);
     rtxtMain = new QPlainTextEdit(client_);
     rtxtMain->setObjectName(QStringLiteral("rtxtMain"));
-    lblStatic[1]->setBuddy(rtxtMain);
-    rtxtMain->setAccessibleName(withoutAccessKeys(lblStatic[1]->text()));
+    setCaptionOf(lblStatic[1], rtxtMain);
     connect(rtxtMain, &QPlainTextEdit::textChanged, this, [this] { SetMakesEnabled(true); });
     // The pane's menu: opened by a right click, its state ends at the point
     // clicked (eventFilter); opened from the keyboard, at the text cursor.
@@ -165,15 +165,9 @@ void frmMain::buildControls()
     buildButtons(0);
     cmdRun->setDefault(true);
     lblStatic[2] = label(picStatic[0], 2);
-    cboLen = new QComboBox(picStatic[0]);
-    cboLen->setObjectName(QStringLiteral("cboLen"));
-    cboLen->setEditable(true);
-    cboLen->setInsertPolicy(QComboBox::NoInsert);
-    cboLen->setCompleter(nullptr);   // "20" stays 20, not the listed 200
-    cboLen->addItems(kLengthChoices);
+    cboLen = makeChoiceCombo(picStatic[0], "cboLen", kLengthChoices);
     cboLen->setEditText(kDefaultLength);
-    lblStatic[2]->setBuddy(cboLen);
-    cboLen->setAccessibleName(withoutAccessKeys(lblStatic[2]->text()));
+    setCaptionOf(lblStatic[2], cboLen);
     connect(cboLen, &QComboBox::editTextChanged, this, [this] { cboLenChanged(); });
     connect(cboLen, &QComboBox::textActivated, this, [this] { cboLenChanged(); });
     chkNoneRet = new QCheckBox(QStringLiteral("改行しない(&P)"), picStatic[0]);
@@ -183,8 +177,7 @@ void frmMain::buildControls()
     auto *sourceList = new SourceListBox(client_);
     lstRead = sourceList;
     lstRead->setObjectName(QStringLiteral("lstRead"));
-    lblStatic[0]->setBuddy(lstRead);
-    lstRead->setAccessibleName(withoutAccessKeys(lblStatic[0]->text()));
+    setCaptionOf(lblStatic[0], lstRead);
     connect(sourceList, &SourceListBox::sourcesDropped, this,
             [this](const DroppedSources &sources) { learnDropped(sources); });
     connect(sourceList, &SourceListBox::rightButtonReleased, this,
