@@ -579,9 +579,15 @@ void frmMain::appendToPane(const QString &text)
 
 QString frmMain::paneText() const
 {
+    return paneText(kCrLf);
+}
+
+QString frmMain::paneText(const QString &lineEnd) const
+{
+    // The document holds a line end as one block separator.
     QString text = rtxtMain->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, kCrLf);
-    text.replace(QChar::LineSeparator, kCrLf);
+    text.replace(QChar::ParagraphSeparator, lineEnd);
+    text.replace(QChar::LineSeparator, lineEnd);
     return text;
 }
 
@@ -597,10 +603,8 @@ void frmMain::showPaneMenu(const QPoint &position, int textPosition)
 
 void frmMain::showStateAt(int textPosition)
 {
-    // The document holds a line end as one block separator: the model's line feed.
-    QString before = rtxtMain->document()->toRawText().left(textPosition);
-    before.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    before.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    // A line end, one position in the pane, is the model's line feed.
+    const QString before = paneText(QStringLiteral("\n")).left(textPosition);
     frmView dlg(model_, this, CharToDisp(stateEndingText(before, model_.gDim)));
     platform_.execDialog(dlg);
 }

@@ -84,6 +84,8 @@ public:
     void appendToPane(const QString &text);
     // The pane's text as it is saved: every line break as CR LF.
     QString paneText() const;
+    // The same with every line break as `lineEnd`.
+    QString paneText(const QString &lineEnd) const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
