@@ -497,35 +497,52 @@ const ModelStore::Rows &ModelStore::rows() const
 {
     if (rows_)
         return *rows_;
+    using Entry = TransitionTable::Entry;
     auto rows = std::make_unique<Rows>();
     const std::size_t stateRows = staCount_.size() + 1;
-    rows->start.assign(stateRows + 1, 0);
-    for (const TransitionTable::Entry &e : transitions_->slots()) {
-        if (e.key != 0)
-            ++rows->start[std::size_t(TransitionTable::stateOf(e.key)) + 1];
+    const std::size_t cells = transitions_->size();
+    // The counted cells in the order of their keys, state << 16 | column:
+    // row by row, each row in column order. They are first taken out of the
+    // table in one pass that does not branch on whether a slot is empty
+    // (which it is at random, a third to seven eighths of the time), then
+    // sorted in two passes of a counting sort, by column and then, keeping
+    // that order, by state.
+    std::vector<Entry> counted(cells + 1); // one more for the last empty slot's write
+    std::size_t taken = 0;
+    for (const Entry &e : transitions_->slots()) {
+        counted[taken] = e;
+        taken += e.key != 0 ? 1 : 0;
     }
+    Q_ASSERT(taken == cells);
+    counted.resize(cells);
+    std::vector<std::uint32_t> columnStart(std::size_t(1) << 16 | 1, 0);
+    rows->start.assign(stateRows + 1, 0);
+    for (const Entry &e : counted) {
+        ++columnStart[std::size_t(TransitionTable::columnOf(e.key)) + 1];
+        ++rows->start[std::size_t(TransitionTable::stateOf(e.key)) + 1];
+    }
+    for (std::size_t c = 1; c < columnStart.size(); ++c)
+        columnStart[c] += columnStart[c - 1];
     for (std::size_t s = 1; s < rows->start.size(); ++s)
         rows->start[s] += rows->start[s - 1];
-    // The entries grouped by state, each group then in column order.
-    std::vector<TransitionTable::Entry> grouped(transitions_->size());
+    std::vector<Entry> byColumn(cells);
+    for (const Entry &e : counted)
+        byColumn[columnStart[std::size_t(TransitionTable::columnOf(e.key))]++] = e;
+    std::vector<Entry> &grouped = counted; // read no more: holds the rows now
     std::vector<std::uint32_t> fill(rows->start.begin(), rows->start.end() - 1);
-    for (const TransitionTable::Entry &e : transitions_->slots()) {
-        if (e.key != 0)
-            grouped[fill[std::size_t(TransitionTable::stateOf(e.key))]++] = e;
-    }
-    rows->cells.resize(grouped.size());
-    rows->next.resize(grouped.size());
-    rows->sums.resize(grouped.size());
+    for (const Entry &e : byColumn)
+        grouped[fill[std::size_t(TransitionTable::stateOf(e.key))]++] = e;
+
+    rows->cells.resize(cells);
+    rows->next.resize(cells);
+    rows->sums.resize(cells);
     for (std::size_t s = 0; s + 1 < rows->start.size(); ++s) {
-        const auto first = grouped.begin() + rows->start[s];
-        const auto last = grouped.begin() + rows->start[s + 1];
-        std::sort(first, last, [](const auto &a, const auto &b) { return a.key < b.key; });
         std::int32_t sum = 0;
-        for (auto e = first; e != last; ++e) {
-            const auto i = std::size_t(e - grouped.begin());
-            rows->cells[i] = Cell{std::uint16_t(TransitionTable::columnOf(e->key)), e->count};
-            rows->next[i] = e->next;
-            rows->sums[i] = (sum += e->count);
+        for (std::size_t i = rows->start[s]; i < rows->start[s + 1]; ++i) {
+            const Entry &e = grouped[i];
+            rows->cells[i] = Cell{std::uint16_t(TransitionTable::columnOf(e.key)), e.count};
+            rows->next[i] = e.next;
+            rows->sums[i] = (sum += e.count);
         }
     }
     rows_ = std::move(rows);
