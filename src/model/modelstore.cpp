@@ -48,20 +48,6 @@ constexpr qsizetype kRunMax = 2048;
 constexpr qsizetype kRunMin = 32;
 // The fast path keeps the states of keys of up to this many characters.
 constexpr int kCachedOrderMax = 4;
-// The size the table of cells and the state cache take when they are half
-// full. Each growth writes a new table on fresh pages and moves every
-// entry, so learning a large source pays for how often they grow: up to a
-// million slots they grow four times at once, half as often as doubling,
-// and are then between an eighth and a half full. Beyond that they double,
-// so that the tables of a large model stay at least a quarter full.
-std::size_t grownCapacity(std::size_t capacity)
-{
-    constexpr std::size_t kFirst = 1024;
-    constexpr std::size_t kQuadrupleBelow = std::size_t(1) << 20;
-    if (capacity == 0)
-        return kFirst;
-    return capacity * (capacity < kQuadrupleBelow ? 4 : 2);
-}
 
 PackedKey packAt(const QChar *chars, int length)
 {
@@ -308,12 +294,11 @@ public:
 private:
     std::size_t slotOf(std::uint32_t key) const { return std::size_t((key * 2654435769u) >> shift_) & mask_; }
 
-    // Makes the table larger (see grownCapacity()). The new one is made
-    // before the old one is given up, so that a failed allocation leaves
-    // the table as it was.
+    // Doubles the table. The new one is made before the old one is given
+    // up, so that a failed allocation leaves the table as it was.
     void grow()
     {
-        const std::size_t capacity = grownCapacity(slots_.size());
+        const std::size_t capacity = std::max<std::size_t>(1024, slots_.size() * 2);
         std::vector<Entry> bigger(capacity, Entry{});
         slots_.swap(bigger);
         data_ = slots_.data();
@@ -420,11 +405,10 @@ public:
     }
 
 private:
-    // Makes the table larger (see grownCapacity()); a failed allocation
-    // leaves it as it was.
+    // Doubles the table; a failed allocation leaves it as it was.
     void grow()
     {
-        const std::size_t capacity = grownCapacity(slots_.size());
+        const std::size_t capacity = std::max<std::size_t>(1024, slots_.size() * 2);
         std::vector<Slot> old(capacity, Slot{});
         slots_.swap(old);
         mask_ = capacity - 1;
