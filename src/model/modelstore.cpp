@@ -488,7 +488,7 @@ const ModelStore::Rows &ModelStore::rows() const
     // The counted cells in the order of their keys, state << 16 | column:
     // row by row, each row in column order. They are first taken out of the
     // table in one pass that does not branch on whether a slot is empty
-    // (which it is at random, a third to seven eighths of the time), then
+    // (which it is at random, half to three quarters of the time), then
     // sorted in two passes of a counting sort, by column and then, keeping
     // that order, by state.
     std::vector<Entry> counted(cells + 1); // one more for the last empty slot's write
@@ -512,7 +512,7 @@ const ModelStore::Rows &ModelStore::rows() const
     std::vector<Entry> byColumn(cells);
     for (const Entry &e : counted)
         byColumn[columnStart[std::size_t(TransitionTable::columnOf(e.key))]++] = e;
-    std::vector<Entry> &grouped = counted; // read no more: holds the rows now
+    std::vector<Entry> grouped = std::move(counted); // its entries are in byColumn now
     std::vector<std::uint32_t> fill(rows->start.begin(), rows->start.end() - 1);
     for (const Entry &e : byColumn)
         grouped[fill[std::size_t(TransitionTable::stateOf(e.key))]++] = e;
