@@ -49,7 +49,6 @@ constexpr int kOrderColumnLeft[] = {240, 1080};
 constexpr int kOrderRowTop[] = {240, 720, 1200, 1680};
 constexpr int kOrdersPerColumn = 4;
 
-
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
 {
     auto *label = new QLabel(text, parent);

@@ -869,9 +869,7 @@ qsizetype ModelStore::learnRun(const QChar *chars, qsizetype n, LearnCursor &cur
         // The first key's state, and with it the memory the last count asked
         // for.
         if (state == 0) {
-            state = plainStateOf(key);
-            if (state == 0 && mayAdd && stateCount() < gStatueMax)
-                state = addPackedKey(cursor.key);
+            state = stateNotCached(key, mayAdd);
             if (state == 0)
                 return 0;
             if (cursor.leadsTo && state <= kIndexMax)

@@ -217,8 +217,8 @@ private:
     qsizetype learnRun(const QChar *chars, qsizetype n, LearnCursor &cursor, CountResult *stop, bool *stopped);
     template <bool kMayAdd>
     qsizetype planRun(const QChar *chars, qsizetype m, int state, std::uint64_t *key);
-    // The state of a key without Chr(1) that the cache does not hold: from
-    // the list, or added when `mayAdd` and the limit allows; 0 otherwise.
+    // The state of a key without Chr(1): from the cache or the list, or
+    // added when `mayAdd` and the limit allows; 0 otherwise.
     int stateNotCached(std::uint64_t key, bool mayAdd);
     template <bool kChecked>
     qsizetype countPlanned(qsizetype n, CountResult *stop);

@@ -22,14 +22,13 @@ constexpr qint64 kDetectionReach = qint64(16) << 20;
 // even when learning stops within them.
 constexpr qsizetype kLineLookahead = 1024;
 constexpr int kPreviewStored = 100;
-// How many decoded characters are learned together at most, when nothing
-// asks for them sooner.
-constexpr qsizetype kPendingChars = 8192;
 constexpr int kPreviewShown = 80;
 constexpr qint64 kBlockBytes = 128;
 constexpr qint64 kBlocksPerProgressPoint = 5;
 constexpr qint64 kPercentPerBlock = 12800;
-
+// How many decoded characters are learned together at most, when nothing
+// asks for them sooner.
+constexpr qsizetype kPendingChars = 8192;
 
 bool hasNonAscii(QByteArrayView bytes)
 {
