@@ -73,6 +73,13 @@ if cli_version=$("$root/bin/tobelu-cli" --version 2>&1) && [[ "$cli_version" == 
 else
   fail "tobelu-cli --version gave \"$cli_version\", expected tobelu-cli and $version"
 fi
+# A generator is never the program a user means for a text file: the entry
+# takes files from the command line, drops and "open with", and claims no type.
+if grep -q '^MimeType=' "$root/share/applications/tobelu.desktop"; then
+  fail "the desktop entry claims file types: $(grep '^MimeType=' "$root/share/applications/tobelu.desktop")"
+else
+  pass "the desktop entry claims no file type"
+fi
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$root/share/applications/tobelu.desktop" && pass "desktop entry is valid" \
     || fail "desktop entry does not validate"

@@ -62,6 +62,8 @@ inline const QString kStateLength = QStringLiteral("状態は %1 文字で指定
 inline const QString kMissing = QStringLiteral("ファイルがありません");
 inline const QString kFolder = QStringLiteral("フォルダです");
 inline const QString kDenied = QStringLiteral("読み取りが許可されていません");
+// A source of no characters, which is not learned.
+inline const QString kEmptySource = QStringLiteral("元文章に文字がありません。");
 
 inline const QString kStandardInputName = QStringLiteral("-");
 

@@ -105,6 +105,12 @@ bool learn(ModelStore &model, const QByteArray &path, SourceEncoding encoding, Q
     QFile source;
     source.open(fd, QIODevice::ReadOnly,
                 file == CliTexts::kStandardInputName ? QFileDevice::DontCloseHandle : QFileDevice::AutoCloseHandle);
+    // A source without a single byte teaches nothing: it is not learned,
+    // so that an empty input never makes up text.
+    if (source.peek(1).isEmpty() && source.atEnd() && source.error() == QFileDevice::NoError) {
+        printMessage(file + QStringLiteral(": ") + CliTexts::kEmptySource);
+        return false;
+    }
     const LearnResult r = LearnSource(model, source, file, nullptr, encoding);
     switch (r.outcome) {
     case LearnResult::Outcome::LimitOverrun:

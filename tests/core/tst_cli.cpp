@@ -177,8 +177,8 @@ void tst_Cli::lineEnds()
     QCOMPARE(r.err, QString());
 
     // An empty text is not followed by a line end.
-    const QString empty = files_->write(QStringLiteral("empty.txt"), QByteArray());
-    const Run nothing = runCli({QStringLiteral("-l"), QStringLiteral("5"), QStringLiteral("--no-line-breaks"), empty});
+    const QString breaks = files_->write(QStringLiteral("breaks.txt"), "\n\n");
+    const Run nothing = runCli({QStringLiteral("-l"), QStringLiteral("5"), QStringLiteral("--no-line-breaks"), breaks});
     QCOMPARE(nothing.status, 0);
     QCOMPARE(nothing.out, QString());
 }
@@ -196,28 +196,35 @@ void tst_Cli::standardInput_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
     const QString info = QStringLiteral("次数 =2　文字種類数 =3  状態数 =4  延べ文字数 =3\n");
-    QTest::newRow("dash") << QStringList{"--stats", "-"} << QStringLiteral(" 1. -\n　.....ab\n") + info;
-    QTest::newRow("no_file_and_not_a_terminal") << QStringList{"--stats"} << QStringLiteral(" 1. -\n　.....ab\n") + info;
+    QTest::newRow("dash") << QStringList{"--stats", "-"} << QStringLiteral(" 1. -\n　.....ab\n") + info << QString();
+    QTest::newRow("no_file_and_not_a_terminal")
+        << QStringList{"--stats"} << QStringLiteral(" 1. -\n　.....ab\n") + info << QString();
     QTest::newRow("dash_between_files")
         << QStringList{"--stats", "%1", "-", "%1"}
         << QStringLiteral(" 1. %1\n　.....ab\n 2. -\n　.....ab\n 3. %1\n　.....ab\n"
-                          "次数 =2　文字種類数 =3  状態数 =4  延べ文字数 =9\n");
+                          "次数 =2　文字種類数 =3  状態数 =4  延べ文字数 =9\n")
+        << QString();
+    // Read to its end by the first: the second holds nothing, is not learned
+    // and makes the status 1.
     QTest::newRow("second_dash_finds_it_read")
-        << QStringList{"--stats", "-", "-"} << QStringLiteral(" 1. -\n　.....ab\n 2. -\n　.....\n") + info;
+        << QStringList{"--stats", "-", "-"} << QStringLiteral(" 1. -\n　.....ab\n") + info
+        << message(QStringLiteral("-: 元文章に文字がありません。"));
     QTest::newRow("dash_after_double_dash") << QStringList{"--stats", "--", "-"}
-                                            << QStringLiteral(" 1. -\n　.....ab\n") + info;
+                                            << QStringLiteral(" 1. -\n　.....ab\n") + info << QString();
 }
 
 void tst_Cli::standardInput()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, out);
+    QFETCH(QString, err);
     Io io;
     io.input = QByteArray("ab");
     const Run r = runCli(withPath(args, ab_), io);
-    QCOMPARE(r.err, QString());
-    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, err);
+    QCOMPARE(r.status, err.isEmpty() ? 0 : 1);
     QCOMPARE(r.out, out.arg(ab_));
 }
 
@@ -270,6 +277,7 @@ void tst_Cli::sourceFailures_data()
     QTest::newRow("other_cause_system_text") << QStringLiteral("loop") << cannotOpen + QLatin1Char('(')
                                                                               + qt_error_string(ELOOP) + QLatin1Char(')');
     QTest::newRow("standard_input_folder") << QStringLiteral("-") << cannotOpen + QStringLiteral("(フォルダです)");
+    QTest::newRow("empty") << QStringLiteral("empty.txt") << QStringLiteral("元文章に文字がありません。");
     QTest::newRow("read_error") << QStringLiteral("/proc/self/mem")
                                 << Messages::kReadError + QLatin1Char('(') + qt_error_string(EIO) + QLatin1Char(')');
 }
@@ -278,6 +286,7 @@ void tst_Cli::sourceFailures()
 {
     QFETCH(QString, name);
     QFETCH(QString, text);
+    files_->write(QStringLiteral("empty.txt"), QByteArray());
     QVERIFY(QDir(files_->path(QString())).mkdir(QStringLiteral("folder")));
     QVERIFY(QFile::link(files_->path(QStringLiteral("loop")), files_->path(QStringLiteral("loop"))));
     const bool asIs = name.isEmpty() || name.startsWith(QLatin1Char('/')) || name == QLatin1String("-");
@@ -357,12 +366,18 @@ void tst_Cli::nothingLearned_data()
     QTest::newRow("missing_and_folder_stats") << QStringList{"--stats", "missing.txt", "."} << 2;
     QTest::newRow("view") << QStringList{"--view", "ab", "missing.txt"} << 1;
     QTest::newRow("length") << QStringList{"-l", "10", "missing.txt"} << 1;
+    // An empty input makes up no text, at any order.
+    QTest::newRow("empty_standard_input") << QStringList{} << 1;
+    QTest::newRow("empty_standard_input_order_1") << QStringList{"-n", "1"} << 1;
+    QTest::newRow("empty_file_order_8") << QStringList{"-n", "8", "empty.txt"} << 1;
+    QTest::newRow("empty_file_and_dash_stats") << QStringList{"--stats", "empty.txt", "-"} << 2;
 }
 
 void tst_Cli::nothingLearned()
 {
     QFETCH(QStringList, args);
     QFETCH(int, messages);
+    files_->write(QStringLiteral("empty.txt"), QByteArray());
     Io io;
     io.workingDirectory = files_->path(QString());
     const Run r = runCli(args, io);
@@ -399,15 +414,6 @@ void tst_Cli::walkFailureAfterTheText()
                         + message(QStringLiteral("ｴﾗｰ発生時文字 : x [AsciiCode 120]"))
                         + message(QStringLiteral("ｴﾗｰ発生時状態 : (\\n)x")));
 
-    // Order 1 with only an empty source: the first step fails, nothing is written.
-    io.input = QByteArray();
-    io.merged = false;
-    const Run first = runCli({QStringLiteral("-n"), QStringLiteral("1")}, io);
-    QCOMPARE(first.status, 1);
-    QCOMPARE(first.out, QString());
-    QVERIFY2(first.err.contains(message(QStringLiteral("ｴﾗｰ発生時文字 :  [AsciiCode 0]"))
-                                + message(QStringLiteral("ｴﾗｰ発生時状態 : "))),
-             qPrintable(first.err));
 }
 
 void tst_Cli::limitsClampedWithMessages_data()
