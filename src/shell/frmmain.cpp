@@ -37,6 +37,8 @@
 #include <QTextDocument>
 #include <QToolBar>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -99,7 +101,6 @@ const Placement kPlacements[] = {
 constexpr int kClientWidth = 7125;
 constexpr int kClientHeight = 6045;
 constexpr double kToolbarHeight = 420;
-constexpr int kToolbarButtons = 10;
 constexpr int kToolbarGapPixels = 8;
 constexpr double kClipBoardFontSize = 8.25;
 
@@ -131,6 +132,7 @@ frmMain::~frmMain() = default;
 
 void frmMain::buildControls()
 {
+    commandControls_.resize(commandTable().size());
     buildMenus();
 
     client_ = new QWidget(this);
@@ -198,30 +200,17 @@ void frmMain::buildControls()
 // The command buttons of panel picStatic(`panel`).
 void frmMain::buildButtons(int panel)
 {
-    struct Button {
-        QPushButton *frmMain::*member;
-        const char *name;
-        const char *caption;
-        int panel;
-        void (frmMain::*command)();
-    };
-    static const Button buttons[] = {
-        {&frmMain::cmdClear, "cmdClear", "文章ｸﾘｱ(&C)", 0, &frmMain::clearText},
-        {&frmMain::cmdSave, "cmdSave", "文章保存(&S)", 0, &frmMain::saveText},
-        {&frmMain::cmdRun, "cmdRun", "文章作成(&M)", 0, &frmMain::makeText},
-        {&frmMain::cmdRead, "cmdRead", "ﾌｧｲﾙから(&A)", 1, &frmMain::readFromFile},
-        {&frmMain::cmdClipBoard, "cmdClipBoard", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞから(&B)", 1, &frmMain::readFromClipboard},
-        {&frmMain::cmdInit, "cmdInit", "初期化(&I)", 1, &frmMain::initialiseSources},
-        {&frmMain::cmdOption, "cmdOption", "設定(&O)", 1, &frmMain::openSettings},
-    };
-    for (const Button &b : buttons) {
-        if (b.panel != panel)
+    const std::vector<MainCommand> &table = commandTable();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const MainCommand &c = table[i];
+        if (!c.button || c.panel != panel)
             continue;
-        auto *button = new QPushButton(QString::fromUtf8(b.caption), picStatic[panel]);
-        button->setObjectName(QLatin1String(b.name));
+        auto *button = new QPushButton(QString::fromUtf8(c.buttonCaption), picStatic[panel]);
+        button->setObjectName(QLatin1String(c.button));
         button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, [this, command = b.command] { (this->*command)(); });
-        this->*b.member = button;
+        connect(button, &QPushButton::clicked, this, [this, run = c.run] { (this->*run)(); });
+        this->*c.buttonMember = button;
+        commandControls_[i].button = button;
     }
 }
 
@@ -242,62 +231,34 @@ void frmMain::placeControls()
 
 void frmMain::buildMenus()
 {
-    enum class Kind { Title, Item, Separator };
-    struct Entry {
-        Kind kind;
-        const char *name;
-        const char *caption;
-        void (frmMain::*command)();
-        QAction **slot;
-    };
-    // Each title is followed by its items.
-    const Entry entries[] = {
-        {Kind::Title, "mnuFile", "ﾌｧｲﾙ(&F)", nullptr, nullptr},
-        {Kind::Item, "mnuEnd", "終了(&X)", &frmMain::endProgram, nullptr},
-        {Kind::Title, "mnuRMakeS", "作成文章(&N)", nullptr, nullptr},
-        {Kind::Item, "mnuMakes1", "作成(&M)", &frmMain::makeText, &mnuMakes[1]},
-        {Kind::Separator, "mnuMakes2", nullptr, nullptr, &mnuMakes[2]},
-        {Kind::Item, "mnuMakes3", "ｸﾘｱ(&C)", &frmMain::clearText, &mnuMakes[3]},
-        {Kind::Item, "mnuMakes4", "保存(&S)", &frmMain::saveText, &mnuMakes[4]},
-        {Kind::Title, "mnuRSourceS", "元文章(&U)", nullptr, nullptr},
-        {Kind::Item, "mnuSourceS1", "ﾌｧｲﾙから読み込み(&A)", &frmMain::readFromFile, &mnuSourceS[1]},
-        {Kind::Item, "mnuSourceS2", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞから読み込み(&B)", &frmMain::readFromClipboard, &mnuSourceS[2]},
-        {Kind::Separator, "mnuSourceS3", nullptr, nullptr, &mnuSourceS[3]},
-        {Kind::Item, "mnuSourceS4", "初期化(&I)", &frmMain::initialiseSources, &mnuSourceS[4]},
-        {Kind::Separator, "mnuSourceS5", nullptr, nullptr, &mnuSourceS[5]},
-        {Kind::Item, "mnuSourceS6", "状態遷移ﾋﾞｭｰｱ(&V)", &frmMain::showViewer, &mnuSourceS[6]},
-        {Kind::Title, "mnuOption", "設定(&O)", nullptr, nullptr},
-        {Kind::Item, "mnuOptionS", "設定(&O)", &frmMain::openSettings, nullptr},
-        {Kind::Title, "mnuRhelp", "ﾍﾙﾌﾟ(&H)", nullptr, nullptr},
-        {Kind::Item, "mnuHelp1", "目次", &frmMain::showHelpContents, &mnuHelp[1]},
-        {Kind::Separator, "mnuHelp2", nullptr, nullptr, &mnuHelp[2]},
-        {Kind::Item, "mnuHelp3", "ﾊﾞｰｼﾞｮﾝ情報(&A)", &frmMain::showVersion, &mnuHelp[3]},
-    };
+    const std::vector<MainCommand> &table = commandTable();
+    for (const MenuTitle &title : menuTitles()) {
+        QMenu *menu = menuBar()->addMenu(QString::fromUtf8(title.caption));
+        menu->setObjectName(QLatin1String(title.name));
+        menu->menuAction()->setObjectName(QLatin1String(title.name));
 
-    QMenu *menu = nullptr;
-    for (const Entry &e : entries) {
-        QAction *action = nullptr;
-        switch (e.kind) {
-        case Kind::Title:
-            menu = menuBar()->addMenu(QString::fromUtf8(e.caption));
-            menu->setObjectName(QLatin1String(e.name));
-            action = menu->menuAction();
-            break;
-        case Kind::Item:
-            action = menu->addAction(QString::fromUtf8(e.caption));
-            connect(action, &QAction::triggered, this, e.command);
-            break;
-        case Kind::Separator:
-            action = menu->addSeparator();
-            break;
+        std::vector<std::size_t> items;
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            if (table[i].menu && std::strcmp(table[i].menu, title.name) == 0)
+                items.push_back(i);
         }
-        action->setObjectName(QLatin1String(e.name));
-        if (e.slot)
-            *e.slot = action;
+        std::stable_sort(items.begin(), items.end(),
+                         [&table](std::size_t a, std::size_t b) { return table[a].menuPlace < table[b].menuPlace; });
+        for (const std::size_t i : items) {
+            const MainCommand &c = table[i];
+            if (c.separatorBefore)
+                menu->addSeparator()->setObjectName(QLatin1String(c.separatorBefore));
+            QAction *action = menu->addAction(QString::fromUtf8(c.menuCaption));
+            action->setObjectName(QLatin1String(c.menuItem));
+            connect(action, &QAction::triggered, this, [this, run = c.run] { (this->*run)(); });
+            if (c.key) {
+                action->setShortcut(QKeySequence(c.key));
+                action->setShortcutContext(Qt::WindowShortcut);
+            }
+            commandControls_[i].menuItem = action;
+        }
     }
     mnuRSourceS = menuBar()->findChild<QMenu *>(QStringLiteral("mnuRSourceS"));
-    mnuHelp[1]->setShortcut(QKeySequence(Qt::Key_F1));
-    mnuHelp[1]->setShortcutContext(Qt::WindowShortcut);
 }
 
 void frmMain::buildToolbar()
@@ -309,33 +270,22 @@ void frmMain::buildToolbar()
     tbrMain->setIconSize(QSize(16, 16));
     tbrMain->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
-    struct Button {
-        int picture;       // 0: no picture
-        const char *tip;   // nullptr: a separator
-    };
-    const Button buttons[kToolbarButtons + 1] = {
-        {0, nullptr},
-        {1, "作成した文章をｸﾘｱ"},
-        {2, "作成した文章を保存"},
-        {3, "文章作成"},
-        {0, ""},  // an empty gap
-        {4, "元文章をファイルから読み込み"},
-        {5, "元文章をクリップボードから読み込み"},
-        {0, nullptr},
-        {6, "設定"},
-        {0, nullptr},
-        {7, "ヘルプ"},
-    };
+    const std::vector<MainCommand> &table = commandTable();
     for (int index = 1; index <= kToolbarButtons; ++index) {
-        const Button &b = buttons[index];
+        const auto command = std::find_if(table.begin(), table.end(),
+                                          [index](const MainCommand &c) { return c.toolbarIndex == index; });
+        const std::vector<ToolbarSpacer> &spacers = toolbarSpacers();
+        const auto spacer = std::find_if(spacers.begin(), spacers.end(),
+                                         [index](const ToolbarSpacer &s) { return s.index == index; });
         QAction *action = nullptr;
-        if (b.picture > 0) {
-            action = tbrMain->addAction(toolbarPicture(b.picture), QString());
-            action->setToolTip(QString::fromUtf8(b.tip));
+        if (command != table.end()) {
+            action = tbrMain->addAction(toolbarPicture(command->picture), QString());
+            action->setToolTip(QString::fromUtf8(command->tip));
             // A screen reader names the picture-only button by its tooltip.
             tbrMain->widgetForAction(action)->setAccessibleName(action->toolTip());
             connect(action, &QAction::triggered, this, [this, index] { pressToolbarButton(index); });
-        } else if (b.tip) {
+            commandControls_[std::size_t(command - table.begin())].toolbarButton = action;
+        } else if (spacer != spacers.end() && spacer->gap) {
             auto *gap = new QWidget(tbrMain);
             gap->setFixedWidth(kToolbarGapPixels);
             action = tbrMain->addWidget(gap);
@@ -343,22 +293,23 @@ void frmMain::buildToolbar()
             action = tbrMain->addSeparator();
         }
         action->setObjectName(QStringLiteral("tbrMainButton%1").arg(index));
-        tbrMainButton[index] = action;
     }
     tbrMain->setGeometry(0, 0, width(), Twips::toPixels(kToolbarHeight, Twips::perPixelY(this)));
 }
 
-// Toolbar buttons press the buttons of the window; 10 opens the help.
+// A toolbar button presses the command's button, or runs a command that has
+// none (the help contents); the places without a command do nothing.
 void frmMain::pressToolbarButton(int index)
 {
-    QPushButton *frmMain::*const pressed[kToolbarButtons + 1] = {
-        nullptr,           &frmMain::cmdClear,     &frmMain::cmdSave, &frmMain::cmdRun, nullptr,
-        &frmMain::cmdRead, &frmMain::cmdClipBoard, nullptr,           &frmMain::cmdOption,
-    };
-    if (index == kToolbarButtons)
-        showHelpContents();
-    else if (index > 0 && index < kToolbarButtons && pressed[index])
-        (this->*pressed[index])->click();
+    for (const MainCommand &c : commandTable()) {
+        if (c.toolbarIndex != index)
+            continue;
+        if (c.buttonMember)
+            (this->*c.buttonMember)->click();
+        else
+            (this->*c.run)();
+        return;
+    }
 }
 
 void frmMain::setRandomSource(std::unique_ptr<RandomSource> random)
@@ -456,24 +407,30 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void frmMain::setGroupEnabled(CommandGroup group, bool enabled)
+{
+    const std::vector<MainCommand> &table = commandTable();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table[i].group != group)
+            continue;
+        const CommandControls &controls = commandControls_[i];
+        if (controls.button)
+            controls.button->setEnabled(enabled);
+        if (controls.toolbarButton)
+            controls.toolbarButton->setEnabled(enabled);
+        if (controls.menuItem)
+            controls.menuItem->setEnabled(enabled);
+    }
+}
+
 void frmMain::setSourceCommandsEnabled(bool enabled)
 {
-    cmdRun->setEnabled(enabled);
-    cmdInit->setEnabled(enabled);
-    tbrMainButton[3]->setEnabled(enabled);
-    mnuMakes[1]->setEnabled(enabled);
-    mnuSourceS[4]->setEnabled(enabled);
-    mnuSourceS[6]->setEnabled(enabled);
+    setGroupEnabled(CommandGroup::Source, enabled);
 }
 
 void frmMain::SetMakesEnabled(bool enabled)
 {
-    cmdSave->setEnabled(enabled);
-    cmdClear->setEnabled(enabled);
-    mnuMakes[3]->setEnabled(enabled);
-    mnuMakes[4]->setEnabled(enabled);
-    tbrMainButton[1]->setEnabled(enabled);
-    tbrMainButton[2]->setEnabled(enabled);
+    setGroupEnabled(CommandGroup::Text, enabled);
 }
 
 void frmMain::ShowInfo()

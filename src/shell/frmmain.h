@@ -2,6 +2,7 @@
 
 #include "model/modelstore.h"
 #include "shell/longoperation.h"
+#include "shell/maincommands.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Platform;
 class RandomSource;
@@ -41,6 +43,8 @@ struct DroppedSources;
 // and picStatic1, mnuMakes1 to mnuMakes4, mnuSourceS1 to mnuSourceS6,
 // mnuHelp1 to mnuHelp3 (separators included), and the toolbar buttons
 // tbrMainButton1 to tbrMainButton10 (4 is a gap, 7 and 9 separators).
+// The buttons, the menu items, the toolbar and the command groups all come
+// from one table, commandTable().
 //
 // Closing the window during a long operation cancels it; the window closes
 // as soon as the operation has returned, and no further source of a
@@ -51,6 +55,12 @@ class frmMain : public QMainWindow {
 public:
     explicit frmMain(Platform &platform, QWidget *parent = nullptr);
     ~frmMain() override;
+
+    // Every command of the window with the controls that start it, the menu
+    // titles, and the toolbar places that hold no command (maincommands.cpp).
+    static const std::vector<MainCommand> &commandTable();
+    static const std::vector<MenuTitle> &menuTitles();
+    static const std::vector<ToolbarSpacer> &toolbarSpacers();
 
     ModelStore &model() { return model_; }
     const ModelStore &model() const { return model_; }
@@ -102,6 +112,8 @@ private:
     void applyLayout();
 
     void setSourceCommandsEnabled(bool enabled);
+    // Switches every control of the commands of `group`.
+    void setGroupEnabled(CommandGroup group, bool enabled);
 
     // The commands.
     void makeText();           // cmdRun
@@ -137,7 +149,6 @@ private:
 
     QWidget *client_ = nullptr;
     QToolBar *tbrMain = nullptr;
-    QAction *tbrMainButton[11] = {};
     QLabel *lblStatic[3] = {};
     QPlainTextEdit *rtxtMain = nullptr;
     QFrame *picStatic[2] = {};
@@ -154,7 +165,12 @@ private:
     QLabel *lblInfo = nullptr;
 
     QMenu *mnuRSourceS = nullptr;
-    QAction *mnuMakes[5] = {};
-    QAction *mnuSourceS[7] = {};
-    QAction *mnuHelp[4] = {};
+
+    // The controls made for commandTable()'s entries, by the same index.
+    struct CommandControls {
+        QPushButton *button = nullptr;
+        QAction *toolbarButton = nullptr;
+        QAction *menuItem = nullptr;
+    };
+    std::vector<CommandControls> commandControls_;
 };

@@ -105,13 +105,28 @@ private:
     float value_;
 };
 
+// The names of every control that starts a command of `group`, sorted:
+// the buttons (cmd), the menu items (mnu), the toolbar buttons (tbr).
+inline QStringList commandNames(CommandGroup group)
+{
+    QStringList names;
+    for (const MainCommand &c : frmMain::commandTable()) {
+        if (c.group != group)
+            continue;
+        if (c.button)
+            names.append(QLatin1String(c.button));
+        if (c.menuItem)
+            names.append(QLatin1String(c.menuItem));
+        if (c.toolbarIndex > 0)
+            names.append(QStringLiteral("tbrMainButton%1").arg(c.toolbarIndex));
+    }
+    names.sort();
+    return names;
+}
+
 // The source commands and the text commands of the main window.
-inline const QStringList kSourceCommands{QStringLiteral("cmdRun"),      QStringLiteral("cmdInit"),
-                                         QStringLiteral("tbrMainButton3"), QStringLiteral("mnuMakes1"),
-                                         QStringLiteral("mnuSourceS4"), QStringLiteral("mnuSourceS6")};
-inline const QStringList kTextCommands{QStringLiteral("cmdSave"),        QStringLiteral("cmdClear"),
-                                       QStringLiteral("mnuMakes3"),      QStringLiteral("mnuMakes4"),
-                                       QStringLiteral("tbrMainButton1"), QStringLiteral("tbrMainButton2")};
+inline const QStringList kSourceCommands = commandNames(CommandGroup::Source);
+inline const QStringList kTextCommands = commandNames(CommandGroup::Text);
 
 // The enabled state of a control or action by name, as it is set on it
 // (an action's own state, a widget's state within its window).

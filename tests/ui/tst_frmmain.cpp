@@ -11,14 +11,9 @@
 namespace {
 
 const QString kInfoAfterReset = QStringLiteral("次数 =2　文字種類数 =1  状態数 =1  延べ文字数 =0");
-const QStringList kAlwaysOn{QStringLiteral("cmdRead"),        QStringLiteral("cmdClipBoard"),
-                            QStringLiteral("cmdOption"),      QStringLiteral("cboLen"),
-                            QStringLiteral("chkNoneRet"),     QStringLiteral("tbrMainButton5"),
-                            QStringLiteral("tbrMainButton6"), QStringLiteral("tbrMainButton8"),
-                            QStringLiteral("tbrMainButton10"), QStringLiteral("mnuSourceS1"),
-                            QStringLiteral("mnuSourceS2"),    QStringLiteral("mnuOptionS"),
-                            QStringLiteral("mnuHelp1"),       QStringLiteral("mnuHelp3"),
-                            QStringLiteral("mnuEnd")};
+// Enabled whenever the window is not locked.
+const QStringList kAlwaysOn =
+    commandNames(CommandGroup::Free) + QStringList{QStringLiteral("cboLen"), QStringLiteral("chkNoneRet")};
 
 // About 20 KB of text: learning reaches several progress points.
 QString longText()
@@ -39,6 +34,7 @@ private Q_SLOTS:
     void cleanup();
 
     void startUp();
+    void toolbarShowsEveryCommandsPictureAndTip();
     void startUpWithoutMemoryForTheTables();
     void commandGroupsFollowEveryMoment();
     void lockDuringLearningKeepsToolbarButtons();
@@ -99,17 +95,45 @@ void tst_FrmMain::startUp()
     QVERIFY(f->platform.messages.isEmpty());
     QVERIFY(f->button("cmdRun")->isDefault());
 
-    const QStringList tips{QStringLiteral("作成した文章をｸﾘｱ"), QStringLiteral("作成した文章を保存"),
-                           QStringLiteral("文章作成"), QString(), QStringLiteral("元文章をファイルから読み込み"),
-                           QStringLiteral("元文章をクリップボードから読み込み"), QString(), QStringLiteral("設定"),
-                           QString(), QStringLiteral("ヘルプ")};
-    for (int i = 1; i <= 10; ++i) {
-        QAction *button = f->action(QStringLiteral("tbrMainButton%1").arg(i));
-        const bool working = !tips.at(i - 1).isEmpty();
-        QCOMPARE(button->toolTip().isEmpty() ? QString() : button->toolTip(), tips.at(i - 1));
-        QCOMPARE(!button->icon().isNull(), working);
-    }
     QCOMPARE(f->action("mnuHelp1")->shortcut(), QKeySequence(Qt::Key_F1));
+}
+
+void tst_FrmMain::toolbarShowsEveryCommandsPictureAndTip()
+{
+    frmMain &w = *f->w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *toolbar = f->control<QToolBar>("tbrMain");
+    QStringList tips;
+    QList<QImage> pictures;
+    for (int i = 1; i <= kToolbarButtons; ++i) {
+        QAction *button = f->action(QStringLiteral("tbrMainButton%1").arg(i));
+        const auto &table = frmMain::commandTable();
+        const auto command = std::find_if(table.begin(), table.end(),
+                                          [i](const MainCommand &c) { return c.toolbarIndex == i; });
+        if (command == table.end()) {
+            // A gap or a separator: nothing to see or to point at.
+            QVERIFY2(button->icon().isNull(), qPrintable(button->objectName()));
+            QVERIFY2(button->toolTip().isEmpty() || button->isSeparator(), qPrintable(button->objectName()));
+            continue;
+        }
+        QCOMPARE(button->toolTip(), QString::fromUtf8(command->tip));
+        QVERIFY2(!button->toolTip().isEmpty(), qPrintable(button->objectName()));
+        QWidget *shown = toolbar->widgetForAction(button);
+        QVERIFY2(shown && shown->isVisible(), qPrintable(button->objectName()));
+        QCOMPARE(shown->toolTip(), button->toolTip());
+        QVERIFY2(!button->icon().isNull(), qPrintable(button->objectName()));
+        tips.append(button->toolTip());
+        pictures.append(button->icon().pixmap(16, 16).toImage());
+    }
+    // No two buttons look or read the same.
+    for (int a = 0; a < pictures.size(); ++a) {
+        for (int b = a + 1; b < pictures.size(); ++b) {
+            QVERIFY2(pictures.at(a) != pictures.at(b), qPrintable(tips.at(a) + QLatin1String(" / ") + tips.at(b)));
+            QVERIFY2(tips.at(a) != tips.at(b), qPrintable(tips.at(a)));
+        }
+    }
+    w.close();
 }
 
 void tst_FrmMain::commandGroupsFollowEveryMoment()
@@ -118,8 +142,9 @@ void tst_FrmMain::commandGroupsFollowEveryMoment()
     f->learn(QStringLiteral("ab"));
     // The closing unlock enables every control; toolbar buttons 1 and 2 keep their state.
     QCOMPARE(namesWithState(w, kSourceCommands, false), QStringList());
-    QCOMPARE(namesWithState(w, kTextCommands, true),
-             QStringList({"cmdSave", "cmdClear", "mnuMakes3", "mnuMakes4"}));
+    QStringList textOutsideToolbar = kTextCommands;
+    textOutsideToolbar.removeIf([](const QString &name) { return name.startsWith(QLatin1String("tbrMainButton")); });
+    QCOMPARE(namesWithState(w, kTextCommands, true), textOutsideToolbar);
 
     f->pane()->insertPlainText(QStringLiteral("x"));
     QCOMPARE(namesWithState(w, kTextCommands, false), QStringList());
