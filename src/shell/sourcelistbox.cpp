@@ -14,12 +14,17 @@ bool usable(const QMimeData *data)
     return data && (data->hasText() || data->hasUrls());
 }
 
-void acceptIfUsable(QDragMoveEvent *event)
+// A drop is always taken as a copy: told "move", the dragging program would
+// delete what was dragged from it. A drag that cannot be copied is refused.
+bool acceptAsCopy(QDropEvent *event)
 {
-    if (usable(event->mimeData()))
-        event->acceptProposedAction();
-    else
+    if (!usable(event->mimeData()) || !(event->possibleActions() & Qt::CopyAction)) {
         event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
 }
 
 // True when `text` holds, line by line, exactly the names of `urls`.
@@ -67,21 +72,18 @@ SourceListBox::SourceListBox(QWidget *parent) : QListWidget(parent)
 
 void SourceListBox::dragEnterEvent(QDragEnterEvent *event)
 {
-    acceptIfUsable(event);
+    acceptAsCopy(event);
 }
 
 void SourceListBox::dragMoveEvent(QDragMoveEvent *event)
 {
-    acceptIfUsable(event);
+    acceptAsCopy(event);
 }
 
 void SourceListBox::dropEvent(QDropEvent *event)
 {
-    if (!usable(event->mimeData())) {
-        event->ignore();
+    if (!acceptAsCopy(event))
         return;
-    }
-    event->acceptProposedAction();
     const DroppedSources sources = droppedSources(*event->mimeData());
     QMetaObject::invokeMethod(
         this, [this, sources] { Q_EMIT sourcesDropped(sources); }, Qt::QueuedConnection);

@@ -18,8 +18,8 @@ struct DroppedSources {
 
 DroppedSources droppedSources(const QMimeData &data);
 
-// The source list lstRead: it takes dropped text and files and reports the
-// release of the right mouse button; it has no context menu of its own.
+// The source list lstRead: it takes dropped text and files, always as a copy
+// (a drag that offers no copy is refused), and reports the release of the right mouse button; it has no context menu of its own.
 // What was dropped is reported after the drop has ended, so that the
 // dragging program is not kept waiting while it is learned.
 class SourceListBox : public QListWidget {

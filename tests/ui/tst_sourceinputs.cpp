@@ -37,6 +37,37 @@ private:
     bool had_;
 };
 
+// A dragging program: it offers `offered` and proposes `proposed` (the keys
+// held during the drag choose it, as an editor's drag of its selection
+// proposes Move), and notes what the target told it at the enter, the move
+// and the drop (IgnoreAction for a refusal). An editor deletes the dragged
+// text when the drop says Move.
+struct DragSource {
+    Qt::DropActions offered = Qt::CopyAction;
+    Qt::DropAction proposed = Qt::CopyAction;
+    QList<Qt::DropAction> told;
+    QList<Qt::DropAction> proposals;   // what each event proposed
+
+    void dragOnto(QWidget *target, QMimeData &data)
+    {
+        const Qt::KeyboardModifiers keys = proposed == Qt::MoveAction   ? Qt::ShiftModifier
+                                           : proposed == Qt::LinkAction ? Qt::AltModifier
+                                                                        : Qt::ControlModifier;
+        auto send = [&](QDropEvent &event) {
+            proposals.append(event.proposedAction());
+            QCoreApplication::sendEvent(target, &event);
+            told.append(event.isAccepted() ? event.dropAction() : Qt::IgnoreAction);
+        };
+        const QPoint at(5, 5);
+        QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, keys);
+        send(enter);
+        QDragMoveEvent move(at, offered, &data, Qt::LeftButton, keys);
+        send(move);
+        QDropEvent drop(at, offered, &data, Qt::LeftButton, keys);
+        send(drop);
+    }
+};
+
 } // namespace
 
 class tst_SourceInputs : public QObject {
@@ -56,6 +87,8 @@ private Q_SLOTS:
     void drop_data();
     void drop();
     void droppedTextKeepsWhatCodePage932CannotHold();
+    void dropIsTakenAsCopy_data();
+    void dropIsTakenAsCopy();
     void initialiseQuestion_data();
     void initialiseQuestion();
     void settingsCommand_data();
@@ -224,13 +257,9 @@ void tst_SourceInputs::drop()
     if (withText)
         data.setText(textNamesTheFiles ? names.join(QLatin1Char('\n')) : QStringLiteral("dropped text"));
 
-    QWidget *viewport = f->list()->viewport();
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &dropped);
-    QVERIFY(dropped.isAccepted());
+    DragSource source;
+    source.dragOnto(f->list()->viewport(), data);
+    QCOMPARE(source.told, QList<Qt::DropAction>(3, Qt::CopyAction));
     QCOMPARE(f->list()->count(), 0);   // learning starts once the drop has ended
     QCoreApplication::processEvents();
 
@@ -249,16 +278,47 @@ void tst_SourceInputs::droppedTextKeepsWhatCodePage932CannotHold()
 {
     QMimeData data;
     data.setText(QStringLiteral("naïve 한"));
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(f->list()->viewport(), &enter);
-    QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(f->list()->viewport(), &dropped);
+    DragSource().dragOnto(f->list()->viewport(), data);
     QCoreApplication::processEvents();
 
     QCOMPARE(f->files.read(QStringLiteral("program/cliptmp.txt")),
              QByteArray("\xef\xbb\xbfna\xc3\xafve \xed\x95\x9c\r\n"));
     QCOMPARE(f->entries(), QStringList({QStringLiteral(" 1") + kClipEntry, QStringLiteral("　.....naïve 한")}));
     QVERIFY(f->platform.messages.isEmpty());
+}
+
+// Text dragged from an editor that would delete it on a Move: the list says
+// Copy at every step whatever the editor proposes, and refuses a drag that
+// cannot be copied, learning nothing from it.
+void tst_SourceInputs::dropIsTakenAsCopy_data()
+{
+    QTest::addColumn<int>("offered");
+    QTest::addColumn<int>("proposed");
+    QTest::addColumn<bool>("learned");
+
+    QTest::newRow("copy_or_move_move_proposed") << int(Qt::CopyAction | Qt::MoveAction) << int(Qt::MoveAction) << true;
+    QTest::newRow("copy_or_move_copy_proposed") << int(Qt::CopyAction | Qt::MoveAction) << int(Qt::CopyAction) << true;
+    QTest::newRow("copy_or_link_link_proposed") << int(Qt::CopyAction | Qt::LinkAction) << int(Qt::LinkAction) << true;
+    QTest::newRow("move_only_refused") << int(Qt::MoveAction) << int(Qt::MoveAction) << false;
+}
+
+void tst_SourceInputs::dropIsTakenAsCopy()
+{
+    QFETCH(int, offered);
+    QFETCH(int, proposed);
+    QFETCH(bool, learned);
+
+    QMimeData data;
+    data.setText(QStringLiteral("ten chars!"));
+    DragSource source;
+    source.offered = Qt::DropActions(offered);
+    source.proposed = Qt::DropAction(proposed);
+    source.dragOnto(f->list()->viewport(), data);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(source.proposals, QList<Qt::DropAction>(3, Qt::DropAction(proposed)));
+    QCOMPARE(source.told, QList<Qt::DropAction>(3, learned ? Qt::CopyAction : Qt::IgnoreAction));
+    QCOMPARE(f->w->model().gReadCount, learned ? 1 : 0);
 }
 
 void tst_SourceInputs::initialiseQuestion_data()
