@@ -667,6 +667,7 @@ qint64 ModelStore::cellBytes() const
 ModelStore::TableResult ModelStore::InitTable()
 {
     transitions_->clear();
+    kept_.clear();
     staCount_.clear();
     staCount_.shrink_to_fit();
     rows_.reset();

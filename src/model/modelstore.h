@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/kepttext.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -131,6 +133,11 @@ public:
     // "次数 =N　文字種類数 =K  状態数 =S  延べ文字数 =T".
     QString infoText() const;
 
+    // The characters learned, per source; emptied with the tables. Learning
+    // a source (LearnSource) keeps what it counted.
+    const KeptText &keptText() const { return kept_; }
+    KeptText &keptText() { return kept_; }
+
     int stateCount() const { return int(statueList_.size() / (gDim + 1)); }
     int kindCount() const { return int(stringList_.size()); }
     bool tablesMade() const { return tablesMade_; }
@@ -255,6 +262,7 @@ private:
     int countBound_ = 0;       // the largest count of a state
     std::vector<std::uint32_t> plannedCells_; // a run's transitions: state << 16 | column
     bool tablesMade_ = false;
+    KeptText kept_;
 };
 
 // Follows whether a key that grows by one character a step holds Chr(1): a

@@ -244,6 +244,7 @@ private:
             return true;
         ModelStore::CountResult stop = ModelStore::CountResult::Counted;
         const qsizetype learned = model_.learnText(pending_, cursor_, &stop);
+        model_.keptText().append(QStringView(pending_).first(learned));
         const bool all = learned == pending_.size();
         for (const PendingLine &line : lines_) {
             if (learned < line.lineFeedAt) {
@@ -394,10 +395,14 @@ LearnResult LearnSource(ModelStore &model, QIODevice &device, const QString &pat
                         SourceEncoding encoding)
 {
     LearnResult result;
+    model.keptText().openSource();
     Learner(model, device, progress, encoding, result).run();
     device.close();
-    if (!result.recorded())
+    if (!result.recorded()) {
+        model.keptText().dropSource();
         return result;
+    }
+    model.keptText().closeSource();
 
     ++model.gReadCount;
     result.firstEntry = sourceFirstEntry(model.gReadCount, path, model.gClipRead);

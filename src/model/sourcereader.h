@@ -59,7 +59,9 @@ struct LearnResult {
 // a read that finds no more bytes although atEnd() said there were gives
 // EndOfFile. On Failed, what was learned stays in the model and the source
 // is not numbered. Progress is reported after a line when the read position
-// in 128-byte blocks, divided by 5, leaves 1.
+// in 128-byte blocks, divided by 5, leaves 1. The characters counted (line
+// ends as line feeds, the closing line feeds not included) are kept as the
+// model's next source in keptText(); a Failed source keeps none.
 LearnResult LearnSource(ModelStore &model, QIODevice &device, const QString &path,
                         ProgressReporter *progress = nullptr, SourceEncoding encoding = SourceEncoding::Auto);
 

@@ -54,6 +54,8 @@ private Q_SLOTS:
     void fileChangedWhileRead();
     void cancelAtLastProgressPoint();
     void hundredMegabytesStopAtALimit();
+    void keptCharacters_data();
+    void keptCharacters();
 
 private:
     LearnResult learnBytes(const QByteArray &bytes, ProgressReporter *progress = nullptr,
@@ -269,6 +271,9 @@ void tst_SourceReader::outOfMemoryIsPassedOn()
     QCOMPARE(r.failure, Messages::kOutOfMemory);
     QVERIFY(!r.recorded());
     QCOMPARE(model_.gReadCount, 1);
+    // A source that is not numbered keeps no characters.
+    QCOMPARE(model_.keptText().sourceCount(), 1);
+    QCOMPARE(model_.keptText().all(), QStringLiteral("ab\n"));
     // Nothing learned before is lost.
     for (const QString &t : before) {
         const QString key = t.section(QLatin1Char('='), 0, 0);
@@ -660,4 +665,54 @@ void tst_SourceReader::hundredMegabytesStopAtALimit()
 }
 
 QTEST_GUILESS_MAIN(tst_SourceReader)
+void tst_SourceReader::keptCharacters_data()
+{
+    QTest::addColumn<QList<QByteArray>>("sources");
+    QTest::addColumn<int>("dim");
+    QTest::addColumn<int>("statueMax");
+    QTest::addColumn<QStringList>("kept");
+
+    QTest::newRow("line_ends_as_line_feeds_no_closing_feeds")
+        << QList<QByteArray>{"ab\r\ncd\re\n\n"} << 3 << 10000 << QStringList{"ab\ncd\ne\n\n"};
+    QTest::newRow("empty_source_keeps_an_empty_entry")
+        << QList<QByteArray>{"x", "", "y\r\n"} << 2 << 10000 << QStringList{"x\n", "", "y\n"};
+    // The eleventh state "ij" stops the count of k: a to j were counted.
+    QTest::newRow("limit_stops_what_follows")
+        << QList<QByteArray>{"abcdefghijkl\r\nsecond"} << 2 << 10 << QStringList{"abcdefghij"};
+    QTest::newRow("source_after_a_stopped_one")
+        << QList<QByteArray>{"abcdefghijkl", "ab"} << 2 << 10 << QStringList{"abcdefghij", "ab\n"};
+}
+
+void tst_SourceReader::keptCharacters()
+{
+    QFETCH(QList<QByteArray>, sources);
+    QFETCH(int, dim);
+    QFETCH(int, statueMax);
+    QFETCH(QStringList, kept);
+    resetModel(model_, dim, statueMax);
+    for (const QByteArray &bytes : sources)
+        learnBytes(bytes);
+    const KeptText &text = model_.keptText();
+    QStringList actual;
+    for (int k = 0; k < text.sourceCount(); ++k) {
+        actual << text.source(k).toString();
+        QCOMPARE(text.sourceStart(k), kept.mid(0, k).join(QString()).size());
+    }
+    QCOMPARE(actual, kept);
+    QCOMPARE(text.all(), kept.join(QString()));
+    QCOMPARE(text.bytes(), 2 * text.size());
+    // Every kept character is a counted transition from the key before it.
+    for (int k = 0; k < text.sourceCount(); ++k) {
+        QString key = model_.startKey();
+        for (QChar ch : text.source(k)) {
+            QVERIFY(model_.gTrans(model_.FindStatue(key), model_.FindString(ch)) > 0);
+            key = model_.NextKey(key, ch);
+        }
+    }
+    // A reset forgets them.
+    model_.InitSource();
+    QCOMPARE(model_.keptText().sourceCount(), 0);
+    QVERIFY(model_.keptText().empty());
+}
+
 #include "tst_sourcereader.moc"
