@@ -1,5 +1,6 @@
 #include "shell/frmmain.h"
 
+#include "common/cliptempfile.h"
 #include "common/messages.h"
 #include "common/textfile.h"
 #include "dialogs/frmoption.h"
@@ -24,7 +25,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,7 +32,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolBar>
@@ -59,7 +58,6 @@ const QString kUnpairedSurrogate =
 const QString kShowStateHere = QStringLiteral("この位置の状態を表示(&V)");
 const QString kInfoTip = QStringLiteral("読み込まれたﾃｷｽﾄﾌｧｲﾙの文字数の合計です");
 const QString kHelpContents = QStringLiteral("index.htm");
-const QString kClipTempName = QStringLiteral("cliptmp.txt");
 const QString kCrLf = QStringLiteral("\r\n");
 const QStringList kLengthChoices{QStringLiteral("100"),  QStringLiteral("200"),  QStringLiteral("500"),
                                  QStringLiteral("1000"), QStringLiteral("2000"), QStringLiteral("5000"),
@@ -606,30 +604,6 @@ void frmMain::readFromFile()
     model_.gClipRead = false;
 }
 
-std::optional<QString> frmMain::writeClipboardFile(const QString &text)
-{
-    // Text that code page 932 cannot hold as it stands goes through in
-    // UTF-8, whose byte-order mark learning recognises.
-    const QString content = text + kCrLf;
-    const QByteArray bytes = encodeText(content, readsBackAsItself(content, TextEncoding::Cp932)
-                                                     ? TextEncoding::Cp932
-                                                     : TextEncoding::Utf8WithBom);
-    const QString folder = platform_.programFolder();
-    if (!folder.isEmpty()) {
-        const QString path = QDir(folder).filePath(kClipTempName);
-        if (writeFileBytes(path, bytes))
-            return path;
-    }
-    // An installed program's folder is usually not the user's to write.
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (!cache.isEmpty() && QDir().mkpath(cache)) {
-        const QString path = QDir(cache).filePath(kClipTempName);
-        if (writeFileBytes(path, bytes))
-            return path;
-    }
-    return std::nullopt;
-}
-
 void frmMain::readFromClipboard()
 {
     const QString text = platform_.clipboardText();
@@ -637,7 +611,7 @@ void frmMain::readFromClipboard()
         platform_.message(this, kClipboardInvalid, Platform::Icon::Stop);
         return;
     }
-    const std::optional<QString> path = writeClipboardFile(text);
+    const std::optional<QString> path = ClipTempFile::write(text, platform_.programFolder());
     if (!path) {
         platform_.message(this, kClipTempFailed, Platform::Icon::Stop);
         return;

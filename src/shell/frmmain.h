@@ -137,8 +137,6 @@ private:
     // then every file in order.
     void learnDropped(const DroppedSources &sources);
 
-    std::optional<QString> writeClipboardFile(const QString &text);
-
     Platform &platform_;
     ModelStore model_;
     std::unique_ptr<RandomSource> random_;

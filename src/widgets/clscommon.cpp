@@ -55,10 +55,3 @@ int clsCommon::ShellExe(QWidget *vActiveFormHwnd, const QString &vPath, int vCmd
         return kShellFileNotFound;
     return platform_.openDocument(vPath) ? kShellOpened : kShellNoAssociation;
 }
-
-QString programFolderOf(const QString &programFile)
-{
-    const QFileInfo file(programFile);
-    const QString real = file.canonicalFilePath();
-    return QFileInfo(real.isEmpty() ? file.absoluteFilePath() : real).absolutePath();
-}

@@ -1,7 +1,7 @@
 #include "widgets/qtplatform.h"
 
 #include "common/messages.h"
-#include "widgets/clscommon.h"
+#include "common/programfolder.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

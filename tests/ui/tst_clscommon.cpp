@@ -1,4 +1,6 @@
 #include "widgets/clscommon.h"
+
+#include "common/programfolder.h"
 #include "support/fakeplatform.h"
 
 #include <QDir>
