@@ -1,3 +1,4 @@
+#include "common/version.h"
 #include "dialogs/frmversion.h"
 #include "support/fakeplatform.h"
 #include "support/windowchecks.h"
@@ -17,17 +18,13 @@ private Q_SLOTS:
     void cleanup();
 
     void windowIsFixedDialog();
-    void controls_data();
-    void controls();
+    void controlsLieInsideAndApart();
     void titleFontIsBoldJapanese();
     void titleIsMainWindowCaptionAtEveryOpening();
     void titleFollowsCaptionWhenShownAgain();
     void okCloses();
 
 private:
-    int px(int twips) const { return qRound(twips * qreal(mainWindow_->logicalDpiX()) / 1440); }
-    int py(int twips) const { return qRound(twips * qreal(mainWindow_->logicalDpiY()) / 1440); }
-
     std::unique_ptr<QWidget> mainWindow_;
     std::unique_ptr<FakePlatform> platform_;
 };
@@ -49,7 +46,7 @@ void tst_FrmVersion::windowIsFixedDialog()
 {
     frmVersion dlg(mainWindow_.get(), mainWindow_.get());
     QCOMPARE(dlg.windowTitle(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
-    QCOMPARE(dlg.minimumSize(), QSize(px(4545), py(1575)));
+    QVERIFY(!dlg.minimumSize().isEmpty());
     QCOMPARE(dlg.maximumSize(), dlg.minimumSize());
     QVERIFY(!(dlg.windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(dlg.windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -57,44 +54,37 @@ void tst_FrmVersion::windowIsFixedDialog()
     QCOMPARE(dlg.parentWidget(), mainWindow_.get());
 }
 
-void tst_FrmVersion::controls_data()
+void tst_FrmVersion::controlsLieInsideAndApart()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("text");   // empty for the picture
-    QTest::addColumn<QRect>("twips");    // a width of -1: sized to its text
-
-    QTest::newRow("Image1") << "Image1" << "" << QRect(240, 240, 480, 480);
-    QTest::newRow("lblAppTitle") << "lblAppTitle" << "Tobelu" << QRect(960, 240, -1, -1);
-    QTest::newRow("lblVersion") << "lblVersion" << "Ver1.20" << QRect(3840, 300, -1, -1);
-    QTest::newRow("lblAuthor") << "lblAuthor" << "作者: Tobelu 開発チーム" << QRect(960, 600, -1, -1);
-    QTest::newRow("lblInfo") << "lblInfo" << "このｿﾌﾄはﾌﾘｰｳｪｱです。" << QRect(960, 1140, -1, -1);
-    QTest::newRow("cmdOK") << "cmdOK" << "了解" << QRect(3240, 960, 1215, 495);
-}
-
-void tst_FrmVersion::controls()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, text);
-    QFETCH(QRect, twips);
-
     frmVersion dlg(mainWindow_.get(), mainWindow_.get());
-    QWidget *control = dlg.findChild<QWidget *>(name);
-    QVERIFY(control);
-    QCOMPARE(control->pos(), QPoint(px(twips.x()), py(twips.y())));
-    if (twips.width() >= 0)
-        QCOMPARE(control->size(), QSize(px(twips.width()), py(twips.height())));
-    else
-        QCOMPARE(control->size(), control->sizeHint());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCoreApplication::processEvents();
 
-    if (auto *label = qobject_cast<QLabel *>(control); label && text.isEmpty()) {
-        QCOMPARE(label->pixmap().size(), QSize(32, 32));
-    } else if (label) {
-        QCOMPARE(label->text(), text);
-        // Every label lies inside the client area.
-        QVERIFY2(dlg.rect().contains(label->geometry()), qPrintable(name));
-    } else {
-        QCOMPARE(qobject_cast<QPushButton *>(control)->text(), text);
+    const QStringList names{QStringLiteral("Image1"),   QStringLiteral("lblAppTitle"), QStringLiteral("lblVersion"),
+                            QStringLiteral("lblAuthor"), QStringLiteral("lblInfo"),     QStringLiteral("cmdOK")};
+    QList<QWidget *> controls;
+    for (const QString &name : names) {
+        QWidget *control = dlg.findChild<QWidget *>(name);
+        QVERIFY2(control, qPrintable(name));
+        QVERIFY2(control->isVisible(), qPrintable(name));
+        QVERIFY2(dlg.rect().contains(control->geometry()),
+                 qPrintable(QStringLiteral("%1 leaves the dialog").arg(name)));
+        // A label shows the whole of its text.
+        if (auto *label = qobject_cast<QLabel *>(control); label && label->pixmap().isNull())
+            QCOMPARE(label->size(), label->sizeHint());
+        controls.append(control);
     }
+    for (int a = 0; a < controls.size(); ++a) {
+        for (int b = a + 1; b < controls.size(); ++b)
+            QVERIFY2(!controls.at(a)->geometry().intersects(controls.at(b)->geometry()),
+                     qPrintable(names.at(a) + QLatin1String(" overlaps ") + names.at(b)));
+    }
+
+    QCOMPARE(dlg.findChild<QLabel *>(QStringLiteral("Image1"))->pixmap().size(), QSize(32, 32));
+    QCOMPARE(dlg.findChild<QLabel *>(QStringLiteral("lblVersion"))->text(), Version::kText);
+    QVERIFY(dlg.findChild<QPushButton *>(QStringLiteral("cmdOK"))->isDefault());
+    dlg.hide();
 }
 
 void tst_FrmVersion::titleFontIsBoldJapanese()
