@@ -3,7 +3,7 @@
 # but only those that are missing. Usage: scripts/deps.sh build|run|test|fuzz
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libbenchmark-dev)
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libbenchmark-dev libdivsufsort-dev)
 # IPAPGothic has the metrics the windows were laid out for; Noto is the fallback.
 window=(fonts-ipafont-gothic fonts-noto-cjk qt6-qpa-plugins qt6-translations-l10n)
 fuzzer=(clang libclang-rt-14-dev)

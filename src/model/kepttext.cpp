@@ -1,6 +1,21 @@
 #include "model/kepttext.h"
 
+#include "model/copyindex.h"
+
 #include <algorithm>
+
+const CopyIndex &KeptText::copyIndex() const
+{
+    if (!index_)
+        index_ = std::make_shared<const CopyIndex>(*this);
+    return *index_;
+}
+
+void KeptText::changed()
+{
+    ++revision_;
+    index_.reset();
+}
 
 QStringView KeptText::source(int index) const
 {
@@ -28,7 +43,7 @@ void KeptText::append(QStringView chars)
     if (!open_ || chars.isEmpty())
         return;
     text_.append(chars);
-    ++revision_;
+    changed();
 }
 
 void KeptText::closeSource()
@@ -37,7 +52,7 @@ void KeptText::closeSource()
         return;
     open_ = false;
     starts_.push_back(openStart_);
-    ++revision_;
+    changed();
 }
 
 void KeptText::dropSource()
@@ -46,7 +61,7 @@ void KeptText::dropSource()
         return;
     open_ = false;
     text_.truncate(openStart_);
-    ++revision_;
+    changed();
 }
 
 void KeptText::addSource(QStringView chars)
@@ -55,7 +70,7 @@ void KeptText::addSource(QStringView chars)
         dropSource();
     starts_.push_back(text_.size());
     text_.append(chars);
-    ++revision_;
+    changed();
 }
 
 void KeptText::clear()
@@ -64,5 +79,5 @@ void KeptText::clear()
     starts_.clear();
     open_ = false;
     openStart_ = 0;
-    ++revision_;
+    changed();
 }

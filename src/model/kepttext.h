@@ -4,7 +4,10 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include <memory>
 #include <vector>
+
+class CopyIndex;
 
 // The characters that learning counted, source by source, in the order in
 // which they were learned: every character of a line and a line feed for
@@ -35,6 +38,10 @@ public:
     // copies' index) can tell that it is out of date.
     quint64 revision() const { return revision_; }
 
+    // The index of copied runs over the kept sources, made when first asked
+    // for and kept until the text changes.
+    const CopyIndex &copyIndex() const;
+
     // Learning: a source opens, takes the characters counted for it in
     // order, and is then either kept (closeSource) or forgotten with its
     // characters (dropSource). Appending while no source is open does
@@ -55,6 +62,7 @@ public:
     qint64 bytes() const { return qint64(text_.size()) * qint64(sizeof(QChar)); }
 
 private:
+    void changed();
     qsizetype closedSize() const { return open_ ? openStart_ : text_.size(); }
 
     QString text_;
@@ -62,4 +70,5 @@ private:
     qsizetype openStart_ = 0;
     bool open_ = false;
     quint64 revision_ = 0;
+    mutable std::shared_ptr<const CopyIndex> index_;
 };

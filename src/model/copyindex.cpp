@@ -1,0 +1,297 @@
+#include "model/copyindex.h"
+
+#include "model/kepttext.h"
+
+#include <divsufsort.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// The most symbols the index takes: the byte form it sorts has two bytes a
+// symbol and libdivsufsort counts in 32-bit signed numbers.
+constexpr qsizetype kMaxSymbols = qsizetype(1) << 30;
+
+} // namespace
+
+CopyRun CopyMatches::runAt(qsizetype position) const
+{
+    CopyRun run;
+    run.start = position;
+    run.length = length_[std::size_t(position)];
+    if (run.length > 0) {
+        const qsizetype from = from_[std::size_t(position)];
+        const auto after = std::upper_bound(textStarts_.begin(), textStarts_.end(), from);
+        run.source = int(after - textStarts_.begin()) - 1;
+        run.sourceOffset = from - textStarts_[std::size_t(run.source)];
+    }
+    return run;
+}
+
+CopyRun CopyMatches::longest() const
+{
+    qsizetype best = 0;
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < size(); ++i) {
+        if (length_[std::size_t(i)] > best) {
+            best = length_[std::size_t(i)];
+            at = i;
+        }
+    }
+    return at < 0 ? CopyRun{} : runAt(at);
+}
+
+QList<CopyStretch> CopyMatches::stretches(qsizetype minLength) const
+{
+    QList<CopyStretch> result;
+    minLength = std::max<qsizetype>(minLength, 1);
+    qsizetype openStart = -1;
+    qsizetype openEnd = -1;
+    for (qsizetype i = 0; i < size(); ++i) {
+        const qsizetype length = length_[std::size_t(i)];
+        if (length < minLength)
+            continue;
+        if (openStart >= 0 && i <= openEnd) {
+            openEnd = std::max(openEnd, i + length);
+            continue;
+        }
+        if (openStart >= 0)
+            result.append(CopyStretch{openStart, openEnd - openStart});
+        openStart = i;
+        openEnd = i + length;
+    }
+    if (openStart >= 0)
+        result.append(CopyStretch{openStart, openEnd - openStart});
+    return result;
+}
+
+qsizetype CopyMatches::covered(qsizetype minLength) const
+{
+    qsizetype total = 0;
+    for (const CopyStretch &s : stretches(minLength))
+        total += s.length;
+    return total;
+}
+
+double CopyMatches::sharePercent(qsizetype minLength) const
+{
+    return size() == 0 ? 0.0 : 100.0 * double(covered(minLength)) / double(size());
+}
+
+CopyIndex::CopyIndex(const KeptText &kept) : rank_(65536, kUnknown)
+{
+    const QString &all = kept.all();
+    const int sources = kept.sourceCount();
+    // Only the sources' characters count (not one still being learned).
+    const qsizetype characters = sources > 0 ? kept.sourceStart(sources - 1) + kept.source(sources - 1).size() : 0;
+    const qsizetype n = characters + std::max(sources - 1, 0);
+    if (n == 0 || n > kMaxSymbols)
+        return;
+
+    // Symbols 1 and up for the characters in code order; 0 apart the
+    // sources and stands for a character beyond the symbols' room.
+    std::vector<bool> present(65536, false);
+    for (qsizetype i = 0; i < characters; ++i)
+        present[all.at(i).unicode()] = true;
+    std::uint16_t next = 1;
+    for (int code = 0; code < 65536; ++code) {
+        if (present[std::size_t(code)] && next < kUnknown)
+            rank_[std::size_t(code)] = next++;
+    }
+
+    text_.reserve(std::size_t(n));
+    for (int k = 0; k < sources; ++k) {
+        if (k > 0)
+            text_.push_back(kSeparator);
+        textStarts_.push_back(qsizetype(text_.size()));
+        for (QChar ch : kept.source(k)) {
+            const std::uint16_t symbol = rank_[ch.unicode()];
+            text_.push_back(symbol == kUnknown ? kSeparator : symbol);
+        }
+    }
+
+    // libdivsufsort sorts bytes: each symbol as two bytes, high byte first,
+    // so that the suffixes at even offsets sort as the symbols' suffixes do.
+    {
+        std::vector<sauchar_t> bytes(std::size_t(2 * n));
+        for (qsizetype i = 0; i < n; ++i) {
+            bytes[std::size_t(2 * i)] = sauchar_t(text_[std::size_t(i)] >> 8);
+            bytes[std::size_t(2 * i + 1)] = sauchar_t(text_[std::size_t(i)] & 0xFF);
+        }
+        suffixes_.resize(std::size_t(2 * n));
+        if (divsufsort(bytes.data(), suffixes_.data(), saidx_t(2 * n)) != 0) {
+            suffixes_.clear();
+            text_.clear();
+            textStarts_.clear();
+            return;
+        }
+    }
+    std::size_t even = 0;
+    for (const std::int32_t s : suffixes_) {
+        if (s % 2 == 0)
+            suffixes_[even++] = s / 2;
+    }
+    suffixes_.resize(even);
+    suffixes_.shrink_to_fit();
+
+    inverse_.resize(std::size_t(n));
+    for (qsizetype r = 0; r < n; ++r)
+        inverse_[std::size_t(suffixes_[std::size_t(r)])] = std::int32_t(r);
+
+    // The common prefixes of neighbours (Kasai's algorithm), straight into
+    // the leaves of the tree of minima; the first rank has no neighbour.
+    leaves_ = 1;
+    while (leaves_ < n)
+        leaves_ *= 2;
+    lcpTree_.assign(std::size_t(2 * leaves_), -1);
+    std::int32_t h = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const std::int32_t r = inverse_[std::size_t(i)];
+        if (r == 0) {
+            h = 0;
+            continue;
+        }
+        const std::int32_t j = suffixes_[std::size_t(r - 1)];
+        while (i + h < n && j + h < n && text_[std::size_t(i + h)] == text_[std::size_t(j + h)])
+            ++h;
+        lcpTree_[std::size_t(leaves_ + r)] = h;
+        if (h > 0)
+            --h;
+    }
+    for (std::int32_t x = leaves_ - 1; x >= 1; --x)
+        lcpTree_[std::size_t(x)] = std::min(lcpTree_[std::size_t(2 * x)], lcpTree_[std::size_t(2 * x + 1)]);
+}
+
+qint64 CopyIndex::bytes() const
+{
+    return qint64(rank_.size() * sizeof(std::uint16_t) + text_.capacity() * sizeof(std::uint16_t)
+                  + (suffixes_.capacity() + inverse_.capacity() + lcpTree_.capacity()) * sizeof(std::int32_t));
+}
+
+qsizetype CopyIndex::extend(const std::uint16_t *pattern, qsizetype m, std::int32_t suffix, qsizetype depth,
+                            bool *less) const
+{
+    const qsizetype n = size();
+    qsizetype d = depth;
+    while (d < m && suffix + d < n && pattern[d] == text_[std::size_t(suffix + d)])
+        ++d;
+    // A suffix that ends first, or has the smaller symbol, sorts before; a
+    // pattern that ends first sorts before every suffix it begins.
+    *less = d < m && (suffix + d >= n || text_[std::size_t(suffix + d)] < pattern[d]);
+    return d;
+}
+
+// The last rank at or before `rank` whose common prefix with the rank
+// before it is shorter than `depth`: there the ranks sharing `depth`
+// symbols with `rank` begin.
+std::int32_t CopyIndex::leftOf(std::int32_t rank, std::int32_t depth) const
+{
+    std::size_t x = std::size_t(leaves_ + rank);
+    if (lcpTree_[x] < depth)
+        return rank;
+    for (;;) {
+        if ((x & 1) != 0 && lcpTree_[x - 1] < depth) {
+            --x;
+            break;
+        }
+        x >>= 1;
+        if (x <= 1)
+            return 0;
+    }
+    while (x < std::size_t(leaves_))
+        x = lcpTree_[2 * x + 1] < depth ? 2 * x + 1 : 2 * x;
+    return std::int32_t(x - std::size_t(leaves_));
+}
+
+// The last rank after `rank` that shares `depth` symbols with it.
+std::int32_t CopyIndex::rightOf(std::int32_t rank, std::int32_t depth) const
+{
+    const std::int32_t last = std::int32_t(size()) - 1;
+    if (rank >= last)
+        return last;
+    std::size_t x = std::size_t(leaves_ + rank + 1);
+    if (lcpTree_[x] < depth)
+        return rank;
+    for (;;) {
+        if ((x & 1) == 0 && lcpTree_[x + 1] < depth) {
+            ++x;
+            break;
+        }
+        x >>= 1;
+        if (x <= 1)
+            return last;
+    }
+    while (x < std::size_t(leaves_))
+        x = lcpTree_[2 * x] < depth ? 2 * x : 2 * x + 1;
+    return std::min(std::int32_t(x - std::size_t(leaves_)) - 1, last);
+}
+
+CopyMatches CopyIndex::match(QStringView text) const
+{
+    CopyMatches result;
+    const qsizetype m = text.size();
+    result.length_.assign(std::size_t(m), 0);
+    result.from_.assign(std::size_t(m), -1);
+    result.textStarts_ = textStarts_;
+    if (m == 0 || suffixes_.empty())
+        return result;
+
+    std::vector<std::uint16_t> pattern(static_cast<std::size_t>(m));
+    for (qsizetype i = 0; i < m; ++i)
+        pattern[std::size_t(i)] = symbolOf(text.at(i));
+
+    const std::int32_t n = std::int32_t(size());
+    std::int32_t known = 0;   // symbols of the pattern at i known to match at `at`
+    std::int32_t at = -1;
+    for (qsizetype i = 0; i < m; ++i) {
+        const std::uint16_t *p = pattern.data() + i;
+        const qsizetype rest = m - i;
+        std::int32_t lo = 0;
+        std::int32_t hi = n - 1;
+        if (known > 0) {
+            const std::int32_t r = inverse_[std::size_t(at)];
+            lo = leftOf(r, known);
+            hi = rightOf(r, known);
+        }
+        // Binary search for the pattern among the ranks lo to hi, which all
+        // share `known` symbols with it; the common prefix with the bounds
+        // found so far says where a comparison may start.
+        std::int32_t below = lo - 1;
+        std::int32_t above = hi + 1;
+        qsizetype belowCommon = known;
+        qsizetype aboveCommon = known;
+        while (above - below > 1) {
+            const std::int32_t mid = below + (above - below) / 2;
+            bool less = false;
+            const qsizetype common =
+                extend(p, rest, suffixes_[std::size_t(mid)], std::min(belowCommon, aboveCommon), &less);
+            if (less) {
+                below = mid;
+                belowCommon = common;
+            } else {
+                above = mid;
+                aboveCommon = common;
+            }
+        }
+        qsizetype best = 0;
+        std::int32_t bestAt = -1;
+        if (below >= lo && belowCommon > best) {
+            best = belowCommon;
+            bestAt = suffixes_[std::size_t(below)];
+        }
+        if (above <= hi && aboveCommon > best) {
+            best = aboveCommon;
+            bestAt = suffixes_[std::size_t(above)];
+        }
+        result.length_[std::size_t(i)] = std::int32_t(best);
+        result.from_[std::size_t(i)] = bestAt;
+        if (best > 0) {
+            known = std::int32_t(best) - 1;
+            at = bestAt + 1;
+        } else {
+            known = 0;
+        }
+    }
+    return result;
+}

@@ -1,0 +1,193 @@
+#include "model/copyindex.h"
+#include "model/kepttext.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+
+KeptText keptOf(const QStringList &sources)
+{
+    KeptText kept;
+    for (const QString &s : sources)
+        kept.addSource(s);
+    return kept;
+}
+
+// The longest prefix of text[i..] found in one source, by trying every
+// place of every source.
+qsizetype plainLongestAt(const QStringList &sources, const QString &text, qsizetype i)
+{
+    qsizetype best = 0;
+    for (const QString &s : sources) {
+        for (qsizetype o = 0; o < s.size(); ++o) {
+            qsizetype d = 0;
+            while (i + d < text.size() && o + d < s.size() && text.at(i + d) == s.at(o + d))
+                ++d;
+            best = std::max(best, d);
+        }
+    }
+    return best;
+}
+
+QString randomText(QRandomGenerator &random, const QString &alphabet, int length)
+{
+    QString text;
+    for (int i = 0; i < length; ++i)
+        text += alphabet.at(random.bounded(alphabet.size()));
+    return text;
+}
+
+} // namespace
+
+class tst_CopyIndex : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void runs_data();
+    void runs();
+    void againstEveryPlace_data();
+    void againstEveryPlace();
+    void indexFollowsTheText();
+};
+
+void tst_CopyIndex::runs_data()
+{
+    QTest::addColumn<QStringList>("sources");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("minLength");
+    QTest::addColumn<int>("longest");
+    QTest::addColumn<int>("longestStart");
+    QTest::addColumn<int>("longestSource");
+    QTest::addColumn<int>("longestOffset");
+    QTest::addColumn<QList<int>>("stretches"); // start, length, ...
+    QTest::addColumn<double>("share");
+
+    QTest::newRow("no_source") << QStringList{} << QStringLiteral("abc") << 1 << 0 << 0 << -1 << 0 << QList<int>{} << 0.0;
+    QTest::newRow("empty_text") << QStringList{"abc"} << QString() << 1 << 0 << 0 << -1 << 0 << QList<int>{} << 0.0;
+    QTest::newRow("nothing_learned_matches")
+        << QStringList{"abc"} << QStringLiteral("xyz") << 1 << 0 << 0 << -1 << 0 << QList<int>{} << 0.0;
+    QTest::newRow("whole_text_copied")
+        << QStringList{"the cat sat"} << QStringLiteral("cat sat") << 3 << 7 << 0 << 0 << 4 << QList<int>{0, 7}
+        << 100.0;
+    // "abcd" + "xy" + "cdef": runs abcd (4) at 0, cdef (4) at 6; min 4.
+    QTest::newRow("two_runs_share")
+        << QStringList{"abcdzzcdef"} << QStringLiteral("abcdxycdef") << 4 << 4 << 0 << 0 << 0
+        << QList<int>{0, 4, 6, 4} << 80.0;
+    // Overlapping runs bc and cd join into one stretch.
+    QTest::newRow("overlapping_runs_join")
+        << QStringList{"abc", "bcd"} << QStringLiteral("abcd") << 2 << 3 << 0 << 0 << 0 << QList<int>{0, 4} << 100.0;
+    // "abc" ends source 0 and "def" starts source 1: no run of 6 crosses them.
+    QTest::newRow("no_run_across_sources")
+        << QStringList{"xxabc", "defyy"} << QStringLiteral("abcdef") << 4 << 3 << 0 << 0 << 2 << QList<int>{} << 0.0;
+    QTest::newRow("longest_from_second_source")
+        << QStringList{"ab", "zabcd"} << QStringLiteral("abcd") << 1 << 4 << 0 << 1 << 1 << QList<int>{0, 4} << 100.0;
+    QTest::newRow("first_of_equal_longest")
+        << QStringList{"ab", "cd"} << QStringLiteral("abxcd") << 2 << 2 << 0 << 0 << 0 << QList<int>{0, 2, 3, 2}
+        << 80.0;
+    QTest::newRow("line_feeds_count")
+        << QStringList{"a\nb\n"} << QStringLiteral("\nb\n") << 3 << 3 << 0 << 0 << 1 << QList<int>{0, 3} << 100.0;
+    QTest::newRow("kana") << QStringList{"あいうえお"} << QStringLiteral("かいうえ") << 3 << 3 << 1 << 0 << 1
+                          << QList<int>{1, 3} << 75.0;
+    // Symbols of code 0 and 0xFFFF are characters like any other.
+    QTest::newRow("extreme_codes")
+        << QStringList{QString(QChar(0)) + QChar(0xFFFF) + QChar(0)} << QString(QChar(0xFFFF)) + QChar(0) + QChar(0)
+        << 2 << 2 << 0 << 0 << 1 << QList<int>{0, 2} << 200.0 / 3;
+}
+
+void tst_CopyIndex::runs()
+{
+    QFETCH(QStringList, sources);
+    QFETCH(QString, text);
+    QFETCH(int, minLength);
+    QFETCH(int, longest);
+    QFETCH(int, longestStart);
+    QFETCH(int, longestSource);
+    QFETCH(int, longestOffset);
+    QFETCH(QList<int>, stretches);
+    QFETCH(double, share);
+
+    const KeptText kept = keptOf(sources);
+    const CopyMatches matches = kept.copyIndex().match(text);
+    const CopyRun run = matches.longest();
+    QCOMPARE(run.length, longest);
+    if (longest > 0) {
+        QCOMPARE(run.start, longestStart);
+        QCOMPARE(run.source, longestSource);
+        QCOMPARE(run.sourceOffset, longestOffset);
+    }
+    QList<int> actual;
+    for (const CopyStretch &s : matches.stretches(minLength))
+        actual << int(s.start) << int(s.length);
+    QCOMPARE(actual, stretches);
+    QVERIFY(qAbs(matches.sharePercent(minLength) - share) < 1e-9);
+}
+
+void tst_CopyIndex::againstEveryPlace_data()
+{
+    QTest::addColumn<QString>("alphabet");
+    QTest::addColumn<int>("sources");
+    QTest::addColumn<int>("sourceLength");
+    QTest::addColumn<int>("textLength");
+    QTest::addColumn<bool>("fromSources"); // the text spliced from pieces of the sources
+
+    QTest::newRow("two_letters_random") << QStringLiteral("ab") << 3 << 40 << 200 << false;
+    QTest::newRow("four_letters_spliced") << QStringLiteral("abc\n") << 4 << 60 << 300 << true;
+    QTest::newRow("one_letter_long_runs") << QStringLiteral("a") << 2 << 30 << 100 << false;
+    QTest::newRow("kana_spliced") << QStringLiteral("あいうえおかきく") << 5 << 50 << 400 << true;
+}
+
+void tst_CopyIndex::againstEveryPlace()
+{
+    QFETCH(QString, alphabet);
+    QFETCH(int, sources);
+    QFETCH(int, sourceLength);
+    QFETCH(int, textLength);
+    QFETCH(bool, fromSources);
+
+    QRandomGenerator random(20261224);
+    for (int round = 0; round < 20; ++round) {
+        QStringList texts;
+        for (int k = 0; k < sources; ++k)
+            texts << randomText(random, alphabet, random.bounded(sourceLength + 1));
+        QString text;
+        while (text.size() < textLength) {
+            const QString &s = texts.at(random.bounded(sources));
+            if (fromSources && !s.isEmpty()) {
+                const int from = random.bounded(int(s.size()));
+                text += s.mid(from, random.bounded(1, 30));
+            } else {
+                text += randomText(random, alphabet + QLatin1Char('z'), 1);
+            }
+        }
+        const KeptText kept = keptOf(texts);
+        const CopyMatches matches = kept.copyIndex().match(text);
+        QCOMPARE(matches.size(), text.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const CopyRun run = matches.runAt(i);
+            QCOMPARE(run.length, plainLongestAt(texts, text, i));
+            if (run.length > 0) {
+                // The occurrence named is one.
+                QCOMPARE(texts.at(run.source).mid(run.sourceOffset, run.length), text.mid(i, run.length));
+            }
+        }
+    }
+}
+
+void tst_CopyIndex::indexFollowsTheText()
+{
+    KeptText kept;
+    kept.addSource(QStringLiteral("abc"));
+    QCOMPARE(kept.copyIndex().match(QStringLiteral("abcd")).longest().length, 3);
+    kept.openSource();
+    kept.append(QStringLiteral("bcd"));
+    // A source still being learned is not indexed.
+    QCOMPARE(kept.copyIndex().match(QStringLiteral("abcd")).longest().length, 3);
+    kept.closeSource();
+    QCOMPARE(kept.copyIndex().match(QStringLiteral("xbcd")).longest().length, 3);
+    kept.clear();
+    QCOMPARE(kept.copyIndex().match(QStringLiteral("abcd")).longest().length, 0);
+}
+
+QTEST_GUILESS_MAIN(tst_CopyIndex)
+#include "tst_copyindex.moc"
