@@ -152,6 +152,9 @@ void frmMain::buildControls()
     lblStatic[1] = label(client_, 1);
     rtxtMain = new QPlainTextEdit(client_);
     rtxtMain->setObjectName(QStringLiteral("rtxtMain"));
+    // Tab and Shift+Tab move the focus on, so that the keyboard is not
+    // caught in the pane; a tab character still comes from the sources.
+    rtxtMain->setTabChangesFocus(true);
     setCaptionOf(lblStatic[1], rtxtMain);
     connect(rtxtMain, &QPlainTextEdit::textChanged, this, [this] { SetMakesEnabled(true); });
     // The pane's menu: opened by a right click, its state ends at the point

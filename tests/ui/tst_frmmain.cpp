@@ -55,6 +55,8 @@ private Q_SLOTS:
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
     void f1OpensHelpUnlessLocked();
+    void tabLeavesThePane_data();
+    void tabLeavesThePane();
     void resizeLaysOutFromClientArea();
     void closeDuringRun_data();
     void closeDuringRun();
@@ -579,6 +581,37 @@ void tst_FrmMain::f1OpensHelpUnlessLocked()
     w.setProgressHook([&] { QTest::keyClick(&w, Qt::Key_F1); });
     w.ReadSource(f->source(QStringLiteral("long.txt"), longText()));
     QCOMPARE(f->platform.openedDocuments.size(), 1);
+    w.close();
+}
+
+void tst_FrmMain::tabLeavesThePane_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+
+    QTest::newRow("tab") << int(Qt::Key_Tab) << int(Qt::NoModifier);
+    QTest::newRow("shift_tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier);
+}
+
+// The pane has the focus at start-up: Tab and Shift+Tab leave it and type
+// nothing into it.
+void tst_FrmMain::tabLeavesThePane()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+
+    frmMain &w = *f->w;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    f->pane()->setFocus();
+    QTest::keyClick(f->pane(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QVERIFY(f->pane()->toPlainText().isEmpty());
+    QCOMPARE(namesWithState(w, kTextCommands, true), QStringList());
+    QVERIFY(QApplication::focusWidget());
+    QVERIFY(QApplication::focusWidget() != f->pane());
+    QCOMPARE(QApplication::focusWidget()->window(), &w);
     w.close();
 }
 
