@@ -44,9 +44,7 @@ const QChar kLineFeed = QChar(u'\n');
 
 void learn(ModelStore &model)
 {
-    model.gStatueMax = kLimit;
-    model.gStringMax = kLimit;
-    model.gDim = kOrder;
+    model.setOrderAndLimits(kOrder, kLimit, kLimit);
     model.InitSource();
     const LearnResult result = LearnSource(model, bench::corpusPath(), nullptr, SourceEncoding::Cp932);
     if (!result.recorded()) {

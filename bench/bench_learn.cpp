@@ -203,9 +203,7 @@ private:
 
 void resetModel(ModelStore &model, int order)
 {
-    model.gStatueMax = kLimit;
-    model.gStringMax = kLimit;
-    model.gDim = std::int16_t(order);
+    model.setOrderAndLimits(order, kLimit, kLimit);
     model.InitSource();
 }
 

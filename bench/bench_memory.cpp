@@ -26,10 +26,7 @@ void runCase(const Case &c)
 {
     const long before = bench::residentKiB();
     ModelStore model;
-    model.gDim = 2;
-    model.gStatueMax = c.states;
-    model.gStringMax = c.kinds;
-    model.InitTable();
+    model.setOrderAndLimits(2, c.states, c.kinds);
     model.InitSource();
     const long made = bench::residentKiB();
     const LearnResult r = LearnSource(model, bench::corpusPath(), nullptr, SourceEncoding::Cp932);

@@ -73,9 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const qint64 bytesPerRead = 1 + (data[1] >> 2);
 
     ModelStore model;
-    model.gDim = std::int16_t(dim);
-    model.gStatueMax = limits.states;
-    model.gStringMax = limits.kinds;
+    model.setOrderAndLimits(dim, limits.states, limits.kinds);
     model.InitSource();
     PlainModel plain;
     plain.order = dim;

@@ -173,12 +173,11 @@ int main(int argc, char *argv[])
     }
 
     ModelStore model;
-    model.gDim = std::int16_t(options.order);
-    if (options.kindsLimit)
-        model.gStringMax = clampedLimit(*options.kindsLimit, Messages::Limit::Kinds);
-    if (options.statesLimit)
-        model.gStatueMax = clampedLimit(*options.statesLimit, Messages::Limit::States);
-    if (model.InitTable() == ModelStore::TableResult::OutOfMemory)
+    const int kindsLimit =
+        options.kindsLimit ? clampedLimit(*options.kindsLimit, Messages::Limit::Kinds) : model.gStringMax;
+    const int statesLimit =
+        options.statesLimit ? clampedLimit(*options.statesLimit, Messages::Limit::States) : model.gStatueMax;
+    if (model.setOrderAndLimits(options.order, statesLimit, kindsLimit) == ModelStore::TableResult::OutOfMemory)
         printMessage(Messages::kOutOfMemory);
     model.InitSource();
 

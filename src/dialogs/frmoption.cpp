@@ -134,16 +134,17 @@ int frmOption::readLimitField(const QComboBox *field, Messages::Limit limit)
 
 void frmOption::applySettings()
 {
+    int order = model_.gDim;
     for (int i = 0; i < int(optDim.size()); ++i) {
         if (optDim[std::size_t(i)]->isChecked())
-            model_.gDim = std::int16_t(i + 1);
+            order = i + 1;
     }
-    model_.gStringMax = std::int16_t(readLimitField(cboString, Messages::Limit::Kinds));
-    model_.gStatueMax = std::int16_t(readLimitField(cboStatue, Messages::Limit::States));
+    const int stringMax = readLimitField(cboString, Messages::Limit::Kinds);
+    const int statueMax = readLimitField(cboStatue, Messages::Limit::States);
     accept();
 
     // The model has fallen back to its small limits by itself; the next
     // opening shows them.
-    if (model_.InitTable() == ModelStore::TableResult::OutOfMemory)
+    if (model_.setOrderAndLimits(order, statueMax, stringMax) == ModelStore::TableResult::OutOfMemory)
         platform_.message(parentWidget(), Messages::kOutOfMemory, Platform::Icon::Stop);
 }

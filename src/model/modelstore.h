@@ -1,6 +1,9 @@
 #pragma once
 
 #include "model/kepttext.h"
+#include "model/learncursor.h"
+#include "model/packedkey.h"
+#include "model/walkrows.h"
 
 #include <QString>
 #include <QStringView>
@@ -9,12 +12,10 @@
 #include <memory>
 #include <vector>
 
-// A state key packed into 128 bits: up to eight UTF-16 code units, the
-// oldest character in the lowest 16 bits. Only keys of the order in force
-// are packed; the order tells how many units are in use.
-using PackedKey = unsigned __int128;
-
-struct LearnCursor;
+class FastLearning;
+class KeyPositionIndex;
+class StateCache;
+class TransitionTable;
 
 // The one character-level state-transition model of the program.
 //
@@ -27,10 +28,13 @@ struct LearnCursor;
 // by any character.
 //
 // Lookups give exactly what a first-occurrence search of the two texts
-// gives, but through an index kept beside them, so that they cost O(1) on
-// average. The counts are stored sparsely: the tables nominally hold
-// (gStatueMax + 1) x (gStringMax + 1) cells, but memory is taken only for
-// the cells that were counted.
+// gives, but through an index kept beside them (KeyPositionIndex), so that
+// they cost O(1) on average. The counts are stored sparsely
+// (TransitionTable): the tables nominally hold (gStatueMax + 1) x
+// (gStringMax + 1) cells, but memory is taken only for the cells that were
+// counted. The walk reads them grouped by row (WalkRows). Learning follows
+// its rule one character at a time (learntext.cpp) or, where it can, takes
+// the fast path (FastLearning) to the same result.
 class ModelStore {
 public:
     static constexpr std::int16_t kCountMax = 32767;
@@ -39,6 +43,8 @@ public:
     static constexpr std::int16_t kFallbackStringMax = 200;
     static constexpr QChar kLineFeed = QChar(u'\n');
     static constexpr QChar kRecordEnd = QChar(u'\x01');
+    // No limit on what the count tables may take.
+    static constexpr qint64 kNoAllocationLimit = -1;
 
     enum class CountResult {
         Counted,
@@ -49,21 +55,31 @@ public:
 
     enum class TableResult { Made, OutOfMemory };
 
-    ModelStore();
+    // `allocationLimit` bounds the bytes the count tables may take,
+    // nominally two per cell of the full tables and in fact kBytesPerCell
+    // per counted cell; kNoAllocationLimit for none. Lower limits reach the
+    // out-of-memory paths.
+    explicit ModelStore(qint64 allocationLimit = kNoAllocationLimit);
     ~ModelStore();
     ModelStore(const ModelStore &) = delete;
     ModelStore &operator=(const ModelStore &) = delete;
 
-    // The order N (1 to 8), the limits (10 to 32767) and the counters. The
-    // order and the limits may be set at any time; the tables follow the
-    // limits at the next InitTable().
-    std::int16_t gDim = 2;
-    std::int16_t gStatueMax = 10000;
-    std::int16_t gStringMax = 1200;
+    // The order N (1 to 8) and the limits (10 to 32767), set together by
+    // setOrderAndLimits(); the store's fallback after a failed allocation
+    // changes the limits too.
+    const std::int16_t &gDim = dim_;
+    const std::int16_t &gStatueMax = statueMax_;
+    const std::int16_t &gStringMax = stringMax_;
+    // The counters.
     qint64 gTotal = 0;    // characters learned, each line break counted as one
     int gReadCount = 0;   // sources read since the last InitSource()
     bool gClipRead = false;
     bool gCancel = false;
+
+    // Sets the order and both limits and makes the tables for them
+    // (InitTable()). The lists stay: after a change of the order the start
+    // record keeps the length of the old one until the next InitSource().
+    TableResult setOrderAndLimits(int order, int statueMax, int stringMax);
 
     const QString &gStatueList() const { return statueList_; }
     const QString &gStringList() const { return stringList_; }
@@ -94,7 +110,7 @@ public:
     // Chr(1) may be given a memory, and only FindStatue of the key it leads
     // to: such keys each name exactly one state, so the memory holds for
     // every later visit. The pointer stays valid until the next count; the
-    // memories are forgotten when the order changes.
+    // memories go with the tables.
     CountResult countTransition(int s, int c, std::uint16_t **nextState = nullptr);
 
     // Learns the characters of `text` in order from where `cursor` stands,
@@ -105,13 +121,8 @@ public:
     // `*stop` says why the next one was refused; the cursor then stands
     // before it.
     //
-    // Runs of characters between keys without Chr(1) (up to order 4) take a
-    // faster path: their states come from a cache of the states of such
-    // keys, all of a run's lookups are made before its counts, and the
-    // memory the counts need is fetched ahead, so that the characters do not
-    // wait for each other. A run is planned so that no count in it can be
-    // refused; where one might be (a count close to 32767, the allocation
-    // limit), the run adds nothing and checks every count.
+    // Runs of characters between keys without Chr(1) (up to order 4) take
+    // the fast path of FastLearning to the same result.
     qsizetype learnText(QStringView text, LearnCursor &cursor, CountResult *stop);
 
     // The last N - 1 characters of `key` followed by `ch`; `ch` alone for N = 1.
@@ -138,44 +149,23 @@ public:
     const KeptText &keptText() const { return kept_; }
     KeptText &keptText() { return kept_; }
 
-    int stateCount() const { return int(statueList_.size() / (gDim + 1)); }
+    int stateCount() const { return int(statueList_.size() / (dim_ + 1)); }
     int kindCount() const { return int(stringList_.size()); }
     bool tablesMade() const { return tablesMade_; }
 
     // The start state's key, N line feeds.
-    QString startKey() const { return QString(gDim, kLineFeed); }
+    QString startKey() const { return QString(dim_, kLineFeed); }
 
-    // The most bytes the count tables may take, nominally two per cell of
-    // the full tables and in fact kBytesPerCell per counted cell; -1 for no
-    // limit (the default). Tests lower it to reach the out-of-memory paths.
+    // The allocation limit the store was made with, changed from now on.
     void setAllocationLimit(qint64 bytes) { allocationLimit_ = bytes; }
     qint64 allocationLimit() const { return allocationLimit_; }
-    // The allocation limit that stores made from now on start with, so that
-    // a test can make the first tables of a window fail.
-    static void setDefaultAllocationLimit(qint64 bytes);
     // The nominal size of the tables at the current limits.
     qint64 nominalTableBytes() const;
     // What the counted cells take now.
     qint64 cellBytes() const;
 
-    // One counted cell of a row.
-    struct Cell {
-        std::uint16_t column;
-        std::int16_t count;
-    };
-    // The counted cells of one row, in ascending column order.
-    class CellSpan {
-    public:
-        CellSpan(const Cell *begin, const Cell *end) : begin_(begin), end_(end) {}
-        const Cell *begin() const { return begin_; }
-        const Cell *end() const { return end_; }
-        std::size_t size() const { return std::size_t(end_ - begin_); }
-        bool empty() const { return begin_ == end_; }
-
-    private:
-        const Cell *begin_;
-        const Cell *end_;
-    };
+    using Cell = WalkRows::Cell;
+    using CellSpan = WalkRows::CellSpan;
     // The counted cells of state s; empty outside the tables.
     CellSpan rowCells(int s) const;
 
@@ -199,7 +189,7 @@ public:
     PackedKey startPackedKey() const;
     PackedKey nextPackedKey(PackedKey key, QChar ch) const
     {
-        return (key >> 16) | (PackedKey(ch.unicode()) << (16 * (gDim - 1)));
+        return (key >> 16) | (PackedKey(ch.unicode()) << (16 * (dim_ - 1)));
     }
     int findPackedKey(PackedKey key) const;
     int addPackedKey(PackedKey key);
@@ -211,93 +201,40 @@ public:
     static constexpr qint64 kBytesPerCell = 8;
 
 private:
-    class WindowIndex;
-    class TransitionTable;
-    class StateCache;
-    struct Rows;
+    friend class FastLearning;
 
     // learnText() for one character: the exact steps, with every check.
     bool learnOne(QChar ch, LearnCursor &cursor, CountResult *stop);
-    // learnText() for a run that starts at a key without Chr(1); returns how
-    // many characters it counted, possibly none. `*stopped` is set when a
-    // count was refused.
-    qsizetype learnRun(const QChar *chars, qsizetype n, LearnCursor &cursor, CountResult *stop, bool *stopped);
-    template <bool kMayAdd>
-    qsizetype planRun(const QChar *chars, qsizetype m, int state, std::uint64_t *key);
-    // The state of a key without Chr(1): from the cache or the list, or
-    // added when `mayAdd` and the limit allows; 0 otherwise.
-    int stateNotCached(std::uint64_t key, bool mayAdd);
-    template <bool kChecked>
-    qsizetype countPlanned(qsizetype n, CountResult *stop);
-    // Forgets the states that transitions remember when they were of keys of
-    // another order.
-    void forgetNextStatesOfAnotherOrder();
     // The state of `key` (without Chr(1)) from the cache, or from the states
     // list, which is then cached; 0 when the list does not hold it.
     int plainStateOf(std::uint64_t key);
     // Appends a record of `key` and Chr(1); returns the new state's index.
     int appendRecord(const QChar *key, qsizetype length);
-    // Empties the state cache for the current order, and tells whether it
+    // Empties the state cache for the current order, and tells it whether it
     // starts complete.
     void resetStateCache();
 
     void resetLists();
-    const Rows &rows() const;
+    const WalkRows &rows() const;
     // The 1-based position of the first occurrence of a packed key of
     // `length` characters in the states list, or 0.
-    int windowsFor(PackedKey key, int length) const;
+    int firstPositionOf(PackedKey key, int length) const;
 
+    std::int16_t dim_ = 2;
+    std::int16_t statueMax_ = 10000;
+    std::int16_t stringMax_ = 1200;
     QString statueList_;
     QString stringList_;
     std::vector<int> kindIndex_;  // character code -> 1-based position, 0 when absent
-    std::unique_ptr<WindowIndex> plainWindows_; // windows without Chr(1)
-    std::unique_ptr<WindowIndex> allWindows_;   // made when a key holds Chr(1)
+    std::unique_ptr<KeyPositionIndex> plainKeyPositions_; // of keys without Chr(1)
+    std::unique_ptr<KeyPositionIndex> allKeyPositions_;   // made when a key holds Chr(1)
     std::unique_ptr<TransitionTable> transitions_;
     std::vector<std::int16_t> staCount_; // grows with the states that were counted
-    mutable std::unique_ptr<Rows> rows_; // the cells by row, made when first needed
-    qint64 allocationLimit_ = -1;
-    int nextStatesOrder_ = 0; // the order of the keys whose states the transitions remember
+    mutable std::unique_ptr<WalkRows> rows_; // the cells by row, made when first needed
+    qint64 allocationLimit_ = kNoAllocationLimit;
     std::unique_ptr<StateCache> stateCache_;
-    int stateCacheOrder_ = 0;  // the order of the keys in the state cache
-    int countBound_ = 0;       // the largest count of a state
-    std::vector<std::uint32_t> plannedCells_; // a run's transitions: state << 16 | column
+    int largestStateCount_ = 0;
+    std::unique_ptr<FastLearning> fast_;
     bool tablesMade_ = false;
     KeptText kept_;
-};
-
-// Follows whether a key that grows by one character a step holds Chr(1): a
-// Chr(1) stays in the key for N steps. Between two keys without it, a
-// transition's memory of the state it leads to may be used (see
-// countTransition()); any other key must be looked up.
-class PlainKeyTracker {
-public:
-    // The key takes `ch` as its last character at order `order`. True when
-    // the key before and the key after both hold no Chr(1).
-    bool step(QChar ch, int order)
-    {
-        const bool plainBefore = age_ == 0;
-        if (ch == ModelStore::kRecordEnd)
-            age_ = order;
-        else if (age_ > 0)
-            --age_;
-        return plainBefore && age_ == 0;
-    }
-
-    // True when the key holds no Chr(1).
-    bool plain() const { return age_ == 0; }
-
-private:
-    int age_ = 0; // how many more steps a Chr(1) stays in the key
-};
-
-// Where learning stands between characters: the key of the last N
-// characters and what is known of its state.
-struct LearnCursor {
-    PackedKey key = 0;
-    int state = 0;                    // the state of key, 0 while not known
-    // Where the last transition keeps the state it leads to, if it may; valid
-    // until the transitions' table grows, which learnText() does only once
-    // the memory holds the state.
-    std::uint16_t *leadsTo = nullptr;
-    PlainKeyTracker plainKey;         // whether key and the key before it hold Chr(1)
 };

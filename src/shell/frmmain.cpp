@@ -104,8 +104,8 @@ constexpr double kClipBoardFontSize = 8.25;
 
 } // namespace
 
-frmMain::frmMain(Platform &platform, QWidget *parent)
-    : QMainWindow(parent), platform_(platform), operation_(this)
+frmMain::frmMain(Platform &platform, QWidget *parent, qint64 allocationLimit)
+    : QMainWindow(parent), platform_(platform), model_(allocationLimit), operation_(this)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Messages::kAppTitle);
@@ -114,10 +114,7 @@ frmMain::frmMain(Platform &platform, QWidget *parent)
     buildControls();
 
     // Start-up.
-    model_.gDim = 2;
-    model_.gStringMax = 1200;
-    model_.gStatueMax = 10000;
-    if (model_.InitTable() == ModelStore::TableResult::OutOfMemory)
+    if (model_.setOrderAndLimits(2, 10000, 1200) == ModelStore::TableResult::OutOfMemory)
         platform_.message(this, Messages::kOutOfMemory, Platform::Icon::Stop);
     random_ = std::make_unique<SeededRandom>();
     InitSource();

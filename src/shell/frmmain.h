@@ -53,7 +53,10 @@ class frmMain : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit frmMain(Platform &platform, QWidget *parent = nullptr);
+    // `allocationLimit` bounds what the model's count tables may take (see
+    // ModelStore).
+    explicit frmMain(Platform &platform, QWidget *parent = nullptr,
+                     qint64 allocationLimit = ModelStore::kNoAllocationLimit);
     ~frmMain() override;
 
     // Every command of the window with the controls that start it, the menu

@@ -8,9 +8,12 @@
 #include <QTest>
 
 // ModelStore::learnText() against learning one character at a time by the
-// rule, with every state looked up afresh: the two models must be the same
-// after every text, they must refuse the same character for the same
-// reason, and a walk over them must give the same text.
+// learning step (the key's state looked up in the states list and added when
+// new, the character looked up in the kinds list and added when new, the
+// transition counted, the key moved on by the character), with every state
+// looked up afresh: the two models must be the same after every text, they
+// must refuse the same character for the same reason, and a walk over them
+// must give the same text.
 class tst_LearnText : public QObject {
     Q_OBJECT
 
@@ -21,8 +24,8 @@ private Q_SLOTS:
 
 namespace {
 
-// Learns `text` from `key` by the rule; returns how many characters were
-// counted, with `*stop` the reason the next one was refused.
+// Learns `text` from `key` by the learning step; returns how many
+// characters were counted, with `*stop` the reason the next one was refused.
 qsizetype learnStepByStep(ModelStore &model, QStringView text, PackedKey &key, ModelStore::CountResult *stop)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -172,8 +175,7 @@ void tst_LearnText::sameAsStepByStep()
     }
     if (earlierOrder) {
         for (ModelStore *model : {&fast, &plain}) {
-            model->gDim = std::int16_t(order);
-            model->InitTable();
+            model->setOrderAndLimits(order, model->gStatueMax, model->gStringMax);
         }
     }
 

@@ -149,9 +149,8 @@ void tst_ModelAgreement::randomSources()
                 const int newOrder = 1 + rng.bounded(8);
                 model.InitSource();
                 plain.initSource();
-                model.gDim = std::int16_t(newOrder);
+                model.setOrderAndLimits(newOrder, model.gStatueMax, model.gStringMax);
                 plain.order = newOrder;
-                model.InitTable();
                 plain.initTable();
                 learned += QStringLiteral(" | order %1").arg(newOrder);
             }

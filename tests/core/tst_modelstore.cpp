@@ -130,8 +130,7 @@ void tst_ModelStore::orderChangedAfterReset()
     QFETCH(int, startIndex);
     QFETCH(int, nextIndex);
     resetModel(model_, oldDim);
-    model_.gDim = std::int16_t(newDim);
-    model_.InitTable();
+    model_.setOrderAndLimits(newDim, model_.gStatueMax, model_.gStringMax);
     QCOMPARE(model_.stateCount(), statesBefore);
 
     TempFiles files;
@@ -170,7 +169,7 @@ void tst_ModelStore::lookupsMatchTextSearch()
     QFETCH(int, dim);
     QFETCH(int, firstDim);
     resetModel(model_, firstDim);
-    model_.gDim = std::int16_t(dim);
+    model_.setOrderAndLimits(dim, model_.gStatueMax, model_.gStringMax);
     QRandomGenerator rng(quint32(dim * 31 + firstDim));
     const QString alphabet = QStringLiteral("\n\x01" "ab");
     auto randomKey = [&] {

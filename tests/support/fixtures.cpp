@@ -36,9 +36,7 @@ QByteArray TempFiles::read(const QString &name) const
 
 void resetModel(ModelStore &model, int dim, int statueMax, int stringMax)
 {
-    model.gDim = std::int16_t(dim);
-    model.gStatueMax = std::int16_t(statueMax);
-    model.gStringMax = std::int16_t(stringMax);
+    model.setOrderAndLimits(dim, statueMax, stringMax);
     model.InitSource();
 }
 

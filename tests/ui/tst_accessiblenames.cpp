@@ -177,7 +177,7 @@ void tst_AccessibleNames::boxesAreNamedByTheirLabels()
     QCOMPARE(nameOf(widget), name);
     if (window == QLatin1String("frmView") && control == QLatin1String("txtStatue")) {
         // The label names the order, and so does the box.
-        f->w->model().gDim = 5;
+        f->w->model().setOrderAndLimits(5, f->w->model().gStatueMax, f->w->model().gStringMax);
         frmView atOrder5(f->w->model(), f->w.get());
         QCOMPARE(nameOf(atOrder5.findChild<QWidget *>(control)), QStringLiteral("状態(5文字)"));
     }

@@ -247,7 +247,7 @@ void tst_Captions::settingsDialog()
 {
     QFETCH(int, limit);
     if (limit > 0)
-        f->w->model().gStringMax = f->w->model().gStatueMax = std::int16_t(limit);
+        f->w->model().setOrderAndLimits(f->w->model().gDim, limit, limit);
     frmOption dlg(f->w->model(), f->platform, f->w.get());
     const QStringList problems = problemsWhileShown(dlg);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
@@ -263,7 +263,7 @@ void tst_Captions::viewer_data()
 void tst_Captions::viewer()
 {
     QFETCH(int, order);
-    f->w->model().gDim = std::int16_t(order);
+    f->w->model().setOrderAndLimits(order, f->w->model().gStatueMax, f->w->model().gStringMax);
     f->w->InitSource();
     frmView dlg(f->w->model(), f->w.get());
     const QStringList problems = problemsWhileShown(dlg);

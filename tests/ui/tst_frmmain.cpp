@@ -229,7 +229,7 @@ void tst_FrmMain::limitMessageWhileProgressDialogOpen()
     QFETCH(QString, message);
 
     frmMain &w = *f->w;
-    w.model().gStatueMax = std::int16_t(statueMax);
+    w.model().setOrderAndLimits(w.model().gDim, statueMax, w.model().gStringMax);
     w.InitSource();
     f->learn(text);
     QCOMPARE(f->platform.messageTexts(), QStringList{message});
@@ -276,10 +276,8 @@ void tst_FrmMain::openFailure()
 void tst_FrmMain::startUpWithoutMemoryForTheTables()
 {
     // The start-up tables take about 24 MB: allow one.
-    ModelStore::setDefaultAllocationLimit(1 << 20);
     WatchingPlatform platform;
-    frmMain w(platform);
-    ModelStore::setDefaultAllocationLimit(-1);
+    frmMain w(platform, nullptr, 1 << 20);
 
     // One message; the reset that follows makes the small tables.
     QCOMPARE(platform.messageTexts(), QStringList{Messages::kOutOfMemory});

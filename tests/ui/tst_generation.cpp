@@ -172,7 +172,7 @@ void tst_Generation::cancelAfterStep41Gives81Steps()
 void tst_Generation::failureReportOrder1EmptySource()
 {
     frmMain &w = *f->w;
-    w.model().gDim = 1;
+    w.model().setOrderAndLimits(1, w.model().gStatueMax, w.model().gStringMax);
     w.InitSource();
     f->learn(QString());
     f->pane()->setPlainText(QStringLiteral("before"));

@@ -1,0 +1,31 @@
+#include "model/transitiontable.h"
+
+#include <algorithm>
+
+void TransitionTable::clear()
+{
+    slots_.clear();
+    slots_.shrink_to_fit();
+    data_ = nullptr;
+    used_ = 0;
+    mask_ = 0;
+    shift_ = 32;
+}
+
+void TransitionTable::grow()
+{
+    const std::size_t capacity = std::max<std::size_t>(1024, slots_.size() * 2);
+    std::vector<Entry> bigger(capacity, Entry{});
+    slots_.swap(bigger);
+    data_ = slots_.data();
+    mask_ = capacity - 1;
+    shift_ = 32 - packedkey::tableBits(capacity);
+    for (const Entry &e : bigger) {
+        if (e.key == 0)
+            continue;
+        std::size_t i = slotOf(e.key);
+        while (slots_[i].key != 0)
+            i = (i + 1) & mask_;
+        slots_[i] = e;
+    }
+}
