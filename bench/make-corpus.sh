@@ -8,6 +8,7 @@
 # Usage: bench/make-corpus.sh [OUTPUT]   (default bench/corpus/ja-1mb.txt)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../scripts/common.sh"
 out=${1:-$here/corpus/ja-1mb.txt}
 
 # The sources, in the order in which they are taken.
@@ -19,21 +20,7 @@ sources=(
   '/usr/share/doc/aptitude/html/ja/*.html'
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
-command -v python3 >/dev/null 2>&1 || missing+=(python3)
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo=()
-  if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -qq
-  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
-fi
+install_missing_packages "${packages[@]}" python3
 
 mkdir -p "$(dirname "$out")"
 python3 - "$out" "${sources[@]}" <<'PYTHON'

@@ -18,7 +18,7 @@ export LC_ALL=C.UTF-8
 source scripts/xsession.sh
 
 build=${TOBELU_BUILD_DIR:-build}
-version=$(sed -n 's/^project( *Tobelu VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(project_version)
 metainfo=share/metainfo/io.github.tobelu.tobelu.metainfo.xml
 
 scripts/deps.sh run

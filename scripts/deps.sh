@@ -2,6 +2,7 @@
 # Installs the Debian packages that building, testing or running Tobelu needs,
 # but only those that are missing. Usage: scripts/deps.sh build|run|test|fuzz
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libbenchmark-dev libdivsufsort-dev)
 # IPAPGothic has the metrics the windows were laid out for; Noto is the fallback.
@@ -17,17 +18,4 @@ case "${1:-build}" in
                    lintian appstream desktop-file-utils) ;;
 esac
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
-sudo=()
-if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+install_missing_packages "${packages[@]}"

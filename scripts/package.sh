@@ -12,27 +12,18 @@ cd "$(dirname "$0")/.."
 source=$PWD
 out=${1:-build-deb}
 export DEBIAN_FRONTEND=noninteractive
+source scripts/common.sh
 
-sudo=()
-if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
-updated=
-apt_update() { [ -n "$updated" ] || "${sudo[@]}" apt-get update -qq; updated=1; }
-
-if ! command -v dpkg-checkbuilddeps >/dev/null; then
-  echo "Installing: dpkg-dev"
-  apt_update
-  "${sudo[@]}" apt-get install -y -qq --no-install-recommends dpkg-dev </dev/null
-fi
+install_missing_packages dpkg-dev
 profile=()
 case " ${DEB_BUILD_OPTIONS:-} " in *" nocheck "*) profile=(-Pnocheck) ;; esac
 if ! dpkg-checkbuilddeps "${profile[@]}" 2>/dev/null; then
   echo "Installing the missing build dependencies of debian/control"
-  apt_update
-  "${sudo[@]}" apt-get build-dep -y -qq --no-install-recommends "${profile[@]}" ./ </dev/null
+  apt_get build-dep -y -qq --no-install-recommends "${profile[@]}" ./
 fi
 
 # The package's version is the project's: debian/changelog must say so.
-project_version=$(sed -n 's/^project( *Tobelu VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+project_version=$(project_version)
 package_version=$(dpkg-parsechangelog -S Version)
 if [ "$package_version" != "$project_version" ]; then
   echo "debian/changelog is at $package_version, the project at $project_version:" >&2

@@ -2,20 +2,11 @@
 # X server (Xvfb) on which the program runs with the xcb platform, driven by
 # xdotool. Source it; it defines functions only.
 
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
 # Installs the X tools that are missing (with sudo when not root).
 ensure_x_tools() {
-  local missing=()
-  command -v Xvfb >/dev/null || missing+=(xvfb)
-  command -v xdotool >/dev/null || missing+=(xdotool)
-  command -v import >/dev/null || missing+=(imagemagick)
-  command -v openbox >/dev/null || missing+=(openbox)
-  command -v wmctrl >/dev/null || missing+=(wmctrl)
-  [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing: ${missing[*]}"
-  local sudo=()
-  if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+  install_missing_packages xvfb xdotool imagemagick openbox wmctrl
 }
 
 # Starts Xvfb on the first free display from :90 on, at 96 dots per inch,

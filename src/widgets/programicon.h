@@ -6,7 +6,7 @@
 // The program's icon, the same pictures that are installed for the
 // desktop's menu. They lie in the resources as
 // ":/programicon/tobelu-<size>.png" (16, 22, 24, 32, 48, 64, 128 and 256
-// pixels); scripts/make-icons.cpp draws them.
+// pixels); icons/make-icons.cpp draws them.
 namespace ProgramIcon {
 
 // Every size, for a window's icon.

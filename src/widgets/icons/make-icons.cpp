@@ -2,7 +2,7 @@
 // version dialog use, into src/widgets/icons/tobelu-<size>.png. Run once when
 // the picture changes; the PNG files are kept in the repository.
 //
-//   g++ -std=c++17 -fPIC scripts/make-icons.cpp -o /tmp/make-icons \
+//   g++ -std=c++17 -fPIC src/widgets/icons/make-icons.cpp -o /tmp/make-icons \
 //       $(pkg-config --cflags --libs Qt6Gui)
 //   QT_QPA_PLATFORM=offscreen /tmp/make-icons src/widgets/icons
 //
