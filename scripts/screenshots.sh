@@ -84,9 +84,9 @@ keys Return
 wait_window_gone "ﾊﾞｰｼﾞｮﾝ情報"
 refocus
 
-# 設定(O) > 設定(O), reached from the menu to its left (the button 設定(O)
-# shares the access key). Sources are loaded, so the question comes first.
-keys alt+u Right Return
+# Alt+O presses the button 設定(O). Sources are loaded, so the question
+# comes first.
+keys alt+o
 question=$(wait_window "Tobelu" 5 "$main")
 shot "$question" settings-question.png
 keys Return

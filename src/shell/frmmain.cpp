@@ -14,6 +14,7 @@
 #include "shell/showhelp.h"
 #include "shell/sourcelistbox.h"
 #include "shell/toolbaricons.h"
+#include "widgets/contextmenukey.h"
 #include "widgets/controls.h"
 #include "widgets/platform.h"
 #include "widgets/programicon.h"
@@ -21,6 +22,7 @@
 #include "widgets/uifonts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -112,6 +114,10 @@ frmMain::frmMain(Platform &platform, QWidget *parent, qint64 allocationLimit)
     setWindowIcon(ProgramIcon::icon());
     setFont(windowFont());
     buildControls();
+    // The window's access keys (eventFilter) and Shift+F10 for the focused
+    // control's menu, in every window of the program.
+    qApp->installEventFilter(this);
+    qApp->installEventFilter(new ContextMenuKey(this));
 
     // Start-up.
     if (model_.setOrderAndLimits(2, 10000, 1200) == ModelStore::TableResult::OutOfMemory)
@@ -159,7 +165,6 @@ void frmMain::buildControls()
     rtxtMain->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(rtxtMain, &QPlainTextEdit::customContextMenuRequested, this,
             [this](const QPoint &at) { showPaneMenu(at, rtxtMain->textCursor().position()); });
-    rtxtMain->viewport()->installEventFilter(this);
 
     picStatic[0] = panel(0);
     buildButtons(0);
@@ -393,9 +398,46 @@ void frmMain::keyPressEvent(QKeyEvent *event)
     QMainWindow::keyPressEvent(event);
 }
 
+// The button whose access key `key` is when it is one of an unusable
+// button (disabled: the key must not type its letter into the focused
+// field) or of a button that shares it with a menu title: Alt+O is 設定(O),
+// the button, at one press. Others are left to the toolkit.
+QPushButton *frmMain::buttonTakingAccessKey(const QKeyEvent &key) const
+{
+    if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
+        return nullptr;
+    const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(key.key())));
+    for (const MainCommand &c : commandTable()) {
+        if (!c.button || QKeySequence::mnemonic(QString::fromUtf8(c.buttonCaption)) != pressed)
+            continue;
+        QPushButton *button = this->*c.buttonMember;
+        if (!button->isEnabled())
+            return button;
+        for (const MenuTitle &title : menuTitles()) {
+            if (QKeySequence::mnemonic(QString::fromUtf8(title.caption)) == pressed)
+                return button;
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ContextMenu && watched == rtxtMain->viewport()) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress) && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == this) {
+        if (QPushButton *button = buttonTakingAccessKey(*static_cast<QKeyEvent *>(event))) {
+            // Taken over from the toolkit's shortcuts, then pressed here.
+            event->accept();
+            if (type == QEvent::KeyPress && button->isEnabled()) {
+                button->setFocus(Qt::ShortcutFocusReason);
+                button->click();
+            }
+            return true;
+        }
+    }
+    if (type == QEvent::ContextMenu && watched == rtxtMain->viewport()) {
         const auto *menuEvent = static_cast<QContextMenuEvent *>(event);
         if (menuEvent->reason() == QContextMenuEvent::Mouse) {
             showPaneMenu(menuEvent->pos(), rtxtMain->cursorForPosition(menuEvent->pos()).position());

@@ -17,6 +17,7 @@ class Platform;
 class RandomSource;
 class QAction;
 class QCheckBox;
+class QKeyEvent;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -115,6 +116,7 @@ private:
     void applyLayout();
 
     void setSourceCommandsEnabled(bool enabled);
+    QPushButton *buttonTakingAccessKey(const QKeyEvent &key) const;
     // Switches every control of the commands of `group`.
     void setGroupEnabled(CommandGroup group, bool enabled);
 

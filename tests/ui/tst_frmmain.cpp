@@ -56,6 +56,9 @@ private Q_SLOTS:
     void enterPressesTheFocusedButton();
     void f1OpensHelpUnlessLocked();
     void tabLeavesThePane_data();
+    void accessKeys_data();
+    void accessKeys();
+    void shiftF10OpensTheFocusedControlsMenu();
     void tabLeavesThePane();
     void resizeLaysOutFromClientArea();
     void closeDuringRun_data();
@@ -610,6 +613,76 @@ void tst_FrmMain::tabLeavesThePane()
     QVERIFY(QApplication::focusWidget());
     QVERIFY(QApplication::focusWidget() != f->pane());
     QCOMPARE(QApplication::focusWidget()->window(), &w);
+    w.close();
+}
+
+void tst_FrmMain::accessKeys_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("effect");
+
+    // Before any source: 文章作成(M), 初期化(I), 文章ｸﾘｱ(C), 文章保存(S) are off.
+    QTest::newRow("pane_alt_m_disabled") << "rtxtMain" << int(Qt::Key_M) << "nothing";
+    QTest::newRow("pane_alt_i_disabled") << "rtxtMain" << int(Qt::Key_I) << "nothing";
+    QTest::newRow("pane_alt_c_disabled") << "rtxtMain" << int(Qt::Key_C) << "nothing";
+    QTest::newRow("pane_alt_s_disabled") << "rtxtMain" << int(Qt::Key_S) << "nothing";
+    QTest::newRow("cboLen_alt_i_disabled") << "cboLen" << int(Qt::Key_I) << "nothing";
+    QTest::newRow("cboLen_alt_m_disabled") << "cboLen" << int(Qt::Key_M) << "nothing";
+    // 設定(O) is a button and a menu title: one press opens the settings.
+    QTest::newRow("pane_alt_o_settings") << "rtxtMain" << int(Qt::Key_O) << "settings";
+    QTest::newRow("cboLen_alt_o_settings") << "cboLen" << int(Qt::Key_O) << "settings";
+    QTest::newRow("lstRead_alt_o_settings") << "lstRead" << int(Qt::Key_O) << "settings";
+    // An enabled button keeps its own key.
+    QTest::newRow("pane_alt_b_clipboard") << "rtxtMain" << int(Qt::Key_B) << "learned";
+}
+
+void tst_FrmMain::accessKeys()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(QString, effect);
+
+    frmMain &w = *f->w;
+    f->platform.clipboard = QStringLiteral("cd");
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QWidget *target = f->control(focus);
+    target->setFocus();
+    QWidget *field = QApplication::focusWidget();
+    QTest::keyClick(field, Qt::Key(key), Qt::AltModifier);
+    // The toolkit presses a button after a short animation.
+    QTRY_COMPARE(f->list()->count(), effect == "learned" ? 2 : 0);
+
+    QVERIFY(f->pane()->toPlainText().isEmpty());
+    QCOMPARE(f->lengthBox()->currentText(), QStringLiteral("1000"));
+    QCOMPARE(f->platform.dialogsShown, effect == "settings" ? QStringList{"frmOption"} : QStringList());
+    QVERIFY(f->platform.messages.isEmpty());
+    w.close();
+}
+
+// Shift+F10 opens the menu of the control that has the focus, as the Menu
+// key does: the pane's own menu, and the length box's edit menu.
+void tst_FrmMain::shiftF10OpensTheFocusedControlsMenu()
+{
+    frmMain &w = *f->w;
+    f->learn(QStringLiteral("ab"));
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    f->pane()->setPlainText(QStringLiteral("ab"));
+    f->pane()->setFocus();
+    QTest::keyClick(f->pane(), Qt::Key_F10, Qt::ShiftModifier);
+    QCOMPARE(f->platform.menusShown.size(), 1);
+    QCOMPARE(f->platform.menusShown.at(0).last(), QStringLiteral("この位置の状態を表示(&V)"));
+    QCOMPARE(f->pane()->toPlainText(), QStringLiteral("ab"));
+
+    f->lengthBox()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10, Qt::ShiftModifier);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    menu->close();
     w.close();
 }
 
