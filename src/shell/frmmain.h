@@ -47,6 +47,10 @@ struct DroppedSources;
 // The buttons, the menu items, the toolbar and the command groups all come
 // from one table, commandTable().
 //
+// Keys: an access key of a disabled button never types its letter into the
+// focused field, and Alt+O presses the button 設定(O), which shares the key
+// with the menu title 設定(O). Tab leaves the pane.
+//
 // Closing the window during a long operation cancels it; the window closes
 // as soon as the operation has returned, and no further source of a
 // command line or a drop is read.
