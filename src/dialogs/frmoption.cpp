@@ -115,8 +115,13 @@ frmOption::frmOption(ModelStore &model, Platform &platform, QWidget *parent)
 
 void frmOption::fillFromModel()
 {
-    for (int i = 0; i < int(optDim.size()); ++i)
-        optDim[std::size_t(i)]->setChecked(i + 1 == model_.gDim);
+    for (int i = 0; i < int(optDim.size()); ++i) {
+        QRadioButton *button = optDim[std::size_t(i)];
+        button->setChecked(i + 1 == model_.gDim);
+        // The dialog opens with the focus on the order in force.
+        if (button->isChecked())
+            button->setFocus(Qt::OtherFocusReason);
+    }
     cboString->setEditText(signedNumberText(model_.gStringMax));
     cboStatue->setEditText(signedNumberText(model_.gStatueMax));
 }

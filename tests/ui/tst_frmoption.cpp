@@ -97,6 +97,15 @@ void tst_FrmOption::opening()
     QCOMPARE(combo(dlg, "cboStatue")->currentText(), statueText);
     for (int i = 0; i < 8; ++i)
         QCOMPARE(order(dlg, i)->isChecked(), i + 1 == dim);
+
+    // The focus starts on the selected order, so that Space keeps it.
+    dlg.show();
+    dlg.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QCOMPARE(QApplication::focusWidget(), order(dlg, dim - 1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(order(dlg, dim - 1)->isChecked());
+    dlg.reject();
 }
 
 void tst_FrmOption::okUnchangedKeepsValues()
