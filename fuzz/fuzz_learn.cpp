@@ -15,7 +15,7 @@
 #include "model/modelstore.h"
 #include "model/sourcereader.h"
 #include "model/statelookup.h"
-#include "support/failingdevice.h"
+#include "support/memorydevice.h"
 #include "support/plainmodel.h"
 
 #include <cstdint>
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     plain.stringMax = limits.kinds;
     plain.initSource();
     for (int source = 1; source <= 2; ++source) {
-        FailingDevice device(bytes, 0, FailingDevice::Failure::ReadError, bytesPerRead, sequential);
+        MemoryDevice device(bytes, bytesPerRead, sequential);
         const LearnResult r = LearnSource(model, device, QStringLiteral("source.txt"), nullptr, encoding);
         if (!r.recorded())
             std::abort(); // nothing here can fail to open or run out of memory

@@ -676,7 +676,7 @@ void frmMain::learnDropped(const DroppedSources &sources)
     }
 }
 
-void frmMain::initialiseSources()
+void frmMain::confirmAndInitSource()
 {
     if (platform_.message(this, kInitQuestion, Platform::Icon::Question, Platform::Buttons::YesNo,
                           Platform::Answer::Yes)

@@ -130,7 +130,7 @@ private:
     void saveText();           // cmdSave
     void readFromFile();       // cmdRead
     void readFromClipboard();  // cmdClipBoard
-    void initialiseSources();  // cmdInit
+    void confirmAndInitSource();  // cmdInit
     void openSettings();       // cmdOption
     void showViewer();
     // The pane's context menu at `position` (viewport coordinates): the

@@ -23,7 +23,7 @@ const std::vector<MainCommand> &frmMain::commandTable()
         {&frmMain::readFromClipboard, "cmdClipBoard", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞから(&B)", 1, &frmMain::cmdClipBoard,
          6, 5, "元文章をクリップボードから読み込み",
          "mnuRSourceS", "mnuSourceS2", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞから読み込み(&B)", 2, nullptr, 0, CommandGroup::Free},
-        {&frmMain::initialiseSources, "cmdInit", "初期化(&I)", 1, &frmMain::cmdInit,
+        {&frmMain::confirmAndInitSource, "cmdInit", "初期化(&I)", 1, &frmMain::cmdInit,
          0, 0, nullptr,
          "mnuRSourceS", "mnuSourceS4", "初期化(&I)", 4, "mnuSourceS3", 0, CommandGroup::Source},
         {&frmMain::openSettings, "cmdOption", "設定(&O)", 1, &frmMain::cmdOption,

@@ -33,8 +33,6 @@ private Q_SLOTS:
     void clipboardSourceEntry();
     void openFailures_data();
     void openFailures();
-    void readErrors_data();
-    void readErrors();
     void openDeviceListedUnderItsName();
     void encodings_data();
     void encodings();
@@ -326,32 +324,6 @@ void tst_SourceReader::openFailures()
     QCOMPARE(transitions(model_), before);
 }
 
-void tst_SourceReader::readErrors_data()
-{
-    QTest::addColumn<qint64>("good");
-    QTest::addColumn<bool>("learnedSome");
-    QTest::newRow("first_read") << qint64(0) << false;
-    QTest::newRow("after_some_lines") << qint64(3000) << true;
-}
-
-void tst_SourceReader::readErrors()
-{
-    QFETCH(qint64, good);
-    QFETCH(bool, learnedSome);
-    // `good` bytes of "ab" lines in the first read; every later read fails
-    // before the 1000 bytes that follow.
-    FailingDevice device(QByteArray("ab\n").repeated(good / 3) + QByteArray(1000, 'x'), good > 0 ? 2 : 1,
-                         FailingDevice::Failure::ReadError, good);
-    const LearnResult r = LearnSource(model_, device, QStringLiteral("failing"));
-    QCOMPARE(r.outcome, Outcome::Failed);
-    QCOMPARE(r.failure, Messages::kReadError + QStringLiteral("(") + QLatin1String(FailingDevice::kErrorText)
-                            + QStringLiteral(")"));
-    QCOMPARE(model_.gReadCount, 0);
-    QCOMPARE(r.firstEntry, QString());
-    QCOMPARE(model_.gTotal > 0, learnedSome);
-    QVERIFY(!device.isOpen());
-}
-
 void tst_SourceReader::openDeviceListedUnderItsName()
 {
     QByteArray bytes = Cp932::encode(QStringLiteral("あいう\r\nえお"));
@@ -475,32 +447,44 @@ void tst_SourceReader::millionCharacterLine()
 void tst_SourceReader::readFailures_data()
 {
     QTest::addColumn<int>("failure");
+    QTest::addColumn<int>("failAt");
     QTest::addColumn<bool>("sequential");
+    QTest::addColumn<int>("encoding");
     const int readError = int(FailingDevice::Failure::ReadError);
     const int endOfFile = int(FailingDevice::Failure::EndOfFile);
-    QTest::newRow("read_error") << readError << false;
-    QTest::newRow("read_error_sequential") << readError << true;
-    QTest::newRow("end_of_file_too_early") << endOfFile << false;
-    QTest::newRow("end_of_file_too_early_sequential") << endOfFile << true;
+    const int cp932 = int(SourceEncoding::Cp932);
+    const int judged = int(SourceEncoding::Auto);
+    QTest::newRow("read_error_at_first_read") << readError << 1 << false << judged;
+    QTest::newRow("read_error_after_some_lines") << readError << 3 << false << cp932;
+    QTest::newRow("read_error_after_some_lines_sequential") << readError << 3 << true << cp932;
+    QTest::newRow("read_error_while_judging_the_encoding") << readError << 3 << false << judged;
+    QTest::newRow("end_of_file_too_early") << endOfFile << 3 << false << cp932;
+    QTest::newRow("end_of_file_too_early_sequential") << endOfFile << 3 << true << cp932;
 }
 
 void tst_SourceReader::readFailures()
 {
     QFETCH(int, failure);
+    QFETCH(int, failAt);
     QFETCH(bool, sequential);
-    // 200 lines of 32 bytes, read 2048 bytes at a time; the third read fails.
+    QFETCH(int, encoding);
+    // 200 lines of 32 bytes, read 2048 bytes at a time; read `failAt` and
+    // every later one fails.
     QByteArray bytes;
     for (int i = 0; i < 200; ++i)
         bytes += QByteArray("line ") + QByteArray::number(1000 + i) + QByteArray(22, '.') + '\n';
     constexpr qint64 kLineBytes = 32;
-    FailingDevice device(bytes, 3, FailingDevice::Failure(failure), 2048, sequential);
+    FailingDevice device(bytes, failAt, FailingDevice::Failure(failure), 2048, sequential);
     const QString name = QStringLiteral("device.txt");
-    const LearnResult r = LearnSource(model_, device, name, nullptr, SourceEncoding::Cp932);
-    QCOMPARE(device.reads(), 3);
+    const LearnResult r = LearnSource(model_, device, name, nullptr, SourceEncoding(encoding));
+    if (SourceEncoding(encoding) == SourceEncoding::Cp932)
+        QCOMPARE(device.reads(), failAt); // no read after the failed one
+    QVERIFY(!device.isOpen());
 
     if (failure == int(FailingDevice::Failure::ReadError)) {
         QCOMPARE(r.outcome, Outcome::Failed);
-        QVERIFY(r.failure.contains(QLatin1String(FailingDevice::kErrorText)));
+        QCOMPARE(r.failure, Messages::kReadError + QStringLiteral("(") + QLatin1String(FailingDevice::kErrorText)
+                                + QStringLiteral(")"));
         QVERIFY(!r.recorded());
         QCOMPARE(model_.gReadCount, 0);
         QVERIFY(r.firstEntry.isEmpty());
@@ -511,6 +495,10 @@ void tst_SourceReader::readFailures()
         QCOMPARE(r.firstEntry, QStringLiteral(" 1. device.txt"));
         // The preview: the first lines run together, 80 characters shown.
         QCOMPARE(r.secondEntry, QStringLiteral("　.....") + QString::fromLatin1(bytes).remove(u'\n').left(80));
+    }
+    if (failAt == 1) {
+        QCOMPARE(model_.gTotal, qint64(0));
+        return;
     }
     // Whole lines were learned, as far as the reads went.
     QVERIFY(model_.gTotal > 0 && model_.gTotal < bytes.size());
@@ -534,7 +522,7 @@ void tst_SourceReader::previewOfLineStoppedWithinShortReads()
     // One byte a read, as a pipe may give: the states limit stops learning
     // within the first line, and the preview still holds the whole line.
     resetModel(model_, 2, 10, 1200);
-    FailingDevice device(QByteArray("abcdefghijkl\r\nsecond line"), 0, FailingDevice::Failure::ReadError, 1, true);
+    MemoryDevice device(QByteArray("abcdefghijkl\r\nsecond line"), 1, true);
     const LearnResult r = LearnSource(model_, device, QStringLiteral("pipe"), nullptr, SourceEncoding::Cp932);
     QCOMPARE(r.outcome, Outcome::LimitOverrun);
     QCOMPARE(r.secondEntry, QStringLiteral("　.....abcdefghijkl"));
@@ -550,7 +538,7 @@ void tst_SourceReader::byteOrderMarkOverShortReads_data()
 void tst_SourceReader::byteOrderMarkOverShortReads()
 {
     QFETCH(int, encoding);
-    FailingDevice device(QByteArray("\xEF\xBB\xBF" "ab"), 0, FailingDevice::Failure::ReadError, 1, true);
+    MemoryDevice device(QByteArray("\xEF\xBB\xBF" "ab"), 1, true);
     const LearnResult r = LearnSource(model_, device, QStringLiteral("pipe"), nullptr, SourceEncoding(encoding));
     QCOMPARE(r.encoding, SourceEncoding::Utf8);
     QCOMPARE(model_.gStringList(), QStringLiteral("\nab"));
@@ -575,7 +563,7 @@ void tst_SourceReader::sequentialDeviceJudgedAhead()
     // A sequential device cannot be read twice: what the judgement reads
     // ahead is learned all the same.
     const QByteArray bytes = QByteArray("ab\n").repeated(5000) + tail;
-    FailingDevice device(bytes, 0, FailingDevice::Failure::ReadError, 1000, true);
+    MemoryDevice device(bytes, 1000, true);
     resetModel(model_, 1);
     const LearnResult r = LearnSource(model_, device, QStringLiteral("pipe"), nullptr, SourceEncoding::Auto);
     QCOMPARE(int(r.encoding), detected);
