@@ -57,7 +57,7 @@ public:
     virtual void setClipboardText(const QString &text) = 0;
 
     // Asks the desktop to open the document at `path` with its associated
-    // program; false when it refused.
+    // program; false when it refused or its opener failed.
     virtual bool openDocument(const QString &path) = 0;
 
     // The folder that holds the program file, without a final separator.

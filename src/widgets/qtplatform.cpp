@@ -7,18 +7,25 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
+#include <memory>
 #include <utility>
 
 const QString kFileTypeList = QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.txt|全てのﾌｧｲﾙ|*.*");
 const QString kSaveFileTypeList = kFileTypeList + QStringLiteral("|UTF-8 ﾃｷｽﾄ ﾌｧｲﾙ (*.txt)|*.txt");
 
 namespace {
+
+// How often the wait for the opener looks at the windows.
+constexpr int kOpenerPollMs = 20;
 
 QMessageBox::Icon boxIcon(Platform::Icon icon)
 {
@@ -177,7 +184,32 @@ void QtPlatform::setClipboardText(const QString &text)
 
 bool QtPlatform::openDocument(const QString &path)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(opener);
+    process->setArguments({path});
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->start();
+    if (!process->waitForStarted())
+        return false;
+    // The windows are repainted meanwhile; what the user does waits until
+    // the opener has answered.
+    QElapsedTimer waited;
+    waited.start();
+    while (process->state() != QProcess::NotRunning && waited.elapsed() < openerWaitMs_) {
+        process->waitForFinished(kOpenerPollMs);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (process->state() == QProcess::NotRunning)
+        return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    // Destroying the process would end the viewer: it goes when it ends.
+    QProcess *running = process.release();
+    QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
+    return true;
 }
 
 QString QtPlatform::programFolder()

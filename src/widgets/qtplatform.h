@@ -7,8 +7,19 @@
 
 // The desktop services of the program, through Qt: QMessageBox, QFileDialog,
 // QClipboard and QDesktopServices.
+//
+// A document is opened by the desktop's opener, xdg-open, whose exit status
+// tells whether it could show it: the opener ends at once on a desktop that
+// hands the document on, and fails at once when nothing can show it. An
+// opener still running after `openerWaitMs` shows the document itself (a
+// viewer it started in the foreground) and is left running. Without
+// xdg-open, Qt's own search for a browser answers.
 class QtPlatform : public Platform {
 public:
+    static constexpr int kOpenerWaitMs = 3000;
+
+    explicit QtPlatform(int openerWaitMs = kOpenerWaitMs) : openerWaitMs_(openerWaitMs) {}
+
     Answer message(QWidget *parent, const QString &text, Icon icon, Buttons buttons = Buttons::Ok,
                    Answer defaultAnswer = Answer::Ok) override;
     std::optional<QString> getOpenFileName(QWidget *parent, const QString &fileName) override;
@@ -19,6 +30,9 @@ public:
     void setClipboardText(const QString &text) override;
     bool openDocument(const QString &path) override;
     QString programFolder() override;
+
+private:
+    int openerWaitMs_;
 };
 
 // The file-type list of the open dialog, as label and pattern pairs

@@ -128,6 +128,20 @@ echo "windows $(xwininfo -root -tree | grep -c '"Tobelu"')"
 kill -KILL $pid
 )sh";
 
+// Starts the program, presses F1 in its window and prints how many windows
+// are called "Tobelu" once the opener has answered.
+const char kHelpScript[] = R"sh(
+"$0" 2>/dev/null &
+pid=$!
+wait_for_window
+xdotool search --onlyvisible --name '^Tobelu$' windowfocus --sync >/dev/null 2>&1
+sleep 0.5
+xdotool key F1
+sleep 2
+echo "windows $(xwininfo -root -tree | grep -c '"Tobelu"')"
+kill -KILL $pid
+)sh";
+
 QString programPath()
 {
     return QStringLiteral(TOBELU_PROGRAM_PATH);
@@ -245,6 +259,7 @@ private Q_SLOTS:
     void usageAndManualPagesNameTheSameOptions();
     void filesAfterDoubleDash_data();
     void filesAfterDoubleDash();
+    void helpWithoutAViewerSaysSo();
 };
 
 void tst_ProgramStart::layoutUnderWindowManager()
@@ -402,6 +417,35 @@ void tst_ProgramStart::filesAfterDoubleDash()
     QVERIFY(process.waitForFinished(kFinishMilliseconds));
     const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
     QVERIFY2(out.contains(QStringLiteral("windows %1").arg(windows)), qPrintable(out));
+}
+
+// No program can show the help page: the desktop's opener fails, and the
+// window says that the help cannot be shown.
+void tst_ProgramStart::helpWithoutAViewerSaysSo()
+{
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    QVERIFY2(QFileInfo(programPath()).isExecutable(), qPrintable(programPath()));
+    if (xvfbRun.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        QSKIP("xvfb-run, xwininfo or xdotool is not installed");
+
+    TempFiles files;
+    QVERIFY(QDir().mkpath(files.path(QStringLiteral("bin"))));
+    const QString opener = files.write(QStringLiteral("bin/xdg-open"),
+                                       "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+    QVERIFY(QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QProcessEnvironment env = underXvfb();
+    env.insert(QStringLiteral("PATH"), files.path(QStringLiteral("bin")) + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProgram(xvfbRun);
+    process.setArguments({QStringLiteral("-a"), QStringLiteral("sh"), QStringLiteral("-c"),
+                          QString::fromLatin1(kWaitForWindow) + QString::fromLatin1(kHelpScript), programPath()});
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start();
+    QVERIFY(process.waitForFinished(kFinishMilliseconds));
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    QVERIFY2(out.contains(QStringLiteral("windows 2")), qPrintable(out));
 }
 
 QTEST_MAIN(tst_ProgramStart)

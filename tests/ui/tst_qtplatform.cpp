@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void fileDialogTakesAMissingName_data();
     void fileDialogTakesAMissingName();
     void programFolderIsTheRealFolderOfTheProgram();
+    void openerExitStatusDecides_data();
+    void openerExitStatusDecides();
 };
 
 void tst_QtPlatform::fileTypeListBecomesNameFilters()
@@ -102,6 +105,46 @@ void tst_QtPlatform::programFolderIsTheRealFolderOfTheProgram()
 {
     QtPlatform platform;
     QCOMPARE(platform.programFolder(), QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath());
+}
+
+// The desktop's opener, a script on PATH: it fails as xdg-open does when
+// nothing can show the document, succeeds, or runs on as a viewer would.
+void tst_QtPlatform::openerExitStatusDecides_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<int>("runsOnMs");
+
+    QTest::newRow("no_method_available")
+        << QByteArray("echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n") << false << 0;
+    QTest::newRow("file_not_found") << QByteArray("exit 2\n") << false << 0;
+    QTest::newRow("killed") << QByteArray("kill -KILL $$\n") << false << 0;
+    QTest::newRow("handed_on") << QByteArray("[ -f \"$1\" ] && touch \"$1.seen\"\nexit 0\n") << true << 0;
+    QTest::newRow("viewer_still_running") << QByteArray("touch \"$1.seen\"\nsleep 1\nexit 0\n") << true << 1000;
+}
+
+void tst_QtPlatform::openerExitStatusDecides()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(bool, opened);
+    QFETCH(int, runsOnMs);
+
+    TempFiles files;
+    const QString page = files.write(QStringLiteral("index.htm"), "<html></html>");
+    QVERIFY(QDir().mkpath(files.path(QStringLiteral("bin"))));
+    const QString opener = files.write(QStringLiteral("bin/xdg-open"), "#!/bin/sh\n" + script);
+    QVERIFY(QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(files.path(QStringLiteral("bin"))) + ':' + path);
+    QtPlatform platform(300);
+    const bool result = platform.openDocument(page);
+    qputenv("PATH", path);
+
+    QCOMPARE(result, opened);
+    if (opened)
+        QVERIFY(QFileInfo::exists(page + QStringLiteral(".seen")));
+    // A viewer left running ends by itself and its process goes with it.
+    QTest::qWait(runsOnMs > 0 ? runsOnMs + 200 : 0);
 }
 
 QTEST_MAIN(tst_QtPlatform)
