@@ -1,7 +1,9 @@
 // Tobelu, the window program: every argument is a file to learn at start-up.
 // --help and --version, alone, print and end before any window is made.
 #include "app/usagetext.h"
+#include "common/commandlinelanguage.h"
 #include "common/messages.h"
+#include "common/terminaltext.h"
 #include "common/version.h"
 #include "shell/frmmain.h"
 #include "widgets/programicon.h"
@@ -16,6 +18,7 @@
 #include <QTranslator>
 
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -53,14 +56,29 @@ void closeOnEndSignals(QWidget &window)
         ::sigaction(signal, &action, nullptr);
 }
 
-// Prints `text` on standard output; 0, or 1 with a message when it could
-// not be written.
-int printText(const char *text)
+// Prints `source` (a text of the context "tobelu", or `prefix` and such a
+// text) on standard output in the user's language and the locale's
+// character set; 0, or 1 with a message when it could not be written.
+int printText(const char *source, const QString &prefix = QString())
 {
-    if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0)
+    std::setlocale(LC_ALL, "");
+    QTranslator english;
+    CommandLineLanguage::load(english, QStringLiteral("tobelu"));
+    auto translated = [&english](const char *context, const char *text) {
+        const QString english_ = english.translate(context, text);
+        return english_.isEmpty() ? QString::fromUtf8(text) : english_;
+    };
+    const QByteArray bytes = TerminalText::encode(prefix + translated("tobelu", source));
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size())
+        && std::fflush(stdout) == 0)
         return 0;
     const int error = errno;
-    std::fprintf(stderr, "tobelu: %s(%s)\n", Messages::kStdoutWriteFailed.toUtf8().constData(), std::strerror(error));
+    const QByteArray message =
+        TerminalText::encode(QStringLiteral("tobelu: ")
+                             + translated("Messages", Messages::kStdoutWriteFailed.toUtf8().constData())
+                             + (CommandLineLanguage::japanese() ? QStringLiteral("(") : QStringLiteral(" ("))
+                             + TerminalText::systemError(error) + QStringLiteral(")\n"));
+    std::fputs(message.constData(), stderr);
     return 1;
 }
 
@@ -71,7 +89,8 @@ int main(int argc, char *argv[])
     if (argc == 2 && std::string_view(argv[1]) == "--help")
         return printText(kUsageText);
     if (argc == 2 && std::string_view(argv[1]) == "--version")
-        return printText((QStringLiteral("tobelu ") + Version::kText + QLatin1Char('\n')).toUtf8().constData());
+        return printText(kVersionTail, QStringLiteral("tobelu (Tobelu) ") + QString(Version::kText).remove(QStringLiteral("Ver"))
+                                           + QLatin1Char('\n'));
     // After a first "--" every argument is a file, also one that Qt would
     // take for one of its own options: Qt is not shown them.
     const bool filesOnly = argc >= 2 && std::string_view(argv[1]) == "--";

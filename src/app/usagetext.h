@@ -1,16 +1,30 @@
 #pragma once
 
-// What `tobelu --help` prints, in the window's language.
-constexpr char kUsageText[] =
+#include <QtGlobal>
+
+// What `tobelu --help` prints, in Japanese, marked for its English
+// translation (translations/tobelu_en.ts).
+inline constexpr char kUsageText[] = QT_TRANSLATE_NOOP(
+    "tobelu",
     "使い方: tobelu [ファイル]...\n"
     "  または: tobelu -- [ファイル]...\n"
     "Tobelu のウィンドウを開き、指定したファイルを順に学習します。\n"
-    "引数 1 つが 1 つのファイル名です。- で始まる名前のファイルは、最初に -- を置いて指定します。\n"
+    "引数 1 つが 1 つのファイル名です。\n"
+    "- で始まる名前のファイルは、最初に -- を置いて指定します。\n"
     "\n"
     "  --help      この使い方を表示して終了 (引数がこれ 1 つのとき)\n"
     "  --version   バージョンを表示して終了 (引数がこれ 1 つのとき)\n"
     "\n"
     "終了ステータス:\n"
     "  0  正常に終了した\n"
-    "  1  使い方やバージョンを標準出力に書き出せなかった\n";
+    "  1  使い方やバージョンを標準出力に書き出せなかった\n"
+    "\n"
+    "詳しくは man tobelu を参照して下さい。\n");
 
+// What `tobelu --version` prints after "tobelu (Tobelu) <version>".
+inline constexpr char kVersionTail[] = QT_TRANSLATE_NOOP(
+    "tobelu",
+    "Copyright (C) 2026 Tobelu developers\n"
+    "ライセンス MIT <https://opensource.org/licenses/MIT>\n"
+    "これはフリーソフトウェアです。自由に変更、再配布できます。\n"
+    "法律で許される限り、無保証です。\n");

@@ -1,8 +1,11 @@
 #include "cli/arguments.h"
 
 #include "cli/clitexts.h"
+#include "cli/optiontable.h"
 #include "common/messages.h"
+#include "common/terminaltext.h"
 #include "generate/generator.h"
+#include "model/statelookup.h"
 
 #include <QStringList>
 
@@ -15,47 +18,8 @@ constexpr int kMaxOrder = 8;
 // Whole numbers beyond this are all alike "too large" to every option.
 constexpr qint64 kSaturated = qint64(1) << 53;
 
-enum class Id { Order, KindsLimit, StatesLimit, Length, NoLineBreaks, Crlf, Seed, Stats, View, Encoding, Help, Version };
-
-struct KnownOption {
-    const char *longName;
-    char shortName;  // 0 when there is none
-    bool takesValue;
-    Id id;
-};
-
-constexpr std::array<KnownOption, 12> kOptions{{
-    {"order", 'n', true, Id::Order},
-    {"kinds-limit", 0, true, Id::KindsLimit},
-    {"states-limit", 0, true, Id::StatesLimit},
-    {"length", 'l', true, Id::Length},
-    {"no-line-breaks", 0, false, Id::NoLineBreaks},
-    {"crlf", 0, false, Id::Crlf},
-    {"seed", 0, true, Id::Seed},
-    {"stats", 0, false, Id::Stats},
-    {"view", 0, true, Id::View},
-    {"encoding", 0, true, Id::Encoding},
-    {"help", 0, false, Id::Help},
-    {"version", 0, false, Id::Version},
-}};
-
-const KnownOption *findLong(QStringView name)
-{
-    for (const KnownOption &option : kOptions) {
-        if (name == QLatin1String(option.longName))
-            return &option;
-    }
-    return nullptr;
-}
-
-const KnownOption *findShort(QChar name)
-{
-    for (const KnownOption &option : kOptions) {
-        if (option.shortName != 0 && name == QLatin1Char(option.shortName))
-            return &option;
-    }
-    return nullptr;
-}
+using CliOptionTable::Id;
+using KnownOption = CliOptionTable::Option;
 
 // A whole decimal number with an optional sign, nothing else; values far
 // beyond every range saturate.
@@ -77,8 +41,14 @@ std::optional<qint64> wholeNumber(QStringView text)
     return negative ? -value : value;
 }
 
-std::optional<quint64> seedNumber(const QString &text)
+// A whole decimal number of 64 bits, with an optional plus sign as every
+// number takes.
+std::optional<quint64> seedNumber(QString text)
 {
+    if (text.startsWith(QLatin1Char('+')))
+        text.remove(0, 1);
+    if (text.isEmpty())
+        return std::nullopt;
     for (QChar ch : text) {
         if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
             return std::nullopt;
@@ -105,7 +75,7 @@ public:
     explicit Parser(const QList<QByteArray> &arguments) : raw_(arguments)
     {
         for (const QByteArray &arg : arguments)
-            args_ << QString::fromLocal8Bit(arg);
+            args_ << TerminalText::decode(arg);
     }
 
     ParsedArguments run()
@@ -122,6 +92,9 @@ public:
             else
                 shortOption(arg);
         }
+        // The state's length is known once the order is: before any source is read.
+        if (!done() && result_.options.view && DispToChar(*result_.options.view).size() != result_.options.order)
+            fail(CliTexts::text(CliTexts::kStateLength).arg(result_.options.order));
         return result_;
     }
 
@@ -138,25 +111,36 @@ private:
     {
         const qsizetype equals = arg.indexOf(QLatin1Char('='));
         const QString name = arg.left(equals < 0 ? arg.size() : equals);
-        const KnownOption *option = findLong(QStringView(name).sliced(2));
-        if (!option)
-            return fail(CliTexts::kUnknownOption.arg(name));
-        if (!option->takesValue) {
+        QStringList ambiguous;
+        const KnownOption *found = CliOptionTable::findLong(QStringView(name).sliced(2), &ambiguous);
+        if (!ambiguous.isEmpty())
+            return fail(CliTexts::text(CliTexts::kAmbiguousOption).arg(shown(name), ambiguous.join(QLatin1Char(' '))));
+        if (!found)
+            return fail(CliTexts::text(CliTexts::kUnknownOption).arg(shown(name)));
+        const KnownOption *option = found;
+        // Messages name the option in full, whatever part of it was typed.
+        const QString fullName = QStringLiteral("--") + QLatin1String(option->longName);
+        if (!option->takesValue()) {
             if (equals >= 0)
-                return fail(CliTexts::kValueNotTaken.arg(name));
-            return apply(*option, name, QString());
+                return fail(CliTexts::text(CliTexts::kValueNotTaken).arg(fullName));
+            return apply(*option, fullName, QString());
         }
         if (equals >= 0)
-            return apply(*option, name, arg.mid(equals + 1));
-        valueFromNext(*option, name);
+            return apply(*option, fullName, arg.mid(equals + 1));
+        valueFromNext(*option, fullName);
     }
 
     void shortOption(const QString &arg)
     {
         const QString name = arg.left(2);
-        const KnownOption *option = findShort(arg.at(1));
+        const KnownOption *option = CliOptionTable::findShort(arg.at(1));
         if (!option)
-            return fail(CliTexts::kUnknownOption.arg(name));
+            return fail(CliTexts::text(CliTexts::kUnknownOption).arg(shown(name)));
+        if (!option->takesValue()) {
+            if (arg.size() > 2)
+                return fail(CliTexts::text(CliTexts::kValueNotTaken).arg(name));
+            return apply(*option, name, QString());
+        }
         if (arg.size() > 2)
             return apply(*option, name, arg.mid(2));
         valueFromNext(*option, name);
@@ -165,15 +149,18 @@ private:
     void valueFromNext(const KnownOption &option, const QString &name)
     {
         if (i_ + 1 >= args_.size())
-            return fail(CliTexts::kValueMissing.arg(name));
+            return fail(CliTexts::text(CliTexts::kValueMissing).arg(name));
         ++i_;
         apply(option, name, args_.at(i_));
     }
 
     void badValue(const QString &name, const QString &value, const QString &wanted)
     {
-        fail(CliTexts::kBadValue.arg(name, value, wanted));
+        fail(CliTexts::text(CliTexts::kBadValue).arg(name, shown(value), wanted));
     }
+
+    // What the user typed, as a message shows it.
+    static QString shown(const QString &typed) { return TerminalText::escapedControls(typed); }
 
     void apply(const KnownOption &option, const QString &name, const QString &value)
     {
@@ -182,21 +169,21 @@ private:
         case Id::Order: {
             const std::optional<qint64> n = wholeNumber(value);
             if (!n || *n < 1 || *n > kMaxOrder)
-                return badValue(name, value, CliTexts::kOrderRange);
+                return badValue(name, value, CliTexts::text(CliTexts::kOrderRange));
             o.order = int(*n);
             break;
         }
         case Id::KindsLimit:
         case Id::StatesLimit: {
             if (!wholeNumber(value))
-                return badValue(name, value, CliTexts::kLimitNotWhole);
+                return badValue(name, value, CliTexts::text(CliTexts::kLimitNotWhole));
             (option.id == Id::KindsLimit ? o.kindsLimit : o.statesLimit) = value;
             break;
         }
         case Id::Length: {
             const std::optional<qint64> n = wholeNumber(value);
             if (!n || !isValidMakeLen(*n))
-                return badValue(name, value, Messages::kLengthRange);
+                return badValue(name, value, CliTexts::shared(Messages::kLengthRange));
             o.length = int(*n);
             o.lengthGiven = true;
             break;
@@ -204,14 +191,14 @@ private:
         case Id::Seed: {
             const std::optional<quint64> n = seedNumber(value);
             if (!n)
-                return badValue(name, value, CliTexts::kSeedRange);
+                return badValue(name, value, CliTexts::text(CliTexts::kSeedRange));
             o.seed = *n;
             break;
         }
         case Id::Encoding: {
             const std::optional<SourceEncoding> e = encodingNamed(value);
             if (!e)
-                return badValue(name, value, CliTexts::kEncodingNames);
+                return badValue(name, value, CliTexts::text(CliTexts::kEncodingNames));
             o.encoding = *e;
             break;
         }

@@ -4,7 +4,10 @@
 #include "cli/arguments.h"
 #include "cli/clitexts.h"
 #include "cli/standardstreams.h"
+#include "cli/usage.h"
+#include "common/commandlinelanguage.h"
 #include "common/messages.h"
+#include "common/terminaltext.h"
 #include "common/numbertext.h"
 #include "common/version.h"
 #include "generate/generator.h"
@@ -15,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTranslator>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -31,13 +35,66 @@ constexpr int kExitUsage = 2;
 int usageError(const QString &text)
 {
     printMessage(text);
-    printMessage(CliTexts::kSeeHelp);
+    printMessage(CliTexts::text(CliTexts::kSeeHelp));
     return kExitUsage;
 }
 
 QString systemText(int error)
 {
-    return qt_error_string(error);
+    return TerminalText::systemError(error);
+}
+
+QString withCause(const QString &message, const QString &cause)
+{
+    return CliTexts::text(CliTexts::kWithCause).arg(message, cause);
+}
+
+// A message of the core in the user's language; a failure text made of a
+// message and a cause in brackets has its message part translated.
+QString coreText(const QString &text)
+{
+    for (const QString &message : {Messages::kReadError, Messages::kOutOfMemory}) {
+        const QString rest = text.mid(message.size());
+        if (!text.startsWith(message))
+            continue;
+        if (rest.startsWith(QLatin1Char('(')) && rest.endsWith(QLatin1Char(')')))
+            return withCause(CliTexts::shared(message), rest.mid(1).chopped(1));
+        return CliTexts::shared(message) + rest;
+    }
+    return text;
+}
+
+// A line of the walk's failure report in the user's language: its message,
+// or its label, translated.
+QString failureLine(const QString &line)
+{
+    for (const QString &message : {Messages::kGenerateFailed1, Messages::kGenerateFailed2}) {
+        if (line == message)
+            return CliTexts::shared(message);
+    }
+    for (const QString &label : {Messages::kErrorMessageLabel, Messages::kErrorCharLabel, Messages::kErrorStateLabel}) {
+        if (line.startsWith(label)) {
+            const QString rest = line.mid(label.size());
+            return CliTexts::shared(label) + (rest == Messages::kSubscriptOutOfRange ? CliTexts::shared(rest) : rest);
+        }
+    }
+    return line;
+}
+
+// The line after a limit overrun's message that names the limit reached
+// and the option that raises it; empty when neither list went past its limit.
+QString limitReachedLine(const ModelStore &model)
+{
+    constexpr int kMost = 32767;
+    if (model.stateCount() > model.gStatueMax) {
+        return model.gStatueMax < kMost ? CliTexts::text(CliTexts::kStatesLimitReached).arg(model.gStatueMax)
+                                        : CliTexts::text(CliTexts::kStatesLimitAtMost);
+    }
+    if (model.kindCount() > model.gStringMax) {
+        return model.gStringMax < kMost ? CliTexts::text(CliTexts::kKindsLimitReached).arg(model.gStringMax)
+                                        : CliTexts::text(CliTexts::kKindsLimitAtMost);
+    }
+    return QString();
 }
 
 // The limit that the settings dialog's rule makes of `text`, with the
@@ -46,7 +103,7 @@ std::int16_t clampedLimit(const QString &text, Messages::Limit limit)
 {
     const LimitReading r = readLimit(text);
     if (r.clamp != LimitReading::Clamp::None)
-        printMessage(Messages::limitClamped(limit, r.clamp));
+        printMessage(CliTexts::shared(Messages::limitClamped(limit, r.clamp)));
     return std::int16_t(r.value);
 }
 
@@ -58,7 +115,9 @@ int openSource(const QByteArray &path, const QString &name)
     const bool standardInput = path == CliTexts::kStandardInputName.toLatin1();
     int fd = -1;
     int error = ENOENT;
-    if (standardInput) {
+    if (standardInput && standardDescriptorWasClosed(STDIN_FILENO)) {
+        error = EBADF;
+    } else if (standardInput) {
         fd = STDIN_FILENO;
     } else if (!path.isEmpty()) {
         fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
@@ -76,30 +135,32 @@ int openSource(const QByteArray &path, const QString &name)
     switch (error) {
     case ENOENT:
     case ENOTDIR:
-        cause = CliTexts::kMissing;
+        cause = CliTexts::text(CliTexts::kMissing);
         break;
     case EISDIR:
-        cause = CliTexts::kFolder;
+        cause = CliTexts::text(CliTexts::kFolder);
         break;
     case EACCES:
     case EPERM:
-        cause = CliTexts::kDenied;
+        cause = CliTexts::text(CliTexts::kDenied);
         break;
     default:
         cause = systemText(error);
         break;
     }
-    printMessage(name + QStringLiteral(": ") + Messages::kOpenFailed + QLatin1Char('(') + cause + QLatin1Char(')'));
+    printMessage(name + QStringLiteral(": ") + withCause(CliTexts::shared(Messages::kOpenFailed), cause));
     return -1;
 }
 
 // Learns one source and reports what went wrong; false when it failed.
 // `path` is the name as the system gave it, which need not be valid in the
-// locale's encoding: it is opened as it is and shown decoded.
+// locale's encoding: it is opened as it is, listed decoded and quoted in
+// messages.
 bool learn(ModelStore &model, const QByteArray &path, SourceEncoding encoding, QStringList &entries)
 {
     const QString file = QFile::decodeName(path);
-    const int fd = openSource(path, file);
+    const QString name = TerminalText::quotedName(path);
+    const int fd = openSource(path, name);
     if (fd < 0)
         return false;
     QFile source;
@@ -108,19 +169,23 @@ bool learn(ModelStore &model, const QByteArray &path, SourceEncoding encoding, Q
     // A source without a single byte teaches nothing: it is not learned,
     // so that an empty input never makes up text.
     if (source.peek(1).isEmpty() && source.atEnd() && source.error() == QFileDevice::NoError) {
-        printMessage(file + QStringLiteral(": ") + CliTexts::kEmptySource);
+        printMessage(name + QStringLiteral(": ") + CliTexts::text(CliTexts::kEmptySource));
         return false;
     }
     const LearnResult r = LearnSource(model, source, file, nullptr, encoding);
     switch (r.outcome) {
-    case LearnResult::Outcome::LimitOverrun:
-        printMessage(file + QStringLiteral(": ") + Messages::kLimitOverrun);
+    case LearnResult::Outcome::LimitOverrun: {
+        printMessage(name + QStringLiteral(": ") + CliTexts::shared(Messages::kLimitOverrun));
+        const QString reached = limitReachedLine(model);
+        if (!reached.isEmpty())
+            printMessage(reached);
         break;
+    }
     case LearnResult::Outcome::CountLimit:
-        printMessage(file + QStringLiteral(": ") + Messages::kCountLimit);
+        printMessage(name + QStringLiteral(": ") + CliTexts::shared(Messages::kCountLimit));
         break;
     case LearnResult::Outcome::Failed:
-        printMessage(file + QStringLiteral(": ") + r.failure);
+        printMessage(name + QStringLiteral(": ") + coreText(r.failure));
         break;
     default:
         break;
@@ -135,7 +200,11 @@ bool learn(ModelStore &model, const QByteArray &path, SourceEncoding encoding, Q
 
 int main(int argc, char *argv[])
 {
+    holdStandardDescriptors();
     QCoreApplication app(argc, argv);
+    QTranslator translation;
+    if (CommandLineLanguage::load(translation, CliTexts::kProgram))
+        QCoreApplication::installTranslator(&translation);
     OutputStream out(STDOUT_FILENO);
     // Every exit after writing goes through here: a failed write is a
     // failure, except that a reader who has closed the pipe hears nothing.
@@ -143,7 +212,7 @@ int main(int argc, char *argv[])
         if (out.flush())
             return status;
         if (out.error() != EPIPE)
-            printMessage(Messages::kStdoutWriteFailed + QLatin1Char('(') + systemText(out.error()) + QLatin1Char(')'));
+            printMessage(withCause(CliTexts::shared(Messages::kStdoutWriteFailed), systemText(out.error())));
         return kExitFailed;
     };
 
@@ -154,10 +223,10 @@ int main(int argc, char *argv[])
     const ParsedArguments parsed = parseArguments(arguments);
     switch (parsed.action) {
     case ParsedArguments::Action::Help:
-        out.write(CliTexts::kHelp);
+        out.writeForTerminal(CliUsage::helpText());
         return finish(kExitOk);
     case ParsedArguments::Action::Version:
-        out.write(CliTexts::kProgram + QLatin1Char(' ') + Version::kText + QLatin1Char('\n'));
+        out.writeForTerminal(CliUsage::versionText());
         return finish(kExitOk);
     case ParsedArguments::Action::BadUsage:
         return usageError(parsed.error);
@@ -168,7 +237,7 @@ int main(int argc, char *argv[])
     QList<QByteArray> files = options.files;
     if (files.isEmpty()) {
         if (::isatty(STDIN_FILENO))
-            return usageError(CliTexts::kNoFile);
+            return usageError(CliTexts::text(CliTexts::kNoFile));
         files << CliTexts::kStandardInputName.toLatin1();
     }
 
@@ -178,7 +247,7 @@ int main(int argc, char *argv[])
     const int statesLimit =
         options.statesLimit ? clampedLimit(*options.statesLimit, Messages::Limit::States) : model.gStatueMax;
     if (model.setOrderAndLimits(options.order, statesLimit, kindsLimit) == ModelStore::TableResult::OutOfMemory)
-        printMessage(Messages::kOutOfMemory);
+        printMessage(CliTexts::shared(Messages::kOutOfMemory));
     model.InitSource();
 
     int status = kExitOk;
@@ -200,7 +269,7 @@ int main(int argc, char *argv[])
         const StateLookup lookup = LookupState(model, *options.view);
         if (!lookup.matched) {
             out.flush();
-            return usageError(CliTexts::kStateLength.arg(model.gDim));
+            return usageError(CliTexts::text(CliTexts::kStateLength).arg(model.gDim));
         }
         out.write(lookup.countLine + lineEnd);
         for (const StateRow &row : lookup.rows)
@@ -222,7 +291,7 @@ int main(int argc, char *argv[])
             status = finish(kExitFailed);
             for (const QString &line : generateFailureLines(result, CharToDisp)) {
                 if (!line.isEmpty())
-                    printMessage(line);
+                    printMessage(failureLine(line));
             }
             return status;
         }

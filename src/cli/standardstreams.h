@@ -9,11 +9,15 @@ class OutputStream {
 public:
     explicit OutputStream(int fd) : fd_(fd) {}
 
-    // Collects `text`, encoded as UTF-8.
+    // Collects `text`, encoded as UTF-8: the generated text and the lists.
     void write(const QString &text) { pending_ += text.toUtf8(); }
+    // Collects `text` in the locale's character set: what a person reads.
+    void writeForTerminal(const QString &text);
 
     // Writes everything collected; false when a write failed, and from then
-    // on nothing more is written. error() gives the failure's errno.
+    // on nothing more is written. error() gives the failure's errno. A
+    // descriptor that was closed when the program started fails with
+    // EBADF, as it would have had it stayed closed.
     bool flush();
     int error() const { return error_; }
 
@@ -23,8 +27,16 @@ private:
     QByteArray pending_;
 };
 
+// Opens the null device on each of the descriptors 0, 1 and 2 that is
+// closed, before anything else opens a file that would take its number;
+// remembers which were closed. Call first thing in main().
+void holdStandardDescriptors();
+
+// Whether descriptor `fd` (0, 1 or 2) was closed when the program started.
+bool standardDescriptorWasClosed(int fd);
+
 // Prints `text` on standard error as one line: "tobelu-cli: ", the text
-// with its line breaks taken out, a line feed.
+// with its line breaks taken out, a line feed; in the locale's character set.
 void printMessage(const QString &text);
 
 // `text` with its line breaks (CR LF, CR or LF) taken out: the sentences

@@ -10,11 +10,16 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTest>
 
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <langinfo.h>
 #include <optional>
 #include <unistd.h>
 
@@ -29,19 +34,66 @@ struct Io {
     QString outputFile;               // standard output into this file
     bool merged = false;              // standard error into standard output, in the order written
     QString workingDirectory;
+    QString locale = QStringLiteral("ja_JP.UTF-8");  // LC_ALL
+    QString language;                                // LANGUAGE, unset when empty
 };
 
 struct Run {
     int status = -1;
     QString out;
     QString err;
+    QByteArray errBytes;
 };
+
+// The system's description of errno `error` in `locale`, as the program
+// shows it there.
+QString systemCause(int error, const char *locale = "ja_JP.UTF-8")
+{
+    qputenv("LOCPATH", TOBELU_LOCALE_DIR);
+    const locale_t l = ::newlocale(LC_ALL_MASK, locale, locale_t(nullptr));
+    if (!l)
+        qFatal("locale %s is missing", locale);
+    QStringDecoder decode(::nl_langinfo_l(CODESET, l));
+    const QString text = decode(QByteArray(::strerror_l(error, l)));
+    ::freelocale(l);
+    return text;
+}
+
+// The width of `line` on a terminal: two columns for a wide East Asian
+// character, one for the others.
+int terminalColumns(const QString &line)
+{
+    int columns = 0;
+    for (QChar ch : line) {
+        const ushort u = ch.unicode();
+        const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0x303E) || (u >= 0x3041 && u <= 0x33FF)
+                          || (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7A3)
+                          || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60)
+                          || (u >= 0xFFE0 && u <= 0xFFE6);
+        columns += wide ? 2 : 1;
+    }
+    return columns;
+}
+
+// The environment of a run in `locale`, with the locales the tests made.
+QProcessEnvironment environmentFor(const QString &locale, const QString &language = QString())
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"LANG", "LANGUAGE", "LC_MESSAGES", "LC_CTYPE"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("LC_ALL"), locale);
+    env.insert(QStringLiteral("LOCPATH"), QStringLiteral(TOBELU_LOCALE_DIR));
+    if (!language.isEmpty())
+        env.insert(QStringLiteral("LANGUAGE"), language);
+    return env;
+}
 
 Run runCli(const QStringList &arguments, const Io &io = {})
 {
     QProcess p;
     p.setProgram(QStringLiteral(TOBELU_CLI_PATH));
     p.setArguments(arguments);
+    p.setProcessEnvironment(environmentFor(io.locale, io.language));
     if (!io.input)
         p.setStandardInputFile(io.inputFile.isEmpty() ? QProcess::nullDevice() : io.inputFile);
     if (!io.outputFile.isEmpty())
@@ -57,8 +109,9 @@ Run runCli(const QStringList &arguments, const Io &io = {})
     }
     if (!p.waitForFinished(60000))
         qFatal("tobelu-cli did not finish");
+    const QByteArray err = p.readAllStandardError();
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+            QString::fromUtf8(err), err};
 }
 
 // Arguments with "%1" standing for `path`.
@@ -111,6 +164,15 @@ private Q_SLOTS:
     void acceptedForms_data();
     void acceptedForms();
     void helpAndManualPagesNameTheSameOptions();
+    void helpFitsAndPointsToTheManual_data();
+    void helpFitsAndPointsToTheManual();
+    void languageOfTheLocale_data();
+    void languageOfTheLocale();
+    void charsetOfTheLocale();
+    void namesQuoted_data();
+    void namesQuoted();
+    void closedStandardDescriptors_data();
+    void closedStandardDescriptors();
 
 private:
     std::unique_ptr<TempFiles> files_;
@@ -255,6 +317,7 @@ void tst_Cli::noFileOnATerminal()
     // script gives the program a terminal for its standard streams and
     // passes on its exit status.
     QProcess p;
+    p.setProcessEnvironment(environmentFor(QStringLiteral("ja_JP.UTF-8")));
     p.setProgram(script);
     p.setArguments({QStringLiteral("-qec"), QStringLiteral(TOBELU_CLI_PATH), QStringLiteral("/dev/null")});
     p.setStandardInputFile(QProcess::nullDevice());
@@ -275,11 +338,11 @@ void tst_Cli::sourceFailures_data()
     QTest::newRow("empty_name") << QString() << cannotOpen + QStringLiteral("(ファイルがありません)");
     QTest::newRow("under_a_file") << QStringLiteral("ab.txt/x") << cannotOpen + QStringLiteral("(ファイルがありません)");
     QTest::newRow("other_cause_system_text") << QStringLiteral("loop") << cannotOpen + QLatin1Char('(')
-                                                                              + qt_error_string(ELOOP) + QLatin1Char(')');
+                                                                              + systemCause(ELOOP) + QLatin1Char(')');
     QTest::newRow("standard_input_folder") << QStringLiteral("-") << cannotOpen + QStringLiteral("(フォルダです)");
     QTest::newRow("empty") << QStringLiteral("empty.txt") << QStringLiteral("元文章に文字がありません。");
     QTest::newRow("read_error") << QStringLiteral("/proc/self/mem")
-                                << Messages::kReadError + QLatin1Char('(') + qt_error_string(EIO) + QLatin1Char(')');
+                                << Messages::kReadError + QLatin1Char('(') + systemCause(EIO) + QLatin1Char(')');
 }
 
 void tst_Cli::sourceFailures()
@@ -296,7 +359,7 @@ void tst_Cli::sourceFailures()
 
     const Run r = runCli({QStringLiteral("--stats"), path, ab_}, io);
     QCOMPARE(r.status, 1);
-    QCOMPARE(r.err, message(path + QStringLiteral(": ") + text));
+    QCOMPARE(r.err, message((path.isEmpty() ? QStringLiteral("''") : path) + QStringLiteral(": ") + text));
     QVERIFY2(r.out.startsWith(QStringLiteral(" 1. ") + ab_ + QLatin1Char('\n')), qPrintable(r.out));
 }
 
@@ -305,6 +368,7 @@ void tst_Cli::deniedSourceNamesTheCause()
     const QString path = files_->write(QStringLiteral("secret.txt"), "ab");
     QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
     QProcess p;
+    p.setProcessEnvironment(environmentFor(QStringLiteral("ja_JP.UTF-8")));
     if (::geteuid() == 0) {
         // Permissions do not stop root: run as nobody, who cannot even
         // look into the temporary folder.
@@ -344,6 +408,7 @@ void tst_Cli::fileNameInAnotherEncoding()
     std::fclose(out);
 
     QProcess p;
+    p.setProcessEnvironment(environmentFor(QStringLiteral("ja_JP.UTF-8")));
     p.setProgram(bash);
     p.setArguments({QStringLiteral("-c"), QStringLiteral("cd \"$1\" && exec \"$0\" --stats ./*.txt"),
                     QStringLiteral(TOBELU_CLI_PATH), files_->path(QStringLiteral("sjis"))});
@@ -392,7 +457,9 @@ void tst_Cli::limitOverrunIsOneLine()
     const QString path = files_->write(QStringLiteral("long.txt"), "abcdefghijkl");
     const Run r = runCli({QStringLiteral("--stats"), QStringLiteral("--states-limit"), QStringLiteral("10"), path});
     QCOMPARE(r.status, 0);
-    QCOMPARE(r.err, message(path + QStringLiteral(": 設定の上限をオーバーしました。読み込みを中止します。")));
+    // The limit reached and the option that raises it.
+    QCOMPARE(r.err, message(path + QStringLiteral(": 設定の上限をオーバーしました。読み込みを中止します。"))
+                        + message(QStringLiteral("状態数上限 10 に達しました。--states-limit で 32767 まで上げられます。")));
     QVERIFY(r.out.startsWith(QStringLiteral(" 1. ") + path));
     QVERIFY(r.out.contains(QStringLiteral("状態数 =11")));
 }
@@ -407,6 +474,7 @@ void tst_Cli::walkFailureAfterTheText()
     const Run r = runCli({QStringLiteral("--states-limit=10"), QStringLiteral("-l"), QStringLiteral("50")}, io);
     QCOMPARE(r.status, 1);
     QCOMPARE(r.out, message(QStringLiteral("-: 設定の上限をオーバーしました。読み込みを中止します。"))
+                        + message(QStringLiteral("状態数上限 10 に達しました。--states-limit で 32767 まで上げられます。"))
                         + QStringLiteral("abcdefgh\nx\n")
                         + message(QStringLiteral("申し訳ありません。文章作成時にエラーが発生してしまいました。"))
                         + message(QStringLiteral("文章作成を中止します。"))
@@ -455,7 +523,7 @@ void tst_Cli::outputFailures()
     io.outputFile = QStringLiteral("/dev/full");
     const Run r = runCli(withPath(args, ab_), io);
     QCOMPARE(r.status, 1);
-    QCOMPARE(r.err, message(QStringLiteral("標準出力に書き出せません。(") + qt_error_string(ENOSPC) + QLatin1Char(')')));
+    QCOMPARE(r.err, message(QStringLiteral("標準出力に書き出せません。(") + systemCause(ENOSPC) + QLatin1Char(')')));
 }
 
 void tst_Cli::closedPipeEndsQuietly_data()
@@ -485,6 +553,7 @@ echo "${PIPESTATUS[0]}"
 )";
     const QString errors = files_->path(QStringLiteral("errors"));
     QProcess p;
+    p.setProcessEnvironment(environmentFor(QStringLiteral("ja_JP.UTF-8")));
     p.setProgram(bash);
     p.setArguments({QStringLiteral("-c"), QString::fromLatin1(script), QStringLiteral(TOBELU_CLI_PATH), kanji,
                     pipeSignal, errors});
@@ -524,9 +593,16 @@ void tst_Cli::help()
 
 void tst_Cli::version()
 {
-    const Run r = runCli({QStringLiteral("--version")});
+    // The GNU form: name and version, then copyright and licence.
+    Io english;
+    english.locale = QStringLiteral("C");
+    const Run r = runCli({QStringLiteral("--version")}, english);
     QCOMPARE(r.status, 0);
-    QCOMPARE(r.out, QStringLiteral("tobelu-cli ") + Version::kText + QLatin1Char('\n'));
+    QCOMPARE(r.out, QStringLiteral("tobelu-cli (Tobelu) ") + QString(Version::kText).remove(QStringLiteral("Ver"))
+                        + QStringLiteral("\nCopyright (C) 2026 Tobelu developers\n"
+                                         "License MIT <https://opensource.org/licenses/MIT>.\n"
+                                         "This is free software: you are free to change and redistribute it.\n"
+                                         "There is NO WARRANTY, to the extent permitted by law.\n"));
     QCOMPARE(r.err, QString());
     // Acted on where it stands: a bad option before it is reported instead.
     QCOMPARE(runCli({QStringLiteral("--bogus"), QStringLiteral("--version")}).status, 2);
@@ -540,7 +616,7 @@ void tst_Cli::usageErrors_data()
     const QString length = QStringLiteral("作成する文字数は　1~32000　の範囲で指定して下さい。");
     const QString order = QStringLiteral("次数は 1 から 8 の範囲の整数で指定して下さい。");
     const QString limit = QStringLiteral("上限は整数で指定して下さい。");
-    const QString seed = QStringLiteral("乱数の種は 0 以上の整数で指定して下さい。");
+    const QString seed = QStringLiteral("乱数の種は 0 から 18446744073709551615 までの整数で指定して下さい。");
     QTest::newRow("unknown_long") << QStringList{"--bogus"} << QStringLiteral("'--bogus' というオプションはありません。");
     QTest::newRow("unknown_long_with_value") << QStringList{"--bogus=1"}
                                              << QStringLiteral("'--bogus' というオプションはありません。");
@@ -568,6 +644,17 @@ void tst_Cli::usageErrors_data()
     QTest::newRow("bad_encoding") << QStringList{"--encoding", "latin1"}
                                   << QStringLiteral("--encoding 'latin1': 文字コードは auto, cp932, utf-8 のいずれかで指定して下さい。");
     QTest::newRow("view_wrong_length") << QStringList{"--view", "abc"} << QStringLiteral("状態は 2 文字で指定して下さい。");
+    // Found before any source is read: no statistics are written first.
+    QTest::newRow("view_wrong_length_before_stats") << QStringList{"--stats", "--view", "abc"}
+                                                    << QStringLiteral("状態は 2 文字で指定して下さい。");
+    QTest::newRow("view_length_of_the_last_order") << QStringList{"--view", "ab", "-n", "3"}
+                                                   << QStringLiteral("状態は 3 文字で指定して下さい。");
+    QTest::newRow("ambiguous_prefix") << QStringList{"--s"}
+                                      << QStringLiteral("オプション '--s' はあいまいです。候補: --states-limit --seed --stats");
+    QTest::newRow("prefix_of_a_switch_with_value") << QStringList{"--no-line=1"}
+                                                   << QStringLiteral("オプション '--no-line-breaks' は値をとりません。");
+    QTest::newRow("control_character_escaped") << QStringList{"--order", "\x1b[2J"}
+                                               << QStringLiteral("--order '\\033[2J': ") + order;
 }
 
 void tst_Cli::usageErrors()
@@ -594,6 +681,9 @@ void tst_Cli::acceptedForms_data()
     QTest::newRow("last_value_wins") << QStringList{"-l", "9", "-n", "5", "ab.txt", "-l", "3", "--order=2"};
     QTest::newRow("double_dash_ends_options") << QStringList{"-l", "3", "--", "-ab.txt"};
     QTest::newRow("encoding_alias") << QStringList{"--encoding=Windows-31J", "-l", "3", "ab.txt"};
+    QTest::newRow("unique_prefix_with_equals") << QStringList{"--len=3", "ab.txt"};
+    QTest::newRow("unique_prefix_then_value") << QStringList{"--leng", "3", "ab.txt"};
+    QTest::newRow("plus_sign_on_every_number") << QStringList{"--seed=+5", "-n", "+2", "-l", "+3", "ab.txt"};
 }
 
 void tst_Cli::acceptedForms()
@@ -622,6 +712,179 @@ void tst_Cli::helpAndManualPagesNameTheSameOptions()
                                                     QStringList(QSet<QString>(named).subtract(help).values()).join(' '),
                                                     QStringList(QSet<QString>(help).subtract(named).values()).join(' '))));
     }
+}
+
+void tst_Cli::helpFitsAndPointsToTheManual_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("manual");
+    QTest::newRow("japanese") << "ja_JP.UTF-8" << QStringLiteral("詳しくは man tobelu-cli を参照して下さい。\n");
+    QTest::newRow("english") << "C.UTF-8" << QStringLiteral("Full documentation: man tobelu-cli\n");
+}
+
+void tst_Cli::helpFitsAndPointsToTheManual()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, manual);
+    Io io;
+    io.locale = locale;
+    const Run r = runCli({QStringLiteral("--help")}, io);
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.endsWith(QLatin1Char('\n') + manual), qPrintable(r.out));
+    // An 80-column terminal shows every line whole.
+    for (const QString &line : r.out.split(QLatin1Char('\n')))
+        QVERIFY2(terminalColumns(line) <= 80, qPrintable(line));
+}
+
+void tst_Cli::languageOfTheLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("japanese");
+    QTest::newRow("c") << "C" << QString() << false;
+    QTest::newRow("c_utf8") << "C.UTF-8" << QString() << false;
+    QTest::newRow("c_utf8_language_unheard") << "C.UTF-8" << "ja" << false;
+    QTest::newRow("en_us") << "en_US.UTF-8" << QString() << false;
+    QTest::newRow("en_us_language_ja") << "en_US.UTF-8" << "de:ja:en" << true;
+    QTest::newRow("ja_jp") << "ja_JP.UTF-8" << QString() << true;
+    QTest::newRow("ja_jp_language_en") << "ja_JP.UTF-8" << "en_GB:ja" << false;
+}
+
+void tst_Cli::languageOfTheLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, language);
+    QFETCH(bool, japanese);
+    Io io;
+    io.locale = locale;
+    io.language = language;
+    io.workingDirectory = files_->path(QString());
+    files_->write(QStringLiteral("long.txt"), "abcdefghijkl");
+
+    const Run missing = runCli({QStringLiteral("missing.txt")}, io);
+    QCOMPARE(missing.status, 1);
+    QCOMPARE(missing.err, japanese ? message(QStringLiteral("missing.txt: このファイルは開けません。(ファイルがありません)"))
+                                   : message(QStringLiteral("missing.txt: cannot open the file (No such file or directory)")));
+
+    const Run overrun = runCli({QStringLiteral("--states-limit=10"), QStringLiteral("--stats"), QStringLiteral("long.txt")}, io);
+    QCOMPARE(overrun.err,
+             japanese ? message(QStringLiteral("long.txt: 設定の上限をオーバーしました。読み込みを中止します。"))
+                            + message(QStringLiteral("状態数上限 10 に達しました。--states-limit で 32767 まで上げられます。"))
+                      : message(QStringLiteral("long.txt: a limit of the settings was exceeded; reading stops"))
+                            + message(QStringLiteral("the states limit of 10 was reached; --states-limit raises it up to 32767")));
+    // What was learned is the same in every language.
+    QVERIFY2(overrun.out.contains(QStringLiteral("状態数 =11")), qPrintable(overrun.out));
+
+    const Run usage = runCli({QStringLiteral("-n"), QStringLiteral("9"), QStringLiteral("long.txt")}, io);
+    QCOMPARE(usage.status, 2);
+    QCOMPARE(usage.err, japanese ? message(QStringLiteral("-n '9': 次数は 1 から 8 の範囲の整数で指定して下さい。")) + kSeeHelp
+                                 : message(QStringLiteral("-n '9': the order must be a whole number from 1 to 8"))
+                                       + message(QStringLiteral("Try 'tobelu-cli --help' for more information.")));
+
+    const Run help = runCli({QStringLiteral("--help")}, io);
+    QVERIFY(help.out.startsWith(japanese ? QStringLiteral("使い方: tobelu-cli [オプション]... [ファイル]...\n")
+                                         : QStringLiteral("Usage: tobelu-cli [OPTION]... [FILE]...\n")));
+}
+
+void tst_Cli::charsetOfTheLocale()
+{
+    // Messages, usage and the system's causes in the locale's character
+    // set; the text and the lists stay UTF-8.
+    Io io;
+    io.locale = QStringLiteral("ja_JP.EUC-JP");
+    QVERIFY(QFile::link(files_->path(QStringLiteral("loop")), files_->path(QStringLiteral("loop"))));
+    const Run r = runCli({QStringLiteral("--stats"), files_->path(QStringLiteral("loop")), ab_}, io);
+    QCOMPARE(r.status, 1);
+    QStringEncoder eucJp("EUC-JP");
+    const QByteArray expected = eucJp(message(files_->path(QStringLiteral("loop"))
+                                              + QStringLiteral(": このファイルは開けません。(")
+                                              + systemCause(ELOOP, "ja_JP.EUC-JP") + QLatin1Char(')')));
+    QCOMPARE(r.errBytes, expected);
+    QVERIFY(systemCause(ELOOP, "ja_JP.EUC-JP") != systemCause(ELOOP, "C"));
+    QVERIFY2(r.out.startsWith(QStringLiteral(" 1. ") + ab_ + QStringLiteral("\n　.....ab\n")), qPrintable(r.out));
+}
+
+void tst_Cli::namesQuoted_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("name");   // printf(1) escapes
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain_as_it_is") << "ja_JP.UTF-8" << "plain-name_1.txt" << "plain-name_1.txt";
+    QTest::newRow("japanese_as_it_is") << "ja_JP.UTF-8" << "\\343\\201\\202.txt" << QStringLiteral("あ.txt");
+    QTest::newRow("blank") << "ja_JP.UTF-8" << "a b" << "'a b'";
+    QTest::newRow("single_quote") << "ja_JP.UTF-8" << "it's" << "\"it's\"";
+    QTest::newRow("line_feed") << "ja_JP.UTF-8" << "x\\ny" << "'x'$'\\n''y'";
+    QTest::newRow("escape_code") << "ja_JP.UTF-8" << "\\033[31mred" << "$'\\033''[31mred'";
+    QTest::newRow("not_utf8") << "ja_JP.UTF-8" << "\\202\\240.txt" << "$'\\202\\240''.txt'";
+    QTest::newRow("japanese_in_c_locale") << "C" << "\\343\\201\\202" << "$'\\343\\201\\202'";
+}
+
+void tst_Cli::namesQuoted()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    const QString bash = QStandardPaths::findExecutable(QStringLiteral("bash"));
+    if (bash.isEmpty())
+        QSKIP("bash is not installed");
+    QProcess p;
+    p.setProcessEnvironment(environmentFor(locale));
+    p.setProgram(bash);
+    p.setArguments({QStringLiteral("-c"), QStringLiteral("cd \"$2\" && exec \"$0\" \"$(printf \"$1\")\""),
+                    QStringLiteral(TOBELU_CLI_PATH), name, files_->path(QString())});
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start();
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 1);
+    const QString cause = locale == QLatin1String("C") ? QStringLiteral("cannot open the file (No such file or directory)")
+                                                       : QStringLiteral("このファイルは開けません。(ファイルがありません)");
+    const QByteArray err = p.readAllStandardError();
+    QCOMPARE(QString::fromUtf8(err), message(shown + QStringLiteral(": ") + cause));
+    // Nothing but the line feed at its end is a control character.
+    for (char c : err.chopped(1))
+        QVERIFY2(uchar(c) >= 0x20 && c != 0x7f, err.constData());
+}
+
+void tst_Cli::closedStandardDescriptors_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");
+    const QString badDescriptor = systemCause(EBADF);
+    const QString cannotWrite = QStringLiteral("標準出力に書き出せません。(") + badDescriptor + QLatin1Char(')');
+    QTest::newRow("output_8_bytes") << "\"$0\" -l 8 \"$1\" >&-" << 1 << message(cannotWrite);
+    QTest::newRow("output_stats") << "\"$0\" --stats \"$1\" >&-" << 1 << message(cannotWrite);
+    QTest::newRow("output_help") << "\"$0\" --help >&-" << 1 << message(cannotWrite);
+    QTest::newRow("output_nothing_to_write") << "\"$0\" \"$1\"/missing >&-" << 1
+                                             << QStringLiteral("tobelu-cli: %1/missing: このファイルは開けません。(ファイルがありません)\n");
+    QTest::newRow("input_no_file") << "\"$0\" --stats <&-" << 1
+                                   << message(QStringLiteral("-: このファイルは開けません。(") + badDescriptor + QLatin1Char(')'));
+    QTest::newRow("input_dash_then_file") << "\"$0\" -l 3 - \"$1\" <&-" << 1
+                                          << message(QStringLiteral("-: このファイルは開けません。(") + badDescriptor + QLatin1Char(')'));
+    QTest::newRow("errors_closed") << "\"$0\" \"$1\"/missing 2>&-" << 1 << QString();
+    QTest::newRow("all_closed") << "\"$0\" -l 3 \"$1\" <&- >&- 2>&-" << 1 << QString();
+}
+
+void tst_Cli::closedStandardDescriptors()
+{
+    QFETCH(QString, command);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    const QString bash = QStandardPaths::findExecutable(QStringLiteral("bash"));
+    if (bash.isEmpty())
+        QSKIP("bash is not installed");
+    // The program's standard error, when open, goes into a file of its own.
+    const QString errors = files_->path(QStringLiteral("errors"));
+    QProcess p;
+    p.setProcessEnvironment(environmentFor(QStringLiteral("ja_JP.UTF-8")));
+    p.setProgram(bash);
+    p.setArguments({QStringLiteral("-c"), QStringLiteral("exec 2>\"$2\"; exec ") + command, QStringLiteral(TOBELU_CLI_PATH),
+                    command.contains(QStringLiteral("/missing")) ? files_->path(QString()) : ab_, errors});
+    p.start();
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), status);
+    QCOMPARE(QString::fromUtf8(files_->read(QStringLiteral("errors"))),
+             err.contains(QStringLiteral("%1")) ? err.arg(files_->path(QString())) : err);
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)

@@ -176,10 +176,16 @@ struct Printed {
     QString err;
 };
 
-Printed runWithoutDisplay(const QStringList &arguments)
+// Runs the program in `locale` (LC_ALL), with the locales the tests made.
+Printed runWithoutDisplay(const QStringList &arguments, const QString &locale = QStringLiteral("ja_JP.UTF-8"))
 {
     QProcess p;
-    p.setProcessEnvironment(withoutDisplay());
+    QProcessEnvironment env = withoutDisplay();
+    for (const char *name : {"LANG", "LANGUAGE", "LC_MESSAGES", "LC_CTYPE"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("LC_ALL"), locale);
+    env.insert(QStringLiteral("LOCPATH"), QStringLiteral(TOBELU_LOCALE_DIR));
+    p.setProcessEnvironment(env);
     p.setProgram(programPath());
     p.setArguments(arguments);
     p.setStandardInputFile(QProcess::nullDevice());
@@ -340,21 +346,29 @@ void tst_ProgramStart::layoutUnderWindowManager()
 void tst_ProgramStart::usageAndVersionWithoutADisplay_data()
 {
     QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
-    QTest::newRow("help") << QStringList{"--help"} << QStringLiteral("使い方: tobelu [ファイル]...\n")
+    const QString version = QStringLiteral("tobelu (Tobelu) ") + QString(Version::kText).remove(QStringLiteral("Ver"))
+                            + QStringLiteral("\nCopyright (C) 2026 Tobelu developers\n");
+    QTest::newRow("help") << QStringList{"--help"} << "ja_JP.UTF-8" << QStringLiteral("使い方: tobelu [ファイル]...\n")
                           << QStringLiteral("終了ステータス:\n  0  正常に終了した\n");
-    QTest::newRow("version") << QStringList{"--version"} << QStringLiteral("tobelu ") + Version::kText + QLatin1Char('\n')
-                             << QStringLiteral("tobelu ") + Version::kText + QLatin1Char('\n');
+    QTest::newRow("help_english") << QStringList{"--help"} << "C.UTF-8" << QStringLiteral("Usage: tobelu [FILE]...\n")
+                                  << QStringLiteral("\nFull documentation: man tobelu\n");
+    QTest::newRow("version") << QStringList{"--version"} << "ja_JP.UTF-8" << version
+                             << QStringLiteral("法律で許される限り、無保証です。\n");
+    QTest::newRow("version_english") << QStringList{"--version"} << "en_US.UTF-8" << version
+                                     << QStringLiteral("There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 void tst_ProgramStart::usageAndVersionWithoutADisplay()
 {
     QFETCH(QStringList, args);
+    QFETCH(QString, locale);
     QFETCH(QString, start);
     QFETCH(QString, end);
     QVERIFY2(QFileInfo(programPath()).isExecutable(), qPrintable(programPath()));
-    const Printed r = runWithoutDisplay(args);
+    const Printed r = runWithoutDisplay(args, locale);
     QCOMPARE(r.err, QString());
     QCOMPARE(r.status, 0);
     QVERIFY2(r.out.startsWith(start), qPrintable(r.out));

@@ -1,0 +1,80 @@
+#include "cli/optiontable.h"
+
+#include <QCoreApplication>
+
+namespace CliOptionTable {
+
+namespace {
+
+// Read the note in optiontable.h before adding a row.
+const QList<Option> kOptionTable{
+    {Id::Order, "order", 'n', "N", QT_TRANSLATE_NOOP("tobelu-cli", "次数 (1～8、既定 2)"), "1 2 3 4 5 6 7 8"},
+    {Id::KindsLimit, "kinds-limit", 0, "K",
+     QT_TRANSLATE_NOOP("tobelu-cli", "文字種類数上限 (10～32767、既定 1200)"), nullptr},
+    {Id::StatesLimit, "states-limit", 0, "S",
+     QT_TRANSLATE_NOOP("tobelu-cli", "状態数上限 (10～32767、既定 10000)\n"
+                                     "上限の範囲外の値は、警告を出して範囲の端の値にします"),
+     nullptr},
+    {Id::Length, "length", 'l', "L", QT_TRANSLATE_NOOP("tobelu-cli", "作成する文字数 (1～32000、既定 1000)"), nullptr},
+    {Id::NoLineBreaks, "no-line-breaks", 0, nullptr, QT_TRANSLATE_NOOP("tobelu-cli", "改行しない"), nullptr},
+    {Id::Crlf, "crlf", 0, nullptr,
+     QT_TRANSLATE_NOOP("tobelu-cli", "改行を CR LF で書き、文章の後に改行を付けない"), nullptr},
+    {Id::Seed, "seed", 0, "X",
+     QT_TRANSLATE_NOOP("tobelu-cli", "乱数の種 (0～18446744073709551615、既定は時刻から)\n"
+                                     "同じ種と元文章からは同じ文章ができます"),
+     nullptr},
+    {Id::Stats, "stats", 0, nullptr,
+     QT_TRANSLATE_NOOP("tobelu-cli", "学習した元文章の一覧と統計を表示\n"
+                                     "(--length がなければ文章は作成しない)"),
+     nullptr},
+    {Id::View, "view", 0, "STATE",
+     QT_TRANSLATE_NOOP("tobelu-cli", "状態の登場回数と次に来る文字を表示\n"
+                                     "(--length がなければ文章は作成しない)\n"
+                                     "改行は (\\n)、半角スペースは (半SP)、\n"
+                                     "全角スペースは (全SP) と書きます"),
+     nullptr},
+    {Id::Encoding, "encoding", 0, "ENC",
+     QT_TRANSLATE_NOOP("tobelu-cli", "元文章の文字コード: auto, cp932, utf-8 (既定 auto)"),
+     "auto cp932 utf-8 windows-31j shift_jis utf8"},
+    {Id::Help, "help", 0, nullptr, QT_TRANSLATE_NOOP("tobelu-cli", "この使い方を表示して終了"), nullptr},
+    {Id::Version, "version", 0, nullptr, QT_TRANSLATE_NOOP("tobelu-cli", "バージョンを表示して終了"), nullptr},
+};
+
+} // namespace
+
+const QList<Option> &options()
+{
+    return kOptionTable;
+}
+
+const Option *findLong(QStringView name, QStringList *ambiguous)
+{
+    const Option *found = nullptr;
+    QStringList candidates;
+    for (const Option &option : kOptionTable) {
+        const QLatin1String longName(option.longName);
+        if (name == longName)
+            return &option;
+        if (!name.isEmpty() && longName.startsWith(name)) {
+            found = &option;
+            candidates << QStringLiteral("--") + longName;
+        }
+    }
+    if (candidates.size() > 1) {
+        if (ambiguous)
+            *ambiguous = candidates;
+        return nullptr;
+    }
+    return found;
+}
+
+const Option *findShort(QChar name)
+{
+    for (const Option &option : kOptionTable) {
+        if (option.shortName != 0 && name == QLatin1Char(option.shortName))
+            return &option;
+    }
+    return nullptr;
+}
+
+} // namespace CliOptionTable

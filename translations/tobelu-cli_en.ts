@@ -1,0 +1,279 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ja">
+<context>
+    <name>Messages</name>
+    <message>
+        <source>標準出力に書き出せません。</source>
+        <translation>cannot write to standard output</translation>
+    </message>
+    <message>
+        <source>このファイルは開けません。</source>
+        <translation>cannot open the file</translation>
+    </message>
+    <message>
+        <source>設定の上限をオーバーしました。<byte value="xd"/>読み込みを中止します。</source>
+        <translation>a limit of the settings was exceeded; reading stops</translation>
+    </message>
+    <message>
+        <source>出現回数が上限の 32767 に達しました。<byte value="xd"/>読み込みを中止します。</source>
+        <translation>a count reached its limit of 32767; reading stops</translation>
+    </message>
+    <message>
+        <source>メモリ不足です。</source>
+        <translation>out of memory</translation>
+    </message>
+    <message>
+        <source>ファイルの読み込みに失敗しました。</source>
+        <translation>reading the file failed</translation>
+    </message>
+    <message>
+        <source>作成する文字数は&#x3000;1~32000&#x3000;の範囲で指定して下さい。</source>
+        <translation>the length must be 1 to 32000</translation>
+    </message>
+    <message>
+        <source>申し訳ありません。文章作成時にエラーが発生してしまいました。</source>
+        <translation>generating the text failed</translation>
+    </message>
+    <message>
+        <source>文章作成を中止します。</source>
+        <translation>generating stops</translation>
+    </message>
+    <message>
+        <source>ｴﾗｰﾒｯｾｰｼﾞ : </source>
+        <translation>error message: </translation>
+    </message>
+    <message>
+        <source>ｴﾗｰ発生時文字 : </source>
+        <translation>character at the error: </translation>
+    </message>
+    <message>
+        <source>ｴﾗｰ発生時状態 : </source>
+        <translation>state at the error: </translation>
+    </message>
+    <message>
+        <source>インデックスが有効範囲にありません。</source>
+        <translation>Subscript out of range</translation>
+    </message>
+    <message>
+        <source>文字種類数上限は最大で 32767 までです。</source>
+        <translation>the character kinds limit is at most 32767</translation>
+    </message>
+    <message>
+        <source>文字種類数上限は最小で 10 までです。</source>
+        <translation>the character kinds limit is at least 10</translation>
+    </message>
+    <message>
+        <source>状態数上限は最大で 32767 までです。</source>
+        <translation>the states limit is at most 32767</translation>
+    </message>
+    <message>
+        <source>状態数上限は最小で 10 までです。</source>
+        <translation>the states limit is at least 10</translation>
+    </message>
+</context>
+<context>
+    <name>tobelu-cli</name>
+    <message>
+        <source>使い方: tobelu-cli [オプション]... [ファイル]...
+ファイルを順に学習し、擬似文章を作成して標準出力に書き出します。
+ファイルが - のとき、またはファイルがなく標準入力が端末でないときは、
+標準入力を読みます。
+</source>
+        <translation>Usage: tobelu-cli [OPTION]... [FILE]...
+Learn each FILE in turn and write pseudo-text generated from them to
+standard output. With FILE of -, or with no FILE when standard input is
+not a terminal, read standard input.
+</translation>
+    </message>
+    <message>
+        <source>これより後の引数はすべてファイル</source>
+        <translation>every argument after it is a file</translation>
+    </message>
+    <message>
+        <source>文章は UTF-8 で、改行は LF、文章の後に LF を 1 つ付けて書き出します。
+auto は、最初の 16 MB が UTF-8 として正しく ASCII 以外の文字を含む元文章を
+UTF-8、それ以外をコードページ 932 (Windows-31J) として読みます。
+cp932 は windows-31j や shift_jis、utf-8 は utf8 とも書けます。
+
+終了ステータス:
+  0  正常に終了した
+  1  読み込めない元文章があった、学習できた元文章がない、
+     文章作成が途中で止まった、または標準出力に書き出せなかった
+  2  使い方の誤り
+
+詳しくは man tobelu-cli を参照して下さい。
+</source>
+        <translation>The text is written in UTF-8 with LF line ends and one LF after its end.
+auto reads a source as UTF-8 when its first 16 MB are well-formed UTF-8
+with characters beyond ASCII, otherwise as code page 932 (Windows-31J).
+cp932 may also be written windows-31j or shift_jis, utf-8 also utf8.
+
+Exit status:
+  0  if OK,
+  1  if a source could not be read, no source was learned, the text
+     stopped before its end, or standard output could not be written,
+  2  if the usage was wrong.
+
+Full documentation: man tobelu-cli
+</translation>
+    </message>
+    <message>
+        <source>Copyright (C) 2026 Tobelu developers
+ライセンス MIT &lt;https://opensource.org/licenses/MIT&gt;
+これはフリーソフトウェアです。自由に変更、再配布できます。
+法律で許される限り、無保証です。
+</source>
+        <translation>Copyright (C) 2026 Tobelu developers
+License MIT &lt;https://opensource.org/licenses/MIT&gt;.
+This is free software: you are free to change and redistribute it.
+There is NO WARRANTY, to the extent permitted by law.
+</translation>
+    </message>
+    <message>
+        <source>詳しくは &apos;tobelu-cli --help&apos; を実行して下さい。</source>
+        <translation>Try &apos;tobelu-cli --help&apos; for more information.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; というオプションはありません。</source>
+        <translation>unrecognized option &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>オプション &apos;%1&apos; はあいまいです。候補: %2</source>
+        <translation>option &apos;%1&apos; is ambiguous; possibilities: %2</translation>
+    </message>
+    <message>
+        <source>オプション &apos;%1&apos; には値が必要です。</source>
+        <translation>option &apos;%1&apos; requires a value</translation>
+    </message>
+    <message>
+        <source>オプション &apos;%1&apos; は値をとりません。</source>
+        <translation>option &apos;%1&apos; doesn&apos;t allow a value</translation>
+    </message>
+    <message>
+        <source>%1 &apos;%2&apos;: %3</source>
+        <translation>%1 &apos;%2&apos;: %3</translation>
+    </message>
+    <message>
+        <source>次数は 1 から 8 の範囲の整数で指定して下さい。</source>
+        <translation>the order must be a whole number from 1 to 8</translation>
+    </message>
+    <message>
+        <source>上限は整数で指定して下さい。</source>
+        <translation>a limit must be a whole number</translation>
+    </message>
+    <message>
+        <source>乱数の種は 0 から 18446744073709551615 までの整数で指定して下さい。</source>
+        <translation>the seed must be a whole number from 0 to 18446744073709551615</translation>
+    </message>
+    <message>
+        <source>文字コードは auto, cp932, utf-8 のいずれかで指定して下さい。</source>
+        <translation>the encoding must be one of auto, cp932, utf-8</translation>
+    </message>
+    <message>
+        <source>元文章のファイルを指定して下さい。</source>
+        <translation>no source file given</translation>
+    </message>
+    <message>
+        <source>状態は %1 文字で指定して下さい。</source>
+        <translation>the state must be %1 characters long</translation>
+    </message>
+    <message>
+        <source>ファイルがありません</source>
+        <translation>No such file or directory</translation>
+    </message>
+    <message>
+        <source>フォルダです</source>
+        <translation>Is a directory</translation>
+    </message>
+    <message>
+        <source>読み取りが許可されていません</source>
+        <translation>Permission denied</translation>
+    </message>
+    <message>
+        <source>元文章に文字がありません。</source>
+        <translation>the source holds no characters; nothing learned</translation>
+    </message>
+    <message>
+        <source>文字種類数上限 %1 に達しました。--kinds-limit で 32767 まで上げられます。</source>
+        <translation>the character kinds limit of %1 was reached; --kinds-limit raises it up to 32767</translation>
+    </message>
+    <message>
+        <source>状態数上限 %1 に達しました。--states-limit で 32767 まで上げられます。</source>
+        <translation>the states limit of %1 was reached; --states-limit raises it up to 32767</translation>
+    </message>
+    <message>
+        <source>文字種類数上限の最大 32767 に達しました。</source>
+        <translation>the character kinds limit reached its largest value, 32767</translation>
+    </message>
+    <message>
+        <source>状態数上限の最大 32767 に達しました。次数を小さくすると状態が減ります。</source>
+        <translation>the states limit reached its largest value, 32767; a lower order makes fewer states</translation>
+    </message>
+    <message>
+        <source>次数 (1～8、既定 2)</source>
+        <translation>order (1 to 8, default 2)</translation>
+    </message>
+    <message>
+        <source>文字種類数上限 (10～32767、既定 1200)</source>
+        <translation>character kinds limit (10 to 32767, default 1200)</translation>
+    </message>
+    <message>
+        <source>状態数上限 (10～32767、既定 10000)
+上限の範囲外の値は、警告を出して範囲の端の値にします</source>
+        <translation>states limit (10 to 32767, default 10000)
+out of range: set to the nearest end, with a warning</translation>
+    </message>
+    <message>
+        <source>作成する文字数 (1～32000、既定 1000)</source>
+        <translation>characters to write (1 to 32000, default 1000)</translation>
+    </message>
+    <message>
+        <source>改行しない</source>
+        <translation>write no line breaks</translation>
+    </message>
+    <message>
+        <source>改行を CR LF で書き、文章の後に改行を付けない</source>
+        <translation>write line breaks as CR LF, none after the text</translation>
+    </message>
+    <message>
+        <source>乱数の種 (0～18446744073709551615、既定は時刻から)
+同じ種と元文章からは同じ文章ができます</source>
+        <translation>seed of the random numbers (0 to 18446744073709551615,
+default from the clock); the same seed and sources
+make the same text</translation>
+    </message>
+    <message>
+        <source>学習した元文章の一覧と統計を表示
+(--length がなければ文章は作成しない)</source>
+        <translation>list the sources learned and the statistics
+(no text without --length)</translation>
+    </message>
+    <message>
+        <source>状態の登場回数と次に来る文字を表示
+(--length がなければ文章は作成しない)
+改行は (\n)、半角スペースは (半SP)、
+全角スペースは (全SP) と書きます</source>
+        <translation>show how often STATE came and what followed it
+(no text without --length); a line break is (\n),
+a blank (半SP), an ideographic space (全SP)</translation>
+    </message>
+    <message>
+        <source>元文章の文字コード: auto, cp932, utf-8 (既定 auto)</source>
+        <translation>encoding of the sources: auto, cp932, utf-8
+(default auto)</translation>
+    </message>
+    <message>
+        <source>この使い方を表示して終了</source>
+        <translation>display this help and exit</translation>
+    </message>
+    <message>
+        <source>バージョンを表示して終了</source>
+        <translation>output version information and exit</translation>
+    </message>
+    <message>
+        <source>%1(%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+</context>
+</TS>

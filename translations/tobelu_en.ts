@@ -1,0 +1,122 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ja">
+<context>
+    <name>Messages</name>
+    <message>
+        <source>標準出力に書き出せません。</source>
+        <translation>cannot write to standard output</translation>
+    </message>
+    <message>
+        <source>このファイルは開けません。</source>
+        <translation>cannot open the file</translation>
+    </message>
+    <message>
+        <source>設定の上限をオーバーしました。<byte value="xd"/>読み込みを中止します。</source>
+        <translation>a limit of the settings was exceeded; reading stops</translation>
+    </message>
+    <message>
+        <source>出現回数が上限の 32767 に達しました。<byte value="xd"/>読み込みを中止します。</source>
+        <translation>a count reached its limit of 32767; reading stops</translation>
+    </message>
+    <message>
+        <source>メモリ不足です。</source>
+        <translation>out of memory</translation>
+    </message>
+    <message>
+        <source>ファイルの読み込みに失敗しました。</source>
+        <translation>reading the file failed</translation>
+    </message>
+    <message>
+        <source>作成する文字数は&#x3000;1~32000&#x3000;の範囲で指定して下さい。</source>
+        <translation>the length must be 1 to 32000</translation>
+    </message>
+    <message>
+        <source>申し訳ありません。文章作成時にエラーが発生してしまいました。</source>
+        <translation>generating the text failed</translation>
+    </message>
+    <message>
+        <source>文章作成を中止します。</source>
+        <translation>generating stops</translation>
+    </message>
+    <message>
+        <source>ｴﾗｰﾒｯｾｰｼﾞ : </source>
+        <translation>error message: </translation>
+    </message>
+    <message>
+        <source>ｴﾗｰ発生時文字 : </source>
+        <translation>character at the error: </translation>
+    </message>
+    <message>
+        <source>ｴﾗｰ発生時状態 : </source>
+        <translation>state at the error: </translation>
+    </message>
+    <message>
+        <source>インデックスが有効範囲にありません。</source>
+        <translation>Subscript out of range</translation>
+    </message>
+    <message>
+        <source>文字種類数上限は最大で 32767 までです。</source>
+        <translation>the character kinds limit is at most 32767</translation>
+    </message>
+    <message>
+        <source>文字種類数上限は最小で 10 までです。</source>
+        <translation>the character kinds limit is at least 10</translation>
+    </message>
+    <message>
+        <source>状態数上限は最大で 32767 までです。</source>
+        <translation>the states limit is at most 32767</translation>
+    </message>
+    <message>
+        <source>状態数上限は最小で 10 までです。</source>
+        <translation>the states limit is at least 10</translation>
+    </message>
+</context>
+<context>
+    <name>tobelu</name>
+    <message>
+        <source>使い方: tobelu [ファイル]...
+  または: tobelu -- [ファイル]...
+Tobelu のウィンドウを開き、指定したファイルを順に学習します。
+引数 1 つが 1 つのファイル名です。
+- で始まる名前のファイルは、最初に -- を置いて指定します。
+
+  --help      この使い方を表示して終了 (引数がこれ 1 つのとき)
+  --version   バージョンを表示して終了 (引数がこれ 1 つのとき)
+
+終了ステータス:
+  0  正常に終了した
+  1  使い方やバージョンを標準出力に書き出せなかった
+
+詳しくは man tobelu を参照して下さい。
+</source>
+        <translation>Usage: tobelu [FILE]...
+  or:  tobelu -- [FILE]...
+Open the Tobelu window and learn each FILE in turn.
+Each argument is one file name; put -- first to name files whose names
+begin with -.
+
+  --help      display this help and exit (as the only argument)
+  --version   output version information and exit (as the only argument)
+
+Exit status:
+  0  if OK,
+  1  if the help or the version could not be written to standard output.
+
+Full documentation: man tobelu
+</translation>
+    </message>
+    <message>
+        <source>Copyright (C) 2026 Tobelu developers
+ライセンス MIT &lt;https://opensource.org/licenses/MIT&gt;
+これはフリーソフトウェアです。自由に変更、再配布できます。
+法律で許される限り、無保証です。
+</source>
+        <translation>Copyright (C) 2026 Tobelu developers
+License MIT &lt;https://opensource.org/licenses/MIT&gt;.
+This is free software: you are free to change and redistribute it.
+There is NO WARRANTY, to the extent permitted by law.
+</translation>
+    </message>
+</context>
+</TS>
