@@ -7,6 +7,11 @@ export LC_ALL=C.UTF-8 MANWIDTH=80
 status=0
 for page in "$@"; do
   warnings=$(man --warnings -l "$page" 2>&1 >/dev/null) || { echo "$page: man failed"; status=1; }
+  # Japanese runs its sentences on: no blank after a full stop or a comma.
+  if [[ $page == */ja/* ]] && man -l "$page" 2>/dev/null | grep -n '[。、] '; then
+    echo "$page: a blank after 。 or 、 (above)"
+    status=1
+  fi
   if [ -n "$warnings" ]; then
     echo "$page:"
     echo "$warnings"
