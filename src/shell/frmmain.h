@@ -95,7 +95,7 @@ public:
     void InitSource();
     // Shows the statistics line in lblInfo.
     void ShowInfo();
-    // Switches the six commands that act on the pane.
+    // Switches the text commands, the controls that act on the pane.
     void SetMakesEnabled(bool enabled);
 
     // Adds `text` at the end of the pane, as one edit.

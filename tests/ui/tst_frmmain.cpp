@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 
 namespace {
@@ -35,6 +36,7 @@ private Q_SLOTS:
 
     void startUp();
     void toolbarShowsEveryCommandsPictureAndTip();
+    void everyCommandCanBeStarted();
     void startUpWithoutMemoryForTheTables();
     void commandGroupsFollowEveryMoment();
     void lockDuringLearningKeepsToolbarButtons();
@@ -274,6 +276,41 @@ void tst_FrmMain::openFailure()
     QCOMPARE(w.model().gReadCount, 1);
     QCOMPARE(transitions(w.model()), learned);
     QCOMPARE(namesWithState(w, kSourceCommands, false), QStringList());
+}
+
+void tst_FrmMain::everyCommandCanBeStarted()
+{
+    // Each command has a control in the window, in the place its row names;
+    // no two rows claim one control, and no toolbar place is both a
+    // command and a spacer.
+    frmMain &w = *f->w;
+    QStringList claimed;
+    for (const MainCommand &c : frmMain::commandTable()) {
+        QStringList controls;
+        if (c.button) {
+            auto *button = f->button(QLatin1String(c.button));
+            QCOMPARE(button->parentWidget(), f->control(QStringLiteral("picStatic%1").arg(c.panel)));
+            controls.append(button->objectName());
+        }
+        if (c.menuItem) {
+            QAction *item = f->action(QLatin1String(c.menuItem));
+            auto *menu = w.findChild<QMenu *>(QLatin1String(c.menu));
+            QVERIFY2(menu && menu->actions().contains(item), c.menuItem);
+            QVERIFY2(w.menuBar()->actions().contains(menu->menuAction()), c.menu);
+            controls.append(item->objectName());
+        }
+        if (c.toolbarIndex > 0) {
+            QVERIFY2(c.toolbarIndex <= kToolbarButtons, c.tip);
+            for (const ToolbarSpacer &s : frmMain::toolbarSpacers())
+                QVERIFY2(s.index != c.toolbarIndex, c.tip);
+            controls.append(QStringLiteral("tbrMainButton%1").arg(c.toolbarIndex));
+        }
+        QVERIFY(!controls.isEmpty());
+        for (const QString &name : std::as_const(controls)) {
+            QVERIFY2(!claimed.contains(name), qPrintable(name));
+            claimed.append(name);
+        }
+    }
 }
 
 void tst_FrmMain::startUpWithoutMemoryForTheTables()
