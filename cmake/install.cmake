@@ -10,6 +10,10 @@
 #   <prefix>/share/man/ja/man1/tobelu.1, tobelu-cli.1       in Japanese
 #   <prefix>/share/metainfo/io.github.tobelu.tobelu.metainfo.xml
 #                                         what software centres list
+#   <prefix>/share/tobelu/translations/tobelu-cli_en.qm, tobelu_en.qm
+#                                         English of what the programs print
+#   <prefix>/share/bash-completion/completions/tobelu-cli, tobelu
+#                                         bash completion
 #
 # The program finds its help from the folder of its real file, with links
 # resolved, so it works when started through the link in bin. In the build
@@ -45,11 +49,15 @@ endfunction()
 if(TARGET tobelu-cli)
   install(TARGETS tobelu-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   tobelu_man_page(tobelu-cli)
+  install(FILES "${TOBELU_COMPLETION_DIR}/tobelu-cli" DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 endif()
 
 if(TARGET tobelu)
   install(TARGETS tobelu RUNTIME DESTINATION ${TOBELU_PROGRAM_DIR})
   tobelu_man_page(tobelu)
+  # Its completion beside that of tobelu-cli in the build tree, for the tests.
+  configure_file("${tobelu_source_dir}/data/completion/tobelu" "${TOBELU_COMPLETION_DIR}/tobelu" COPYONLY)
+  install(FILES "${TOBELU_COMPLETION_DIR}/tobelu" DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
   # The link in bin, relative so that the installed tree can be moved. The
   # folders are taken at install time, so that `cmake --install --prefix`

@@ -14,7 +14,7 @@ case "${1:-build}" in
   # The tests start the real program under Xvfb and a window manager, run
   # the fuzzer, format the manual pages, make the locales they run the
   # programs in and check the Debian package with its metainfo and desktop entry.
-  test) packages+=("${window[@]}" "${fuzzer[@]}" xvfb xauth x11-utils openbox wmctrl xdotool man-db groff-base locales
+  test) packages+=("${window[@]}" "${fuzzer[@]}" xvfb xauth x11-utils openbox wmctrl xdotool man-db groff-base locales bash-completion
                    lintian appstream desktop-file-utils) ;;
 esac
 

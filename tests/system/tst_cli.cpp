@@ -2,6 +2,7 @@
 #include "common/messages.h"
 #include "common/version.h"
 
+#include "support/bashcompletion.h"
 #include "support/fixtures.h"
 #include "support/manualpages.h"
 
@@ -164,6 +165,8 @@ private Q_SLOTS:
     void acceptedForms_data();
     void acceptedForms();
     void helpAndManualPagesNameTheSameOptions();
+    void completion_data();
+    void completion();
     void helpFitsAndPointsToTheManual_data();
     void helpFitsAndPointsToTheManual();
     void languageOfTheLocale_data();
@@ -703,15 +706,58 @@ void tst_Cli::helpAndManualPagesNameTheSameOptions()
     const QSet<QString> help = optionsNamed(runCli({QStringLiteral("--help")}).out);
     QVERIFY(help.contains(QStringLiteral("--crlf")));
     QVERIFY(help.contains(QStringLiteral("-n")));
+    auto differences = [&help](const QSet<QString> &named) {
+        return QStringLiteral("only there: %1; only in --help: %2")
+            .arg(QStringList(QSet<QString>(named).subtract(help).values()).join(' '),
+                 QStringList(QSet<QString>(help).subtract(named).values()).join(' '));
+    };
     for (const char *page : {"/tobelu-cli.1", "/ja/tobelu-cli.1"}) {
         const QString text = manualPageText(QStringLiteral(TOBELU_MAN_DIR) + QLatin1String(page));
         QVERIFY2(!text.isEmpty(), page);
         const QSet<QString> named = optionsNamed(text);
-        QVERIFY2(named == help, qPrintable(QStringLiteral("%1: only in the page: %2; only in --help: %3")
-                                               .arg(QLatin1String(page),
-                                                    QStringList(QSet<QString>(named).subtract(help).values()).join(' '),
-                                                    QStringList(QSet<QString>(help).subtract(named).values()).join(' '))));
+        QVERIFY2(named == help, qPrintable(QLatin1String(page) + QStringLiteral(": ") + differences(named)));
     }
+    // The completion offers every option after "-", and those alone.
+    const std::optional<QStringList> offered =
+        bashCompletion(QStringLiteral(TOBELU_COMPLETION_DIR "/tobelu-cli"), QStringLiteral("_tobelu_cli"),
+                       QStringLiteral("tobelu-cli -"));
+    if (!offered)
+        QSKIP("bash-completion is not installed");
+    QSet<QString> completed;
+    for (QString word : *offered)
+        completed.insert(word.remove(QLatin1Char('=')));
+    // "--" ends the options; --help names it, the completion need not.
+    completed.insert(QStringLiteral("--"));
+    QSet<QString> inHelp = help;
+    inHelp.insert(QStringLiteral("--"));
+    QVERIFY2(completed == inHelp, qPrintable(QStringLiteral("completion: ") + differences(completed)));
+}
+
+void tst_Cli::completion_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("offered");
+    QTest::newRow("long_option_prefix") << "tobelu-cli --st" << QStringList{"--states-limit=", "--stats"};
+    QTest::newRow("switch_whole") << "tobelu-cli --cr" << QStringList{"--crlf"};
+    QTest::newRow("fixed_values_after_blank") << "tobelu-cli --encoding " << QStringList{"auto", "cp932", "shift_jis", "utf-8", "utf8", "windows-31j"};
+    QTest::newRow("fixed_values_after_equals") << "tobelu-cli --encoding=u" << QStringList{"utf-8", "utf8"};
+    QTest::newRow("short_option_values") << "tobelu-cli -n 4 -n " << QStringList{"1", "2", "3", "4", "5", "6", "7", "8"};
+    QTest::newRow("number_offers_nothing") << "tobelu-cli --length " << QStringList{};
+    QTest::newRow("state_offers_nothing") << "tobelu-cli --view=" << QStringList{};
+    QTest::newRow("files_elsewhere") << "tobelu-cli -n 3 k" << QStringList{"kana.txt"};
+    QTest::newRow("files_after_double_dash") << "tobelu-cli -- -" << QStringList{"-ab.txt"};
+}
+
+void tst_Cli::completion()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, offered);
+    files_->write(QStringLiteral("-ab.txt"), "ab");
+    const std::optional<QStringList> got = bashCompletion(QStringLiteral(TOBELU_COMPLETION_DIR "/tobelu-cli"),
+                                                          QStringLiteral("_tobelu_cli"), line, files_->path(QString()));
+    if (!got)
+        QSKIP("bash-completion is not installed");
+    QCOMPARE(*got, offered);
 }
 
 void tst_Cli::helpFitsAndPointsToTheManual_data()

@@ -10,6 +10,7 @@
 #include "common/codepage.h"
 #include "common/version.h"
 #include "support/fixtures.h"
+#include "support/bashcompletion.h"
 #include "support/manualpages.h"
 
 #include <QCoreApplication>
@@ -391,6 +392,13 @@ void tst_ProgramStart::usageAndManualPagesNameTheSameOptions()
         QVERIFY2(optionsNamed(text) == usage, page);
         QVERIFY2(text.contains(QStringLiteral("-- ")), page);
     }
+    // The completion offers them first, and files after a file.
+    const QString completion = QStringLiteral(TOBELU_COMPLETION_DIR "/tobelu");
+    const std::optional<QStringList> first = bashCompletion(completion, QStringLiteral("_tobelu"), QStringLiteral("tobelu --"));
+    if (!first)
+        QSKIP("bash-completion is not installed");
+    QCOMPARE(*first, (QStringList{QStringLiteral("--"), QStringLiteral("--help"), QStringLiteral("--version")}));
+    QCOMPARE(bashCompletion(completion, QStringLiteral("_tobelu"), QStringLiteral("tobelu a.txt --h")), QStringList());
 }
 
 void tst_ProgramStart::filesAfterDoubleDash_data()
