@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFrame>
@@ -36,7 +37,9 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 #include <QToolBar>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstring>
@@ -103,6 +106,9 @@ constexpr int kClientHeight = 6045;
 constexpr double kToolbarHeight = 420;
 constexpr int kToolbarGapPixels = 8;
 constexpr double kClipBoardFontSize = 8.25;
+// How long learning the command line's files waits for the window manager.
+constexpr int kPlacementWaitMs = 2000;
+constexpr int kPlacementPollMs = 5;
 
 } // namespace
 
@@ -492,11 +498,26 @@ void frmMain::InitSource()
 void frmMain::LoadCommandLine(const QStringList &paths)
 {
     show();
+    waitUntilPlaced();
     for (const QString &path : paths) {
         if (operation_.closeRequested())
             break;
         ReadSource(path);
     }
+}
+
+// A window manager places a window only after it has been shown; the
+// progress dialog is centred on the window where it was put, so learning
+// waits until the window is on the screen (for a short time at most).
+void frmMain::waitUntilPlaced()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < kPlacementWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(kPlacementPollMs);
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void frmMain::ReadSource(const QString &path)

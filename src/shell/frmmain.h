@@ -84,7 +84,8 @@ public:
     // A learning or generating run is in progress.
     bool isBusy() const { return operation_.isBusy(); }
 
-    // Shows the window and learns every path in turn; each argument is one
+    // Shows the window, waits (briefly) until the window manager has put it
+    // on the screen, and learns every path in turn; each argument is one
     // path, blanks included.
     void LoadCommandLine(const QStringList &paths);
 
@@ -120,6 +121,7 @@ private:
     void applyLayout();
 
     void setSourceCommandsEnabled(bool enabled);
+    void waitUntilPlaced();
     QPushButton *buttonTakingAccessKey(const QKeyEvent &key) const;
     // Switches every control of the commands of `group`.
     void setGroupEnabled(CommandGroup group, bool enabled);

@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -140,6 +141,28 @@ sleep 0.5
 xdotool key F1
 sleep 2
 echo "windows $(xwininfo -root -tree | grep -c '"Tobelu"')"
+kill -KILL $pid
+)sh";
+
+// Under openbox: starts the program with the file $1 and, while the
+// progress dialog is open, prints the place and size of both windows called
+// "Tobelu", as "x y width height" lines.
+const char kProgressPlaceScript[] = R"sh(
+openbox --sm-disable >/dev/null 2>&1 &
+for i in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+"$0" "$1" 2>/dev/null &
+pid=$!
+for i in $(seq 1000); do
+  ids=$(xdotool search --onlyvisible --name '^Tobelu$' 2>/dev/null)
+  if [ "$(echo "$ids" | wc -w)" -ge 2 ]; then
+    for id in $ids; do
+      xwininfo -id "$id" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+                                /^  Width:/ {w = $2} /^  Height:/ {h = $2} END {print "at " x " " y " " w " " h}'
+    done
+    break
+  fi
+  sleep 0.01
+done
 kill -KILL $pid
 )sh";
 
@@ -267,6 +290,7 @@ private Q_SLOTS:
     void filesAfterDoubleDash_data();
     void filesAfterDoubleDash();
     void helpWithoutAViewerSaysSo();
+    void progressDialogCentredWhereTheWindowWasPut();
 };
 
 void tst_ProgramStart::layoutUnderWindowManager()
@@ -468,6 +492,56 @@ void tst_ProgramStart::helpWithoutAViewerSaysSo()
     QVERIFY(process.waitForFinished(kFinishMilliseconds));
     const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
     QVERIFY2(out.contains(QStringLiteral("windows 2")), qPrintable(out));
+}
+
+// A file named on the command line is learned once the window manager has
+// placed the window: the progress dialog opens over the window's middle.
+void tst_ProgramStart::progressDialogCentredWhereTheWindowWasPut()
+{
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    QVERIFY2(QFileInfo(programPath()).isExecutable(), qPrintable(programPath()));
+    for (const char *tool : {"xvfb-run", "xwininfo", "xdotool", "openbox", "wmctrl"}) {
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/deps.sh test installs it)").arg(tool)));
+    }
+
+    // Long enough to keep the dialog open for a while; within the limits.
+    TempFiles files;
+    const QString kana = QStringLiteral("あいうえおかきくけこさしすせそたちつてとなにぬねの");
+    QString line;
+    for (int i = 0; i < 40; ++i)
+        line += kana.at((i * 7) % kana.size());
+    const QByteArray lineBytes = Cp932::encode(line + QStringLiteral("\r\n"));
+    QByteArray text;
+    while (text.size() < 40 * 1000 * 1000)
+        text += lineBytes;
+    const QString source = files.write(QStringLiteral("long.txt"), text);
+
+    QProcess process;
+    process.setProcessEnvironment(underXvfb());
+    process.setProgram(xvfbRun);
+    process.setArguments({QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x900x24 -dpi 96 -nolisten tcp"),
+                          QStringLiteral("sh"), QStringLiteral("-c"), QString::fromLatin1(kProgressPlaceScript),
+                          programPath(), source});
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start();
+    QVERIFY(process.waitForFinished(kFinishMilliseconds));
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    QList<QRect> windows;
+    for (const QString &row : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList f = row.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (f.size() == 5 && f.at(0) == QLatin1String("at"))
+            windows.append(QRect(f.at(1).toInt(), f.at(2).toInt(), f.at(3).toInt(), f.at(4).toInt()));
+    }
+    QVERIFY2(windows.size() == 2, qPrintable(out));
+    std::sort(windows.begin(), windows.end(), [](const QRect &a, const QRect &b) { return a.width() > b.width(); });
+    const QPoint offset = windows.at(1).center() - windows.at(0).center();
+    // Centred within the window manager's frame, whose title bar the
+    // dialog's frame has too.
+    QVERIFY2(offset.manhattanLength() <= 40,
+             qPrintable(QStringLiteral("window %1,%2 %3x%4, dialog %5,%6 %7x%8")
+                            .arg(windows.at(0).x()).arg(windows.at(0).y()).arg(windows.at(0).width()).arg(windows.at(0).height())
+                            .arg(windows.at(1).x()).arg(windows.at(1).y()).arg(windows.at(1).width()).arg(windows.at(1).height())));
 }
 
 QTEST_MAIN(tst_ProgramStart)
