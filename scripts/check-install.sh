@@ -5,12 +5,19 @@
 # that the desktop was asked to open the help page that lies beside the
 # program's real file.
 #
-# Usage: scripts/check-install.sh [TREE]
+# Usage: scripts/check-install.sh [--cli|--window] [TREE]
 #   Without TREE, builds in ${TOBELU_BUILD_DIR:-build} and installs into a
 #   temporary DESTDIR with the prefix /usr/local. With TREE, checks TREE/usr
 #   as it is (a Debian package unpacked with dpkg-deb -x, for instance) and
-#   builds and installs nothing.
+#   builds and installs nothing. --cli checks only what the package
+#   tobelu-cli holds, --window only what the package tobelu holds, each
+#   working in a tree without the other.
 set -euo pipefail
+part=both
+case "${1:-}" in
+  --cli) part=cli; shift ;;
+  --window) part=window; shift ;;
+esac
 tree=${1:-}
 if [ -n "$tree" ]; then tree=$(cd "$tree" && pwd); fi
 cd "$(dirname "$0")/.."
@@ -41,9 +48,51 @@ else
   root=$work/dest/usr/local
 fi
 
-for f in lib/tobelu/tobelu bin/tobelu-cli; do
-  [ -x "$root/$f" ] && pass "$f" || fail "$f is missing or not executable"
-done
+# want cli|window: whether this run checks that part.
+want() { [ "$part" = both ] || [ "$part" = "$1" ]; }
+# Files, compressed or not (a Debian package compresses the manual pages).
+check_files() {
+  local f
+  for f in "$@"; do
+    [ -f "$root/$f" ] || [ -f "$root/$f.gz" ] && pass "$f" || fail "$f is missing"
+  done
+}
+
+if want cli; then
+  [ -x "$root/bin/tobelu-cli" ] && pass "bin/tobelu-cli" || fail "bin/tobelu-cli is missing or not executable"
+  check_files share/man/{,ja/}man1/tobelu-cli.1 share/tobelu/translations/tobelu-cli_en.qm \
+              share/bash-completion/completions/tobelu-cli
+  if cli_version=$("$root/bin/tobelu-cli" --version 2>&1) && [[ "$cli_version" == "tobelu-cli (Tobelu) $version"* ]]; then
+    pass "tobelu-cli --version: ${cli_version%%$'\n'*}"
+  else
+    fail "tobelu-cli --version gave \"$cli_version\", expected tobelu-cli (Tobelu) $version"
+  fi
+  # Its English, found beside it (the check runs in C.UTF-8).
+  cli_error=$("$root/bin/tobelu-cli" "$work/missing" 2>&1 || true)
+  if [ "$cli_error" = "tobelu-cli: $work/missing: cannot open the file (No such file or directory)" ]; then
+    pass "tobelu-cli speaks English in C.UTF-8"
+  else
+    fail "tobelu-cli in C.UTF-8 said \"$cli_error\""
+  fi
+  if printf 'ab' | "$root/bin/tobelu-cli" -l 9 --no-line-breaks >"$work/cli.out" && [ "$(cat "$work/cli.out")" = ababa ]; then
+    pass "tobelu-cli learns standard input"
+  else
+    fail "tobelu-cli -l 9 --no-line-breaks on \"ab\" wrote \"$(cat "$work/cli.out")\""
+  fi
+fi
+
+if ! want window; then
+  [ "$failures" -eq 0 ] && echo "install check passed" || echo "install check: $failures failed"
+  exit $((failures > 0))
+fi
+
+[ -x "$root/lib/tobelu/tobelu" ] && pass "lib/tobelu/tobelu" || fail "lib/tobelu/tobelu is missing or not executable"
+check_files share/man/{,ja/}man1/tobelu.1 share/tobelu/translations/tobelu_en.qm share/bash-completion/completions/tobelu
+if usage=$("$root/bin/tobelu" --help 2>&1) && [[ "$usage" == "Usage: tobelu [FILE]..."* ]]; then
+  pass "tobelu --help speaks English in C.UTF-8"
+else
+  fail "tobelu --help in C.UTF-8 gave \"${usage%%$'\n'*}\""
+fi
 for f in lib/tobelu/help/index.htm share/applications/tobelu.desktop "$metainfo" \
          share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/tobelu.png; do
   [ -f "$root/$f" ] && pass "$f" || fail "$f is missing"
@@ -53,10 +102,6 @@ if [ "$(readlink "$root/bin/tobelu" || true)" = ../lib/tobelu/tobelu ]; then
 else
   fail "bin/tobelu is not a link to ../lib/tobelu/tobelu"
 fi
-# Manual pages, compressed or not (a Debian package compresses them).
-for page in share/man/{,ja/}man1/{tobelu,tobelu-cli}.1; do
-  [ -f "$root/$page" ] || [ -f "$root/$page.gz" ] && pass "$page" || fail "$page is missing"
-done
 if grep -q "<release version=\"$version\"" "$root/$metainfo" 2>/dev/null; then
   pass "the metainfo lists the release $version"
 else
@@ -67,11 +112,6 @@ if grep -q "Ver$version" "$root/lib/tobelu/help/index.htm" 2>/dev/null \
   pass "the help page names Ver$version"
 else
   fail "the help page does not name Ver$version"
-fi
-if cli_version=$("$root/bin/tobelu-cli" --version 2>&1) && [[ "$cli_version" == tobelu-cli*"$version"* ]]; then
-  pass "tobelu-cli --version: $cli_version"
-else
-  fail "tobelu-cli --version gave \"$cli_version\", expected tobelu-cli and $version"
 fi
 # A generator is never the program a user means for a text file: the entry
 # takes files from the command line, drops and "open with", and claims no type.
@@ -105,7 +145,8 @@ for i in $(seq 50); do [ -s "$work/opened" ] && break; sleep 0.1; done
 
 expected="file://$root/lib/tobelu/help/index.htm"
 opened=$(head -n 1 "$work/opened" 2>/dev/null || true)
-if [ "$opened" = "$expected" ]; then
+# The opener is given the page's URL or its path.
+if [ "$opened" = "$expected" ] || [ "$opened" = "${expected#file://}" ]; then
   pass "F1 opened $opened"
 else
   fail "F1 opened \"$opened\", expected \"$expected\""

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package and checks it: lintian (no errors, and no
+# Builds the Debian packages and checks them: lintian (no errors, and no
 # warnings but those overridden with a reason in debian/), the AppStream
-# metainfo and the desktop entry through their validators, and the unpacked
-# package through scripts/check-install.sh. Installs nothing into the
+# metainfo and the desktop entry through their validators, that tobelu-cli
+# depends on no desktop library, and each package unpacked alone through
+# scripts/check-install.sh. Installs nothing into the
 # machine's own /usr; the package is unpacked into a temporary folder.
 #
 # Usage: scripts/check-package.sh [FOLDER]     (default build-deb)
@@ -32,10 +33,21 @@ if ! grep -q "<image type=\"source\" $size>" data/io.github.tobelu.tobelu.metain
 fi
 desktop-file-validate data/tobelu.desktop
 
-echo "== The unpacked package"
-tree=$(mktemp -d)
-trap 'rm -rf "$tree"' EXIT
-dpkg-deb -x "$out/tobelu_${version}_${arch}.deb" "$tree"
+echo "== tobelu-cli needs no desktop"
+cli_depends=$(dpkg-deb -f "$out/tobelu-cli_${version}_${arch}.deb" Depends)
+echo "tobelu-cli depends on: $cli_depends"
+if grep -Eq 'libqt6(gui|widgets)|fonts-' <<<"$cli_depends"; then
+  echo "tobelu-cli depends on more than QtCore" >&2
+  exit 1
+fi
+
+echo "== Each package unpacked alone"
+trees=$(mktemp -d)
+trap 'rm -rf "$trees"' EXIT
+mkdir "$trees/cli" "$trees/window"
+dpkg-deb -x "$out/tobelu-cli_${version}_${arch}.deb" "$trees/cli"
+dpkg-deb -x "$out/tobelu_${version}_${arch}.deb" "$trees/window"
 # The metainfo again, now with its desktop entry and icons beside it.
-appstreamcli validate-tree --no-net "$tree"
-bash scripts/check-install.sh "$tree"
+appstreamcli validate-tree --no-net "$trees/window"
+bash scripts/check-install.sh --cli "$trees/cli"
+bash scripts/check-install.sh --window "$trees/window"

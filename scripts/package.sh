@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds the Debian package tobelu_<version>_<arch>.deb (with its source
-# package and a debug-symbols package) from this tree, into FOLDER. Installs
+# Builds the Debian packages tobelu_<version>_<arch>.deb (the window program)
+# and tobelu-cli_<version>_<arch>.deb (the command-line program), with their
+# source package and debug-symbols packages, from this tree, into FOLDER. Installs
 # the missing build dependencies that debian/control names first, with sudo
 # when not root.
 #
 # Usage: scripts/package.sh [FOLDER]     (default build-deb)
 # DEB_BUILD_OPTIONS=nocheck skips the test suite inside the package build.
 # Install the result with: sudo apt install ./FOLDER/tobelu_<version>_<arch>.deb
+# (and/or ./FOLDER/tobelu-cli_<version>_<arch>.deb)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source=$PWD
@@ -36,7 +38,8 @@ fi
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 tree="$out/tobelu-$package_version"
-rm -rf "$tree" "$out"/tobelu_"$package_version"* "$out"/tobelu-dbgsym_"$package_version"_*
+rm -rf "$tree" "$out"/tobelu_"$package_version"* "$out"/tobelu-dbgsym_"$package_version"_* \
+  "$out"/tobelu-cli_"$package_version"_* "$out"/tobelu-cli-dbgsym_"$package_version"_*
 mkdir "$tree"
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   git ls-files -z --cached --others --exclude-standard | tar -C "$source" --null -T - --ignore-failed-read -cf - \
@@ -47,4 +50,4 @@ fi
 
 (cd "$tree" && dpkg-buildpackage -us -uc -jauto "${profile[@]}")
 rm -rf "$tree"
-ls "$out"/tobelu_"$package_version"_*.deb
+ls "$out"/tobelu_"$package_version"_*.deb "$out"/tobelu-cli_"$package_version"_*.deb
