@@ -71,6 +71,10 @@
         <source>状態数上限は最小で 10 までです。</source>
         <translation>the states limit is at least 10</translation>
     </message>
+    <message>
+        <source>状態 &quot;%1&quot; は読み込まれた元文章にないため、続けて作成できません。</source>
+        <translation>the state &quot;%1&quot; is not in the sources learned; nothing to continue from</translation>
+    </message>
 </context>
 <context>
     <name>tobelu-cli</name>
@@ -89,34 +93,6 @@ not a terminal, read standard input.
     <message>
         <source>これより後の引数はすべてファイル</source>
         <translation>every argument after it is a file</translation>
-    </message>
-    <message>
-        <source>文章は UTF-8 で、改行は LF、文章の後に LF を 1 つ付けて書き出します。
-auto は、最初の 16 MB が UTF-8 として正しく ASCII 以外の文字を含む元文章を
-UTF-8、それ以外をコードページ 932 (Windows-31J) として読みます。
-cp932 は windows-31j や shift_jis、utf-8 は utf8 とも書けます。
-
-終了ステータス:
-  0  正常に終了した
-  1  読み込めない元文章があった、学習できた元文章がない、
-     文章作成が途中で止まった、または標準出力に書き出せなかった
-  2  使い方の誤り
-
-詳しくは man tobelu-cli を参照して下さい。
-</source>
-        <translation>The text is written in UTF-8 with LF line ends and one LF after its end.
-auto reads a source as UTF-8 when its first 16 MB are well-formed UTF-8
-with characters beyond ASCII, otherwise as code page 932 (Windows-31J).
-cp932 may also be written windows-31j or shift_jis, utf-8 also utf8.
-
-Exit status:
-  0  if OK,
-  1  if a source could not be read, no source was learned, the text
-     stopped before its end, or standard output could not be written,
-  2  if the usage was wrong.
-
-Full documentation: man tobelu-cli
-</translation>
     </message>
     <message>
         <source>Copyright (C) 2026 Tobelu developers
@@ -244,12 +220,6 @@ default from the clock); the same seed and sources
 make the same text</translation>
     </message>
     <message>
-        <source>学習した元文章の一覧と統計を表示
-(--length がなければ文章は作成しない)</source>
-        <translation>list the sources learned and the statistics
-(no text without --length)</translation>
-    </message>
-    <message>
         <source>状態の登場回数と次に来る文字を表示
 (--length がなければ文章は作成しない)
 改行は (\n)、半角スペースは (半SP)、
@@ -274,6 +244,120 @@ a blank (半SP), an ideographic space (全SP)</translation>
     <message>
         <source>%1(%2)</source>
         <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>文章は UTF-8 で、改行は LF、文章の後に LF を 1 つ付けて書き出します。
+auto は、最初の 16 MB が UTF-8 として正しく ASCII 以外の文字を含む元文章を
+UTF-8、それ以外をコードページ 932 (Windows-31J) として読みます。
+cp932 は windows-31j や shift_jis、utf-8 は utf8 とも書けます。
+
+終了ステータス:
+  0  正常に終了した
+  1  読み込めない元文章があった、学習できた元文章がない、
+     文章作成が途中で止まった、--start の状態が学習されていない、
+     作成できない文があった、または標準出力に書き出せなかった
+  2  使い方の誤り
+
+詳しくは man tobelu-cli を参照して下さい。
+</source>
+        <translation>The text is written in UTF-8 with LF line ends and one LF after its end.
+auto reads a source as UTF-8 when its first 16 MB are well-formed UTF-8
+with characters beyond ASCII, otherwise as code page 932 (Windows-31J).
+cp932 may also be written windows-31j or shift_jis, utf-8 also utf8.
+
+Exit status:
+  0  if OK,
+  1  if a source could not be read, no source was learned, the text
+     stopped before its end, the state of --start is not in the model,
+     a sentence could not be made, or standard output could not be written,
+  2  if the usage was wrong.
+
+Full documentation: man tobelu-cli
+</translation>
+    </message>
+    <message>
+        <source>文の数は 1 から 32000 の範囲の整数で指定して下さい。</source>
+        <translation>the number of sentences must be a whole number from 1 to 32000</translation>
+    </message>
+    <message>
+        <source>同じでよい長さは 0 以上の整数で指定して下さい。</source>
+        <translation>the longest copy allowed must be a whole number of 0 or more</translation>
+    </message>
+    <message>
+        <source>試す回数は 1 以上の整数で指定して下さい。</source>
+        <translation>the number of tries must be a whole number of 1 or more</translation>
+    </message>
+    <message>
+        <source>割合に数える長さは 1 以上の整数で指定して下さい。</source>
+        <translation>the least length counted must be a whole number of 1 or more</translation>
+    </message>
+    <message>
+        <source>--start と --sentences は同時に指定できません。</source>
+        <translation>--start and --sentences cannot be given together</translation>
+    </message>
+    <message>
+        <source>--max-copy と --tries は --sentences と共に指定して下さい。</source>
+        <translation>--max-copy and --tries need --sentences</translation>
+    </message>
+    <message>
+        <source>元文章と同じ部分: 最長 %1 文字 (出力の %2 文字目から、元文章 %3)、割合 %4%</source>
+        <translation>copied from the sources: longest %1 characters (from character %2 of the output, source %3), share %4%</translation>
+    </message>
+    <message>
+        <source>%1 文は %2 回試しても作成できませんでした。</source>
+        <translation>%1 sentences could not be made in %2 tries</translation>
+    </message>
+    <message>
+        <source>乱数の種 =%1</source>
+        <translation>seed =%1</translation>
+    </message>
+    <message>
+        <source>学習した元文章の一覧と統計を表示
+(--length がなければ文章は作成しない)
+--seed がなければ、引いた乱数の種も表示</source>
+        <translation>list the sources learned and the statistics
+(no text without --length), and without --seed
+the seed drawn</translation>
+    </message>
+    <message>
+        <source>TEXT を書き、その最後の次数分の文字の状態から
+続けて作成 (短いときは前を改行で補う)</source>
+        <translation>write TEXT, then go on from the state of its last
+N characters (line feeds in front when shorter)</translation>
+    </message>
+    <message>
+        <source>文字数の代わりに K 個の文を 1 行ずつ作成
+(1～32000)。文は 。．！？!? ｡ のいずれかまで、
+または改行が出るまで。空の文と -l の文字数
+より長い文は作り直す</source>
+        <translation>write K sentences, one a line, instead of -l characters
+(1 to 32000); a sentence ends at 。．！？!? ｡
+or where a line feed is drawn; an empty one or one
+longer than -l characters is drawn again</translation>
+    </message>
+    <message>
+        <source>元文章と M 文字より長く同じ部分を含む文と、
+元文章の文と同じ文を作り直す (--sentences と)</source>
+        <translation>draw a sentence again that copies more than M
+characters of a source or equals one of its sentences</translation>
+    </message>
+    <message>
+        <source>1 文を作る回数の上限 (既定 10)。作れなかった
+文は飛ばす (--sentences と)</source>
+        <translation>draws of one sentence at most (default 10); one that
+no draw made is skipped</translation>
+    </message>
+    <message>
+        <source>文章の後、標準エラーに元文章と同じ部分の最長の
+長さ、その位置 (0 から数えた文字数)、元文章の
+名前、同じ部分の割合を表示</source>
+        <translation>after the text, write on standard error the longest
+run copied from a source, its start (counted from 0),
+the source and the share of copied runs</translation>
+    </message>
+    <message>
+        <source>--copies の割合に数える同じ部分の長さ (既定 20)</source>
+        <translation>least length of a run that --copies counts (default 20)</translation>
     </message>
 </context>
 </TS>

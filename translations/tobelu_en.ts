@@ -71,6 +71,10 @@
         <source>状態数上限は最小で 10 までです。</source>
         <translation>the states limit is at least 10</translation>
     </message>
+    <message>
+        <source>状態 &quot;%1&quot; は読み込まれた元文章にないため、続けて作成できません。</source>
+        <translation>the state &quot;%1&quot; is not in the sources learned; nothing to continue from</translation>
+    </message>
 </context>
 <context>
     <name>tobelu</name>

@@ -15,6 +15,8 @@
 namespace {
 
 constexpr int kMaxOrder = 8;
+constexpr qint64 kMaxSentences = 32000;
+constexpr qint64 kMaxCount = 1000000000;
 // Whole numbers beyond this are all alike "too large" to every option.
 constexpr qint64 kSaturated = qint64(1) << 53;
 
@@ -95,6 +97,13 @@ public:
         // The state's length is known once the order is: before any source is read.
         if (!done() && result_.options.view && DispToChar(*result_.options.view).size() != result_.options.order)
             fail(CliTexts::text(CliTexts::kStateLength).arg(result_.options.order));
+        if (!done()) {
+            const CliOptions &o = result_.options;
+            if (o.start && o.sentences)
+                fail(CliTexts::text(CliTexts::kStartWithSentences));
+            else if ((o.maxCopy || o.tries) && !o.sentences)
+                fail(CliTexts::text(CliTexts::kNeedsSentences));
+        }
         return result_;
     }
 
@@ -204,6 +213,37 @@ private:
         }
         case Id::View:
             o.view = value;
+            break;
+        case Id::Start:
+            o.start = value;
+            break;
+        case Id::Sentences:
+        case Id::MaxCopy:
+        case Id::Tries:
+        case Id::CopyMin: {
+            const std::optional<qint64> n = wholeNumber(value);
+            const qint64 least = option.id == Id::MaxCopy ? 0 : 1;
+            const qint64 most = option.id == Id::Sentences ? kMaxSentences : kMaxCount;
+            if (!n || *n < least || *n > most) {
+                return badValue(name, value,
+                                CliTexts::text(option.id == Id::Sentences ? CliTexts::kSentencesRange
+                                               : option.id == Id::MaxCopy ? CliTexts::kMaxCopyRange
+                                               : option.id == Id::Tries   ? CliTexts::kTriesRange
+                                                                          : CliTexts::kCopyMinRange));
+            }
+            const int v = int(*n);
+            if (option.id == Id::Sentences)
+                o.sentences = v;
+            else if (option.id == Id::MaxCopy)
+                o.maxCopy = v;
+            else if (option.id == Id::Tries)
+                o.tries = v;
+            else
+                o.copyMin = v;
+            break;
+        }
+        case Id::Copies:
+            o.copies = true;
             break;
         case Id::NoLineBreaks:
             o.lineBreaks = false;

@@ -23,6 +23,15 @@ struct CliOptions {
     bool stats = false;
     std::optional<QString> view;
     SourceEncoding encoding = SourceEncoding::Auto;
+    // Text to continue: written first, the walk starting in its state.
+    std::optional<QString> start;
+    // Whole sentences instead of -l characters, with their rules.
+    std::optional<int> sentences;
+    std::optional<int> maxCopy;
+    std::optional<int> tries;
+    // The line on the copied runs after the text, and their least length.
+    bool copies = false;
+    int copyMin = 20;
     // The sources in order, as the system gave their names: a name need not
     // be valid in the locale's encoding. "-" is standard input.
     QList<QByteArray> files;
@@ -46,4 +55,7 @@ struct ParsedArguments {
 // after "=" or as the next argument, -n and -l also joined ("-n3"). Number
 // values are whole decimal numbers, the order 1 to 8, the length 1 to
 // 32000, the seed 0 or more; any whole number is taken for a limit.
+// --sentences takes 1 to 32000, --max-copy 0 or more, --tries 1 or more,
+// --copy-min 1 or more; --start cannot be combined with --sentences, and
+// --max-copy and --tries need --sentences.
 ParsedArguments parseArguments(const QList<QByteArray> &arguments);

@@ -43,7 +43,8 @@ inline constexpr char kUsageTail[] = QT_TRANSLATE_NOOP(
     "終了ステータス:\n"
     "  0  正常に終了した\n"
     "  1  読み込めない元文章があった、学習できた元文章がない、\n"
-    "     文章作成が途中で止まった、または標準出力に書き出せなかった\n"
+    "     文章作成が途中で止まった、--start の状態が学習されていない、\n"
+    "     作成できない文があった、または標準出力に書き出せなかった\n"
     "  2  使い方の誤り\n"
     "\n"
     "詳しくは man tobelu-cli を参照して下さい。\n");
@@ -72,6 +73,29 @@ inline constexpr char kEncodingNames[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "文字コードは auto, cp932, utf-8 のいずれかで指定して下さい。");
 inline constexpr char kNoFile[] = QT_TRANSLATE_NOOP("tobelu-cli", "元文章のファイルを指定して下さい。");
 inline constexpr char kStateLength[] = QT_TRANSLATE_NOOP("tobelu-cli", "状態は %1 文字で指定して下さい。");
+inline constexpr char kSentencesRange[] =
+    QT_TRANSLATE_NOOP("tobelu-cli", "文の数は 1 から 32000 の範囲の整数で指定して下さい。");
+inline constexpr char kMaxCopyRange[] =
+    QT_TRANSLATE_NOOP("tobelu-cli", "同じでよい長さは 0 以上の整数で指定して下さい。");
+inline constexpr char kTriesRange[] = QT_TRANSLATE_NOOP("tobelu-cli", "試す回数は 1 以上の整数で指定して下さい。");
+inline constexpr char kCopyMinRange[] =
+    QT_TRANSLATE_NOOP("tobelu-cli", "割合に数える長さは 1 以上の整数で指定して下さい。");
+inline constexpr char kStartWithSentences[] =
+    QT_TRANSLATE_NOOP("tobelu-cli", "--start と --sentences は同時に指定できません。");
+inline constexpr char kNeedsSentences[] =
+    QT_TRANSLATE_NOOP("tobelu-cli", "--max-copy と --tries は --sentences と共に指定して下さい。");
+
+// After the text.
+// The copied runs: the longest run's length, its start in the output, the
+// source's name (quoted) and the share of the output in runs of at least
+// --copy-min characters.
+inline constexpr char kCopies[] =
+    QT_TRANSLATE_NOOP("tobelu-cli", "元文章と同じ部分: 最長 %1 文字 (出力の %2 文字目から、元文章 %3)、割合 %4%");
+// Sentences that no draw made: how many, and the draws each had.
+inline constexpr char kSentencesSkipped[] =
+    QT_TRANSLATE_NOOP("tobelu-cli", "%1 文は %2 回試しても作成できませんでした。");
+// The seed that a run drew, the last number of its line in --stats.
+inline constexpr char kSeedLine[] = QT_TRANSLATE_NOOP("tobelu-cli", "乱数の種 =%1");
 
 // A message and its cause, such as the system's text.
 inline constexpr char kWithCause[] = QT_TRANSLATE_NOOP("tobelu-cli", "%1(%2)");

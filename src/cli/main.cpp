@@ -12,6 +12,8 @@
 #include "common/version.h"
 #include "generate/generator.h"
 #include "generate/randomsource.h"
+#include "generate/sentences.h"
+#include "model/copyindex.h"
 #include "model/modelstore.h"
 #include "model/sourcereader.h"
 #include "model/statelookup.h"
@@ -156,7 +158,8 @@ int openSource(const QByteArray &path, const QString &name)
 // `path` is the name as the system gave it, which need not be valid in the
 // locale's encoding: it is opened as it is, listed decoded and quoted in
 // messages.
-bool learn(ModelStore &model, const QByteArray &path, SourceEncoding encoding, QStringList &entries)
+bool learn(ModelStore &model, const QByteArray &path, SourceEncoding encoding, QStringList &entries,
+           QStringList &names)
 {
     const QString file = QFile::decodeName(path);
     const QString name = TerminalText::quotedName(path);
@@ -193,7 +196,31 @@ bool learn(ModelStore &model, const QByteArray &path, SourceEncoding encoding, Q
     if (!r.recorded())
         return false;
     entries << r.firstEntry << r.secondEntry;
+    names << name;
     return true;
+}
+
+// `text` with every CR LF and bare CR as one line feed.
+QString lineFeedsOnly(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+// The line on the copied runs of `text` (line ends as line feeds), naming
+// the source as `names` holds it, quoted as messages quote names.
+void reportCopies(const ModelStore &model, const QString &text, const QStringList &names, int minLength)
+{
+    const CopyMatches matches = model.keptText().copyIndex().match(text);
+    const CopyRun longest = matches.longest();
+    const QString name = longest.source >= 0 && longest.source < names.size() ? names.at(longest.source)
+                                                                                : QStringLiteral("''");
+    printMessage(CliTexts::text(CliTexts::kCopies)
+                     .arg(longest.length)
+                     .arg(longest.start)
+                     .arg(name)
+                     .arg(matches.sharePercent(minLength), 0, 'f', 1));
 }
 
 } // namespace
@@ -252,18 +279,24 @@ int main(int argc, char *argv[])
 
     int status = kExitOk;
     QStringList entries;
+    QStringList names; // of the sources learned, in order
     for (const QByteArray &file : std::as_const(files)) {
-        if (!learn(model, file, options.encoding, entries))
+        if (!learn(model, file, options.encoding, entries, names))
             status = kExitFailed;
     }
     if (model.gReadCount == 0)
         return kExitFailed;
 
     const QString lineEnd = options.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    // A run without --seed draws one, which --stats names so that the run
+    // can be made again.
+    const quint64 seed = options.seed ? *options.seed : SeededRandom::clockSeed();
     if (options.stats) {
         for (const QString &entry : std::as_const(entries))
             out.write(entry + lineEnd);
         out.write(model.infoText() + lineEnd);
+        if (!options.seed)
+            out.write(CliTexts::text(CliTexts::kSeedLine).arg(seed) + lineEnd);
     }
     if (options.view) {
         const StateLookup lookup = LookupState(model, *options.view);
@@ -275,26 +308,61 @@ int main(int argc, char *argv[])
         for (const StateRow &row : lookup.rows)
             out.write(row.mark + QLatin1Char('\t') + row.countText + QLatin1Char('\t') + row.percentText + lineEnd);
     }
-    if (options.generates()) {
-        std::unique_ptr<RandomSource> random =
-            options.seed ? std::make_unique<SeededRandom>(*options.seed) : std::make_unique<SeededRandom>();
-        const GenerateResult result = Generate(model, options.length, options.lineBreaks, *random);
+    const auto reportFailure = [&](const GenerateResult &result) {
+        const int failed = finish(kExitFailed);
+        for (const QString &line : generateFailureLines(result, CharToDisp)) {
+            if (!line.isEmpty())
+                printMessage(failureLine(line));
+        }
+        return failed;
+    };
+    if (options.sentences) {
+        SeededRandom random(seed);
+        SentenceRules rules;
+        rules.count = *options.sentences;
+        rules.maxLength = options.length;
+        rules.maxCopy = options.maxCopy.value_or(-1);
+        rules.tries = options.tries.value_or(rules.tries);
+        const SentencesResult result = GenerateSentences(model, rules, random);
+        for (const QString &sentence : result.sentences)
+            out.write(sentence + lineEnd);
+        if (options.copies && out.flush())
+            reportCopies(model, result.sentences.join(QLatin1Char('\n')), names, options.copyMin);
+        if (result.failed)
+            return reportFailure(result.failure);
+        if (result.skipped > 0) {
+            printMessage(CliTexts::text(CliTexts::kSentencesSkipped).arg(result.skipped).arg(rules.tries));
+            status = kExitFailed;
+        }
+    } else if (options.generates()) {
+        SeededRandom random(seed);
+        // The text to continue, line ends as line feeds; the walk starts in
+        // the state of its last N characters.
+        const QString start = options.start ? lineFeedsOnly(*options.start) : QString();
+        GenerateResult result;
+        if (options.start) {
+            const QString key = stateEndingText(start, model.gDim);
+            result = Generate(model, key, options.length, options.lineBreaks, random);
+            if (result.unknownStart) {
+                printMessage(CliTexts::shared(Messages::kUnknownStartState).arg(CharToDisp(key)));
+                return finish(kExitFailed);
+            }
+        } else {
+            result = Generate(model, options.length, options.lineBreaks, random);
+        }
         // The walk writes CR LF, as the window's pane holds the text.
+        const QString text = start + lineFeedsOnly(result.output);
         if (options.crlf) {
-            out.write(result.output);
-        } else if (!result.output.isEmpty()) {
-            QString text = result.output;
-            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            QString crlf = start;
+            crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+            out.write(crlf + result.output);
+        } else if (!text.isEmpty()) {
             out.write(text + QLatin1Char('\n'));
         }
-        if (result.failed) {
-            status = finish(kExitFailed);
-            for (const QString &line : generateFailureLines(result, CharToDisp)) {
-                if (!line.isEmpty())
-                    printMessage(failureLine(line));
-            }
-            return status;
-        }
+        if (options.copies && out.flush())
+            reportCopies(model, text, names, options.copyMin);
+        if (result.failed)
+            return reportFailure(result);
     }
     return finish(status);
 }

@@ -25,7 +25,8 @@ const QList<Option> kOptionTable{
      nullptr},
     {Id::Stats, "stats", 0, nullptr,
      QT_TRANSLATE_NOOP("tobelu-cli", "学習した元文章の一覧と統計を表示\n"
-                                     "(--length がなければ文章は作成しない)"),
+                                     "(--length がなければ文章は作成しない)\n"
+                                     "--seed がなければ、引いた乱数の種も表示"),
      nullptr},
     {Id::View, "view", 0, "STATE",
      QT_TRANSLATE_NOOP("tobelu-cli", "状態の登場回数と次に来る文字を表示\n"
@@ -36,6 +37,31 @@ const QList<Option> kOptionTable{
     {Id::Encoding, "encoding", 0, "ENC",
      QT_TRANSLATE_NOOP("tobelu-cli", "元文章の文字コード: auto, cp932, utf-8 (既定 auto)"),
      "auto cp932 utf-8 windows-31j shift_jis utf8"},
+    {Id::Start, "start", 0, "TEXT",
+     QT_TRANSLATE_NOOP("tobelu-cli", "TEXT を書き、その最後の次数分の文字の状態から\n"
+                                     "続けて作成 (短いときは前を改行で補う)"),
+     nullptr},
+    {Id::Sentences, "sentences", 0, "K",
+     QT_TRANSLATE_NOOP("tobelu-cli", "文字数の代わりに K 個の文を 1 行ずつ作成\n"
+                                     "(1～32000)。文は 。．！？!? ｡ のいずれかまで、\n"
+                                     "または改行が出るまで。空の文と -l の文字数\n"
+                                     "より長い文は作り直す"),
+     nullptr},
+    {Id::MaxCopy, "max-copy", 0, "M",
+     QT_TRANSLATE_NOOP("tobelu-cli", "元文章と M 文字より長く同じ部分を含む文と、\n"
+                                     "元文章の文と同じ文を作り直す (--sentences と)"),
+     nullptr},
+    {Id::Tries, "tries", 0, "T",
+     QT_TRANSLATE_NOOP("tobelu-cli", "1 文を作る回数の上限 (既定 10)。作れなかった\n"
+                                     "文は飛ばす (--sentences と)"),
+     nullptr},
+    {Id::Copies, "copies", 0, nullptr,
+     QT_TRANSLATE_NOOP("tobelu-cli", "文章の後、標準エラーに元文章と同じ部分の最長の\n"
+                                     "長さ、その位置 (0 から数えた文字数)、元文章の\n"
+                                     "名前、同じ部分の割合を表示"),
+     nullptr},
+    {Id::CopyMin, "copy-min", 0, "L",
+     QT_TRANSLATE_NOOP("tobelu-cli", "--copies の割合に数える同じ部分の長さ (既定 20)"), nullptr},
     {Id::Help, "help", 0, nullptr, QT_TRANSLATE_NOOP("tobelu-cli", "この使い方を表示して終了"), nullptr},
     {Id::Version, "version", 0, nullptr, QT_TRANSLATE_NOOP("tobelu-cli", "バージョンを表示して終了"), nullptr},
 };

@@ -38,6 +38,12 @@ enum class Id {
     Stats,
     View,
     Encoding,
+    Start,
+    Sentences,
+    MaxCopy,
+    Tries,
+    Copies,
+    CopyMin,
     Help,
     Version,
 };

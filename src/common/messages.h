@@ -33,6 +33,10 @@ inline const QString kErrorMessageLabel = QStringLiteral(QT_TRANSLATE_NOOP("Mess
 inline const QString kErrorCharLabel = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "ｴﾗｰ発生時文字 : "));
 inline const QString kErrorStateLabel = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "ｴﾗｰ発生時状態 : "));
 inline const QString kSubscriptOutOfRange = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "インデックスが有効範囲にありません。"));
+// Continuing from a point whose state was never learned; %1 is the key as
+// the viewer shows keys.
+inline const QString kUnknownStartState = QStringLiteral(
+    QT_TRANSLATE_NOOP("Messages", "状態 \"%1\" は読み込まれた元文章にないため、続けて作成できません。"));
 
 // Settings: the limit rule.
 inline const QString kKindsTooLarge = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "文字種類数上限は最大で 32767 までです。"));

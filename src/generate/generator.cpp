@@ -4,11 +4,11 @@
 #include "common/messages.h"
 #include "common/numbertext.h"
 #include "generate/randomsource.h"
+#include "generate/walk.h"
 #include "model/modelstore.h"
 
 #include <QStringList>
 
-#include <cmath>
 
 namespace {
 constexpr int kStepsPerBlock = 40;
@@ -25,13 +25,12 @@ int generatePercent(int step, int length)
     return (p % 2 == 0) ? p : p + 1;
 }
 
-GenerateResult Generate(ModelStore &model, int length, bool lineBreaks, RandomSource &random,
-                        ProgressReporter *progress)
+namespace {
+
+GenerateResult walkFor(ModelStore &model, Walk &walk, int length, bool lineBreaks, RandomSource &random,
+                       ProgressReporter *progress)
 {
     GenerateResult result;
-    int state = 1;
-    PackedKey key = model.startPackedKey();
-    PlainKeyTracker plainKey;
     QChar lastChar;       // drawn by the last completed step
     model.gCancel = false;
     // Lets the user interface run, then takes a cancel that it brought.
@@ -46,27 +45,13 @@ GenerateResult Generate(ModelStore &model, int length, bool lineBreaks, RandomSo
         progress->started();
     serveEvents();
 
-    const QString &kinds = model.gStringList();
     result.output.reserve(length * 2);
     for (int step = 1; step <= length; ++step) {
-        // The draw, with the product in single precision.
-        const float r = random.next();
-        const int count = model.gStaCount(state);
-        const int drawn = int(std::floor(r * float(count))) + 1;
-        int remembered = 0; // the state that the picked transition leads to, when learning remembered it
-        const int column = model.tablesMade() && state >= 1 && state <= model.gStatueMax
-                               ? model.pickColumn(state, drawn, &remembered)
-                               : 0;
-        if (column == 0 || column > kinds.size()) {
+        QChar ch;
+        if (!walk.step(random, &ch)) {
             result.failed = true;
             break;
         }
-        const QChar ch = kinds.at(column - 1);
-        key = model.nextPackedKey(key, ch);
-        // Between keys without Chr(1) the state that learning remembered for
-        // the transition is the one a lookup of the new key gives.
-        const int known = plainKey.step(ch, model.gDim) ? remembered : 0;
-        state = known != 0 ? known : model.findPackedKey(key);
         lastChar = ch;
         ++result.steps;
 
@@ -89,9 +74,30 @@ GenerateResult Generate(ModelStore &model, int length, bool lineBreaks, RandomSo
     }
     if (result.steps > 0) {
         result.lastChar = QString(lastChar);
-        result.lastKey = model.unpackKey(key);
+        result.lastKey = walk.key();
     }
     return result;
+}
+
+} // namespace
+
+GenerateResult Generate(ModelStore &model, int length, bool lineBreaks, RandomSource &random,
+                        ProgressReporter *progress)
+{
+    Walk walk(model);
+    return walkFor(model, walk, length, lineBreaks, random, progress);
+}
+
+GenerateResult Generate(ModelStore &model, const QString &startKey, int length, bool lineBreaks, RandomSource &random,
+                        ProgressReporter *progress)
+{
+    Walk walk(model, startKey);
+    if (walk.state() == 0) {
+        GenerateResult result;
+        result.unknownStart = true;
+        return result;
+    }
+    return walkFor(model, walk, length, lineBreaks, random, progress);
 }
 
 QStringList generateFailureLines(const GenerateResult &result, QString (*show)(const QString &))

@@ -28,6 +28,7 @@ struct GenerateResult {
     int steps = 0;      // steps completed
     bool cancelled = false;
     bool failed = false;
+    bool unknownStart = false; // the key to start from is no state; nothing was drawn
     // For a failed run: the character drawn by the last completed step and
     // the key it led to (both empty when the first step failed).
     QString lastChar;
@@ -45,6 +46,12 @@ struct GenerateResult {
 // a dead end (no recorded successor), a state beyond the tables or missing
 // tables; the run then ends with the text of the completed steps.
 GenerateResult Generate(ModelStore &model, int length, bool lineBreaks, RandomSource &random,
+                        ProgressReporter *progress = nullptr);
+
+// The same walk from the state of `startKey` (gDim characters) instead of
+// the start state. When the model holds no such state, nothing is drawn or
+// reported and the result has `unknownStart` set.
+GenerateResult Generate(ModelStore &model, const QString &startKey, int length, bool lineBreaks, RandomSource &random,
                         ProgressReporter *progress = nullptr);
 
 // The percentage shown after step `step` of `length`: 100 * step / length,

@@ -7,8 +7,12 @@ constexpr int kFractionBits = 24;
 constexpr float kFractionScale = 1.0f / float(1u << kFractionBits);
 } // namespace
 
-SeededRandom::SeededRandom()
-    : engine_(std::uint64_t(std::chrono::high_resolution_clock::now().time_since_epoch().count()))
+std::uint64_t SeededRandom::clockSeed()
+{
+    return std::uint64_t(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+}
+
+SeededRandom::SeededRandom() : engine_(clockSeed())
 {
 }
 

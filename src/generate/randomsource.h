@@ -19,6 +19,9 @@ public:
     explicit SeededRandom(std::uint64_t seed);
     float next() override;
 
+    // A seed taken from the clock, as the first form takes it.
+    static std::uint64_t clockSeed();
+
 private:
     std::mt19937_64 engine_;
 };

@@ -1,6 +1,8 @@
 #include "model/copyindex.h"
 #include "model/kepttext.h"
 
+#include "support/fixtures.h"
+
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -12,22 +14,6 @@ KeptText keptOf(const QStringList &sources)
     for (const QString &s : sources)
         kept.addSource(s);
     return kept;
-}
-
-// The longest prefix of text[i..] found in one source, by trying every
-// place of every source.
-qsizetype plainLongestAt(const QStringList &sources, const QString &text, qsizetype i)
-{
-    qsizetype best = 0;
-    for (const QString &s : sources) {
-        for (qsizetype o = 0; o < s.size(); ++o) {
-            qsizetype d = 0;
-            while (i + d < text.size() && o + d < s.size() && text.at(i + d) == s.at(o + d))
-                ++d;
-            best = std::max(best, d);
-        }
-    }
-    return best;
 }
 
 QString randomText(QRandomGenerator &random, const QString &alphabet, int length)
@@ -165,7 +151,7 @@ void tst_CopyIndex::againstEveryPlace()
         QCOMPARE(matches.size(), text.size());
         for (qsizetype i = 0; i < text.size(); ++i) {
             const CopyRun run = matches.runAt(i);
-            QCOMPARE(run.length, plainLongestAt(texts, text, i));
+            QCOMPARE(run.length, plainCopyAt(texts, text, i));
             if (run.length > 0) {
                 // The occurrence named is one.
                 QCOMPARE(texts.at(run.source).mid(run.sourceOffset, run.length), text.mid(i, run.length));

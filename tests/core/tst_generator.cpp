@@ -1,11 +1,15 @@
 #include "common/codepage.h"
 #include "generate/generator.h"
+#include "model/statelookup.h"
 #include "generate/randomsource.h"
 #include "model/modelstore.h"
 
 #include "support/fixtures.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <cmath>
 
 class tst_Generator : public QObject {
     Q_OBJECT
@@ -23,6 +27,10 @@ private Q_SLOTS:
     void failureCodesOfJapaneseSystemCharacters_data();
     void failureCodesOfJapaneseSystemCharacters();
     void walkLooksUpTheKeyItHolds();
+    void walkFromAKey_data();
+    void walkFromAKey();
+    void walkFromEveryPlaceAsEveryStateLookedUp_data();
+    void walkFromEveryPlaceAsEveryStateLookedUp();
     void percents_data();
     void percents();
     void cancel_data();
@@ -206,6 +214,90 @@ void tst_Generator::walkLooksUpTheKeyItHolds()
     // The line feed of the key is shown as it is.
     QVERIFY(generateFailureReport(r).endsWith(
         QStringLiteral("ｴﾗｰ発生時文字 : b [AsciiCode 98]\nｴﾗｰ発生時状態 : \nb")));
+}
+
+void tst_Generator::walkFromAKey_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QString>("output"); // drawn with every number 0: the first successor
+    QTest::addColumn<bool>("unknown");
+    QTest::newRow("order_1_mid_line") << 1 << QByteArray("abc\nbd") << QStringLiteral("b") << 3
+                                      << QStringLiteral("c\r\na") << false;
+    QTest::newRow("order_3_after_line_end")
+        << 3 << QByteArray("abc\nxyz") << QStringLiteral("bc\n") << 4 << QStringLiteral("xyz\r\n") << false;
+    QTest::newRow("order_3_start_state") << 3 << QByteArray("abc") << QStringLiteral("\n\n\n") << 3
+                                         << QStringLiteral("abc") << false;
+    QTest::newRow("unknown_key") << 2 << QByteArray("abc") << QStringLiteral("ca") << 5 << QString() << true;
+}
+
+void tst_Generator::walkFromAKey()
+{
+    QFETCH(int, order);
+    QFETCH(QByteArray, source);
+    QFETCH(QString, key);
+    QFETCH(int, steps);
+    QFETCH(QString, output);
+    QFETCH(bool, unknown);
+    resetModel(model_, order);
+    LearnSource(model_, files_->write(QStringLiteral("key.txt"), source), nullptr, SourceEncoding::Cp932);
+    ScriptedRandom random(QList<float>(steps, 0.0f));
+    RecordingProgress progress;
+    const GenerateResult r = Generate(model_, key, steps, true, random, &progress);
+    QCOMPARE(r.unknownStart, unknown);
+    QCOMPARE(r.output, output);
+    QVERIFY(!r.failed);
+    // An unknown key draws nothing and reports nothing.
+    QCOMPARE(random.drawn(), unknown ? 0 : steps);
+    QCOMPARE(progress.startedCalls, unknown ? 0 : 1);
+}
+
+void tst_Generator::walkFromEveryPlaceAsEveryStateLookedUp_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::newRow("order_1") << 1;
+    QTest::newRow("order_2") << 2;
+    QTest::newRow("order_3") << 3;
+    QTest::newRow("order_5") << 5;
+}
+
+void tst_Generator::walkFromEveryPlaceAsEveryStateLookedUp()
+{
+    QFETCH(int, order);
+    resetModel(model_, order);
+    const QString text = QStringLiteral("あいうえお\nあいか\x01きく\nうえおあい\x01か\n\nくけこ");
+    learnText(model_, *files_, text);
+    const QString learned = QString(text).append(QLatin1Char('\n'));
+    QRandomGenerator numbers(7);
+    for (qsizetype at = 0; at <= learned.size(); ++at) {
+        const QString key = stateEndingText(learned.left(at), order);
+        QList<float> drawn;
+        for (int i = 0; i < 60; ++i)
+            drawn << float(numbers.bounded(1 << 24)) / float(1 << 24);
+        ScriptedRandom random(drawn);
+        const GenerateResult r = Generate(model_, key, 60, false, random);
+        QVERIFY2(!r.unknownStart, qPrintable(key));
+        // The same walk with every state looked up by its key.
+        QString plainKey = key;
+        QString plain;
+        for (const float number : std::as_const(drawn)) {
+            const int s = model_.FindStatue(plainKey);
+            const int pick = int(std::floor(number * float(model_.gStaCount(s)))) + 1;
+            int sum = 0;
+            int column = 0;
+            while (sum < pick && column < model_.kindCount())
+                sum += model_.gTrans(s, ++column);
+            if (sum < pick)
+                break;
+            const QChar ch = model_.gStringList().at(column - 1);
+            plainKey = model_.NextKey(plainKey, ch);
+            if (ch != ModelStore::kLineFeed)
+                plain += ch;
+        }
+        QCOMPARE(r.output, plain);
+    }
 }
 
 void tst_Generator::percents_data()

@@ -63,3 +63,37 @@ QStringList transitions(const ModelStore &model)
     }
     return out;
 }
+
+qsizetype plainCopyAt(const QStringList &sources, QStringView text, qsizetype position)
+{
+    qsizetype best = 0;
+    for (const QString &s : sources) {
+        for (qsizetype o = 0; o < s.size(); ++o) {
+            qsizetype d = 0;
+            while (position + d < text.size() && o + d < s.size() && text.at(position + d) == s.at(o + d))
+                ++d;
+            best = std::max(best, d);
+        }
+    }
+    return best;
+}
+
+qsizetype plainLongestCopy(const QStringList &sources, QStringView text)
+{
+    qsizetype best = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        best = std::max(best, plainCopyAt(sources, text, i));
+    return best;
+}
+
+bool walksLearnedTransitions(const ModelStore &model, QString key, QStringView text)
+{
+    for (QChar ch : text) {
+        const int s = model.FindStatue(key);
+        const int c = model.FindString(ch);
+        if (s == 0 || c == 0 || model.gTrans(s, c) == 0)
+            return false;
+        key = model.NextKey(key, ch);
+    }
+    return true;
+}

@@ -70,3 +70,13 @@ public:
 // Every counted transition of the model, one "key>char=count" per cell in
 // state and column order, with line feeds written as "(\n)".
 QStringList transitions(const ModelStore &model);
+
+// The longest prefix of text[position..] that occurs in one of `sources`,
+// found by trying every place of every source.
+qsizetype plainCopyAt(const QStringList &sources, QStringView text, qsizetype position);
+// The longest stretch of `text` that occurs in one of `sources`.
+qsizetype plainLongestCopy(const QStringList &sources, QStringView text);
+
+// Whether the model learned every transition of `text` walked from the state
+// of `key`: each character followed the key before it.
+bool walksLearnedTransitions(const ModelStore &model, QString key, QStringView text);

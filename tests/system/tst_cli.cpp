@@ -1,6 +1,8 @@
 #include "common/codepage.h"
 #include "common/messages.h"
 #include "common/version.h"
+#include "model/modelstore.h"
+#include "model/statelookup.h"
 
 #include "support/bashcompletion.h"
 #include "support/fixtures.h"
@@ -176,6 +178,15 @@ private Q_SLOTS:
     void namesQuoted();
     void closedStandardDescriptors_data();
     void closedStandardDescriptors();
+    void seedLineMakesTheRunAgain();
+    void continueFromText_data();
+    void continueFromText();
+    void continueFromUnknownState();
+    void copiesLine_data();
+    void copiesLine();
+    void sentences_data();
+    void sentences();
+    void sentencesThatCannotBeMade();
 
 private:
     std::unique_ptr<TempFiles> files_;
@@ -194,9 +205,10 @@ void tst_Cli::statsOfTwoSources()
 {
     const Run r = runCli({QStringLiteral("--stats"), ab_, kana_});
     QCOMPARE(r.status, 0);
-    QCOMPARE(r.out, QStringLiteral(" 1. %1\n　.....ab\n 2. %2\n　.....あいうあいえ\n"
-                                   "次数 =2　文字種類数 =7  状態数 =10  延べ文字数 =11\n")
-                        .arg(ab_, kana_));
+    QCOMPARE(r.out.section(QStringLiteral("乱数の種 ="), 0, 0),
+             QStringLiteral(" 1. %1\n　.....ab\n 2. %2\n　.....あいうあいえ\n"
+                            "次数 =2　文字種類数 =7  状態数 =10  延べ文字数 =11\n")
+                 .arg(ab_, kana_));
     QCOMPARE(r.err, QString());
 }
 
@@ -227,7 +239,7 @@ void tst_Cli::lineEnds_data()
                                              << QStringLiteral("ababa\n");
     QTest::newRow("no_line_breaks_crlf") << QStringList{"-l", "9", "--no-line-breaks", "--crlf", "%1"}
                                          << QStringLiteral("ababa");
-    QTest::newRow("stats_lines_crlf") << QStringList{"--stats", "--crlf", "%1"}
+    QTest::newRow("stats_lines_crlf") << QStringList{"--stats", "--seed=1", "--crlf", "%1"}
                                       << QStringLiteral(" 1. %1\r\n　.....ab\r\n"
                                                         "次数 =2　文字種類数 =3  状態数 =4  延べ文字数 =3\r\n");
 }
@@ -263,20 +275,20 @@ void tst_Cli::standardInput_data()
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
     const QString info = QStringLiteral("次数 =2　文字種類数 =3  状態数 =4  延べ文字数 =3\n");
-    QTest::newRow("dash") << QStringList{"--stats", "-"} << QStringLiteral(" 1. -\n　.....ab\n") + info << QString();
+    QTest::newRow("dash") << QStringList{"--stats", "--seed=1", "-"} << QStringLiteral(" 1. -\n　.....ab\n") + info << QString();
     QTest::newRow("no_file_and_not_a_terminal")
-        << QStringList{"--stats"} << QStringLiteral(" 1. -\n　.....ab\n") + info << QString();
+        << QStringList{"--stats", "--seed=1"} << QStringLiteral(" 1. -\n　.....ab\n") + info << QString();
     QTest::newRow("dash_between_files")
-        << QStringList{"--stats", "%1", "-", "%1"}
+        << QStringList{"--stats", "--seed=1", "%1", "-", "%1"}
         << QStringLiteral(" 1. %1\n　.....ab\n 2. -\n　.....ab\n 3. %1\n　.....ab\n"
                           "次数 =2　文字種類数 =3  状態数 =4  延べ文字数 =9\n")
         << QString();
     // Read to its end by the first: the second holds nothing, is not learned
     // and makes the status 1.
     QTest::newRow("second_dash_finds_it_read")
-        << QStringList{"--stats", "-", "-"} << QStringLiteral(" 1. -\n　.....ab\n") + info
+        << QStringList{"--stats", "--seed=1", "-", "-"} << QStringLiteral(" 1. -\n　.....ab\n") + info
         << message(QStringLiteral("-: 元文章に文字がありません。"));
-    QTest::newRow("dash_after_double_dash") << QStringList{"--stats", "--", "-"}
+    QTest::newRow("dash_after_double_dash") << QStringList{"--stats", "--seed=1", "--", "-"}
                                             << QStringLiteral(" 1. -\n　.....ab\n") + info << QString();
 }
 
@@ -302,7 +314,7 @@ void tst_Cli::standardInputJudgedLikeAFile()
         bytes += QByteArray::number(i) + " the quick brown fox\n";
     bytes += QStringLiteral("あいう").toUtf8();
     const QString path = files_->write(QStringLiteral("late-utf8.txt"), bytes);
-    const QStringList args{QStringLiteral("--stats"), QStringLiteral("--view"), QStringLiteral("あい")};
+    const QStringList args{QStringLiteral("--stats"), QStringLiteral("--seed=1"), QStringLiteral("--view"), QStringLiteral("あい")};
     const Run asFile = runCli(QStringList(args) << path);
     Io io;
     io.input = bytes;
@@ -653,11 +665,25 @@ void tst_Cli::usageErrors_data()
     QTest::newRow("view_length_of_the_last_order") << QStringList{"--view", "ab", "-n", "3"}
                                                    << QStringLiteral("状態は 3 文字で指定して下さい。");
     QTest::newRow("ambiguous_prefix") << QStringList{"--s"}
-                                      << QStringLiteral("オプション '--s' はあいまいです。候補: --states-limit --seed --stats");
+                                      << QStringLiteral("オプション '--s' はあいまいです。候補: --states-limit --seed --stats --start --sentences");
     QTest::newRow("prefix_of_a_switch_with_value") << QStringList{"--no-line=1"}
                                                    << QStringLiteral("オプション '--no-line-breaks' は値をとりません。");
     QTest::newRow("control_character_escaped") << QStringList{"--order", "\x1b[2J"}
                                                << QStringLiteral("--order '\\033[2J': ") + order;
+    QTest::newRow("sentences_0") << QStringList{"--sentences", "0"}
+                                 << QStringLiteral("--sentences '0': 文の数は 1 から 32000 の範囲の整数で指定して下さい。");
+    QTest::newRow("max_copy_negative") << QStringList{"--sentences=1", "--max-copy=-1"}
+                                       << QStringLiteral("--max-copy '-1': 同じでよい長さは 0 以上の整数で指定して下さい。");
+    QTest::newRow("tries_0") << QStringList{"--sentences=1", "--tries", "0"}
+                             << QStringLiteral("--tries '0': 試す回数は 1 以上の整数で指定して下さい。");
+    QTest::newRow("copy_min_0") << QStringList{"--copy-min=0"}
+                                << QStringLiteral("--copy-min '0': 割合に数える長さは 1 以上の整数で指定して下さい。");
+    QTest::newRow("start_with_sentences") << QStringList{"--start=a", "--sentences=2"}
+                                          << QStringLiteral("--start と --sentences は同時に指定できません。");
+    QTest::newRow("max_copy_alone") << QStringList{"--max-copy=3"}
+                                    << QStringLiteral("--max-copy と --tries は --sentences と共に指定して下さい。");
+    QTest::newRow("tries_alone") << QStringList{"--tries=3"}
+                                 << QStringLiteral("--max-copy と --tries は --sentences と共に指定して下さい。");
 }
 
 void tst_Cli::usageErrors()
@@ -737,7 +763,7 @@ void tst_Cli::completion_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("offered");
-    QTest::newRow("long_option_prefix") << "tobelu-cli --st" << QStringList{"--states-limit=", "--stats"};
+    QTest::newRow("long_option_prefix") << "tobelu-cli --st" << QStringList{"--start=", "--states-limit=", "--stats"};
     QTest::newRow("switch_whole") << "tobelu-cli --cr" << QStringList{"--crlf"};
     QTest::newRow("fixed_values_after_blank") << "tobelu-cli --encoding " << QStringList{"auto", "cp932", "shift_jis", "utf-8", "utf8", "windows-31j"};
     QTest::newRow("fixed_values_after_equals") << "tobelu-cli --encoding=u" << QStringList{"utf-8", "utf8"};
@@ -931,6 +957,171 @@ void tst_Cli::closedStandardDescriptors()
     QCOMPARE(p.exitCode(), status);
     QCOMPARE(QString::fromUtf8(files_->read(QStringLiteral("errors"))),
              err.contains(QStringLiteral("%1")) ? err.arg(files_->path(QString())) : err);
+}
+
+// The seed that --stats names gives the same text again.
+void tst_Cli::seedLineMakesTheRunAgain()
+{
+    const Run drawn = runCli({QStringLiteral("--stats"), QStringLiteral("-l"), QStringLiteral("300"), kana_});
+    QCOMPARE(drawn.status, 0);
+    const qsizetype at = drawn.out.indexOf(QStringLiteral("乱数の種 ="));
+    QVERIFY(at > 0);
+    const qsizetype lineEnd = drawn.out.indexOf(QLatin1Char('\n'), at);
+    const QString line = drawn.out.mid(at, lineEnd - at);
+    const QString seed = line.section(QLatin1Char('='), -1);
+    const QString text = drawn.out.mid(lineEnd + 1);
+    const Run again = runCli({QStringLiteral("--seed"), seed, QStringLiteral("-l"), QStringLiteral("300"), kana_});
+    QCOMPARE(again.out, text);
+    // A given seed is not named again.
+    const Run given = runCli({QStringLiteral("--stats"), QStringLiteral("--seed=5"), kana_});
+    QVERIFY(!given.out.contains(QStringLiteral("乱数の種")));
+}
+
+void tst_Cli::continueFromText_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("order_1_mid_line") << 1 << QStringLiteral("Xあい");
+    QTest::newRow("order_3_mid_line") << 3 << QStringLiteral("うあいう");
+    QTest::newRow("order_3_after_line_end") << 3 << QStringLiteral("あいう\n");
+    QTest::newRow("order_3_crlf_is_one_line_end") << 3 << QStringLiteral("あいう\r\n");
+    QTest::newRow("order_3_shorter_than_order") << 3 << QStringLiteral("あい");
+    QTest::newRow("order_2_empty_is_the_start") << 2 << QString();
+}
+
+void tst_Cli::continueFromText()
+{
+    QFETCH(int, order);
+    QFETCH(QString, start);
+    const QString source = QStringLiteral("あいう\r\nあいえ\r\nうあいう");
+    const QString path = files_->write(QStringLiteral("start.txt"), Cp932::encode(source));
+    const Run r = runCli({QStringLiteral("-n"), QString::number(order), QStringLiteral("--seed=3"), QStringLiteral("-l"),
+                          QStringLiteral("200"), QStringLiteral("--start"), start, path});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QString text = start;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QVERIFY(r.out.startsWith(text));
+    QVERIFY(r.out.endsWith(QLatin1Char('\n')));
+    const QString generated = r.out.mid(text.size()).chopped(1);
+    QCOMPARE(generated.size(), 200);
+    // The walk goes on from the state the text ends in.
+    ModelStore model;
+    resetModel(model, order);
+    learnText(model, *files_, source);
+    QVERIFY(walksLearnedTransitions(model, stateEndingText(text, order), generated));
+}
+
+void tst_Cli::continueFromUnknownState()
+{
+    const Run r = runCli({QStringLiteral("--start"), QStringLiteral("x\nb"), QStringLiteral("-l"), QStringLiteral("5"), ab_});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err, message(QStringLiteral("状態 \"(\\n)b\" は読み込まれた元文章にないため、続けて作成できません。")));
+}
+
+void tst_Cli::copiesLine_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("line"); // %1: the first source, %2: the second
+    // At order 8 each source is written again as it was learned: its line
+    // end, then the seven closing line feeds back to the start.
+    QTest::newRow("whole_source_then_line_feeds")
+        << QStringList{"-n", "8", "-l", "15", "--copy-min=5", "%1"} << QStringLiteral("abcdefghij\n\n\n\n\n\n")
+        << QStringLiteral("最長 11 文字 (出力の 0 文字目から、元文章 %1)、割合 73.3%");
+    QTest::newRow("default_least_length_20")
+        << QStringList{"-n", "8", "-l", "15", "%1"} << QStringLiteral("abcdefghij\n\n\n\n\n\n")
+        << QStringLiteral("最長 11 文字 (出力の 0 文字目から、元文章 %1)、割合 0.0%");
+    // The text given to continue is part of the output; from xyz the walk
+    // draws only line feeds, which are left out.
+    QTest::newRow("run_inside_the_start_text")
+        << QStringList{"-n", "3", "-l", "3", "--no-line-breaks", "--start", "zzxyz", "--copy-min=3", "%1", "%2"}
+        << QStringLiteral("zzxyz\n") << QStringLiteral("最長 3 文字 (出力の 2 文字目から、元文章 %2)、割合 60.0%");
+}
+
+void tst_Cli::copiesLine()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, out);
+    QFETCH(QString, line);
+    const QString first = files_->write(QStringLiteral("letters.txt"), "abcdefghij");
+    const QString second = files_->write(QStringLiteral("xyz.txt"), "xyz");
+    for (QString &arg : args)
+        arg = arg == QLatin1String("%1") ? first : arg == QLatin1String("%2") ? second : arg;
+    const Run r = runCli(args << QStringLiteral("--copies"));
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, out);
+    line.replace(QStringLiteral("%1"), first).replace(QStringLiteral("%2"), second);
+    QCOMPARE(r.err, message(QStringLiteral("元文章と同じ部分: ") + line));
+}
+
+void tst_Cli::sentences_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QStringList>("rules");
+    QTest::addColumn<int>("maxCopy"); // -1: not checked
+    QTest::newRow("order_2") << 2 << QStringList{} << -1;
+    QTest::newRow("order_2_short") << 2 << QStringList{"-l", "12"} << -1;
+    QTest::newRow("order_3_max_copy_6") << 3 << QStringList{"--max-copy", "6", "--tries", "50"} << 6;
+    QTest::newRow("order_2_max_copy_8") << 2 << QStringList{"--max-copy=8", "--tries=100"} << 8;
+}
+
+void tst_Cli::sentences()
+{
+    QFETCH(int, order);
+    QFETCH(QStringList, rules);
+    QFETCH(int, maxCopy);
+    const QStringList sources{
+        QStringLiteral("吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ！\n何でも薄暗い所で泣いていた"),
+        QStringLiteral("猫は何でも見ていた？名前は猫である。\n吾輩はまだ泣いていた。見当がつかぬ所で生れた猫！"),
+    };
+    QStringList paths;
+    ModelStore model;
+    resetModel(model, order);
+    for (const QString &s : sources) {
+        paths << files_->write(QStringLiteral("s%1.txt").arg(paths.size()), s.toUtf8());
+        learnText(model, *files_, s);
+    }
+    const QStringList args = QStringList{QStringLiteral("-n"), QString::number(order), QStringLiteral("--seed=11"),
+                                         QStringLiteral("--sentences=40")}
+                             + rules + paths;
+    const Run r = runCli(args);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    // Made again from the seed, retries included.
+    QCOMPARE(runCli(args).out, r.out);
+    QVERIFY(r.out.endsWith(QLatin1Char('\n')));
+    const QStringList lines = r.out.chopped(1).split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 40);
+    const QStringList kept{model.keptText().source(0).toString(), model.keptText().source(1).toString()};
+    const int maxLength = rules.contains(QStringLiteral("12")) ? 12 : 1000;
+    for (const QString &line : lines) {
+        QVERIFY(!line.isEmpty());
+        QVERIFY(line.size() <= maxLength);
+        QVERIFY2(walksLearnedTransitions(model, model.startKey(), line), qPrintable(line));
+        // Only the last character may end a sentence; without one, the walk
+        // drew a line feed there.
+        for (QChar ch : line.chopped(1))
+            QVERIFY2(!QStringLiteral("。．！？!?｡").contains(ch), qPrintable(line));
+        if (!QStringLiteral("。！？").contains(line.back()))
+            QVERIFY2(walksLearnedTransitions(model, model.startKey(), line + QLatin1Char('\n')), qPrintable(line));
+        if (maxCopy >= 0) {
+            QVERIFY2(plainLongestCopy(kept, line) <= maxCopy, qPrintable(line));
+            for (const QString &s : kept)
+                QVERIFY2(!s.split(QLatin1Char('\n')).contains(line), qPrintable(line));
+        }
+    }
+}
+
+void tst_Cli::sentencesThatCannotBeMade()
+{
+    // Every character copies a run of 1, more than 0.
+    const Run r = runCli({QStringLiteral("--sentences=3"), QStringLiteral("--max-copy=0"), QStringLiteral("--tries=4"),
+                          kana_});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err, message(QStringLiteral("3 文は 4 回試しても作成できませんでした。")));
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)

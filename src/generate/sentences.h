@@ -1,0 +1,42 @@
+#pragma once
+
+#include "generate/generator.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+class ModelStore;
+class RandomSource;
+
+// Whether `ch` ends a sentence: 。．！？!? and the half-width ｡.
+bool isSentenceEnd(QChar ch);
+
+// The sentences of a text: each runs up to and including a sentence end,
+// or up to a line feed, which is not part of it. Empty ones are left out.
+QStringList splitSentences(QStringView text);
+
+struct SentenceRules {
+    int count = 1;          // sentences to make
+    int maxLength = 1000;   // a longer one is drawn again
+    int maxCopy = -1;       // when 0 or more: a sentence holding a longer copied run, or equal to a whole
+                            // sentence of a source, is drawn again
+    int tries = 10;         // draws of one sentence at most; then it is skipped
+};
+
+struct SentencesResult {
+    QStringList sentences;  // those made, in order
+    int skipped = 0;        // those that no draw made
+    // A step failed (see Generate()); the sentences before it stand, and
+    // `failure` holds the last character and key for the report.
+    bool failed = false;
+    GenerateResult failure;
+};
+
+// Draws whole sentences: each a walk from the start state up to and
+// including the first sentence end drawn, or up to the first line feed
+// drawn, which is not written. A draw is made again, up to `tries` draws a
+// sentence, when it is empty, longer than `maxLength`, or (with `maxCopy`)
+// copies too much; the random numbers of every draw come from `random`, so
+// that a seed gives the whole result again.
+SentencesResult GenerateSentences(const ModelStore &model, const SentenceRules &rules, RandomSource &random);
