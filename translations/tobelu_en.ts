@@ -79,6 +79,26 @@
 <context>
     <name>tobelu</name>
     <message>
+        <source>Copyright (C) 2026 Tobelu developers
+ライセンス MIT &lt;https://opensource.org/licenses/MIT&gt;
+これはフリーソフトウェアです。自由に変更、再配布できます。
+法律で許される限り、無保証です。
+</source>
+        <translation>Copyright (C) 2026 Tobelu developers
+License MIT &lt;https://opensource.org/licenses/MIT&gt;.
+This is free software: you are free to change and redistribute it.
+There is NO WARRANTY, to the extent permitted by law.
+</translation>
+    </message>
+    <message>
+        <source>ディスプレイ &apos;%1&apos; に接続できません。</source>
+        <translation>cannot open display &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>ディスプレイに接続できません。</source>
+        <translation>cannot open a display</translation>
+    </message>
+    <message>
         <source>使い方: tobelu [ファイル]...
   または: tobelu -- [ファイル]...
 Tobelu のウィンドウを開き、指定したファイルを順に学習します。
@@ -90,7 +110,8 @@ Tobelu のウィンドウを開き、指定したファイルを順に学習し�
 
 終了ステータス:
   0  正常に終了した
-  1  使い方やバージョンを標準出力に書き出せなかった
+  1  使い方やバージョンを標準出力に書き出せなかった、
+     またはディスプレイに接続できなかった
 
 詳しくは man tobelu を参照して下さい。
 </source>
@@ -105,21 +126,10 @@ begin with -.
 
 Exit status:
   0  if OK,
-  1  if the help or the version could not be written to standard output.
+  1  if the help or the version could not be written to standard output,
+     or no display could be opened.
 
 Full documentation: man tobelu
-</translation>
-    </message>
-    <message>
-        <source>Copyright (C) 2026 Tobelu developers
-ライセンス MIT &lt;https://opensource.org/licenses/MIT&gt;
-これはフリーソフトウェアです。自由に変更、再配布できます。
-法律で許される限り、無保証です。
-</source>
-        <translation>Copyright (C) 2026 Tobelu developers
-License MIT &lt;https://opensource.org/licenses/MIT&gt;.
-This is free software: you are free to change and redistribute it.
-There is NO WARRANTY, to the extent permitted by law.
 </translation>
     </message>
 </context>

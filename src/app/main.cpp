@@ -1,5 +1,6 @@
 // Tobelu, the window program: every argument is a file to learn at start-up.
 // --help and --version, alone, print and end before any window is made.
+// Without a display it ends at once with one line and status 1.
 #include "app/usagetext.h"
 #include "common/commandlinelanguage.h"
 #include "common/messages.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QList>
 #include <QMetaObject>
 #include <QSocketNotifier>
 #include <QStringList>
@@ -21,8 +23,10 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -56,18 +60,30 @@ void closeOnEndSignals(QWidget &window)
         ::sigaction(signal, &action, nullptr);
 }
 
+// A text of the program's terminal messages in the user's language.
+class TerminalLanguage {
+public:
+    TerminalLanguage()
+    {
+        std::setlocale(LC_ALL, "");
+        CommandLineLanguage::load(english_, QStringLiteral("tobelu"));
+    }
+    QString operator()(const char *context, const char *text) const
+    {
+        const QString english = english_.translate(context, text);
+        return english.isEmpty() ? QString::fromUtf8(text) : english;
+    }
+
+private:
+    QTranslator english_;
+};
+
 // Prints `source` (a text of the context "tobelu", or `prefix` and such a
 // text) on standard output in the user's language and the locale's
 // character set; 0, or 1 with a message when it could not be written.
 int printText(const char *source, const QString &prefix = QString())
 {
-    std::setlocale(LC_ALL, "");
-    QTranslator english;
-    CommandLineLanguage::load(english, QStringLiteral("tobelu"));
-    auto translated = [&english](const char *context, const char *text) {
-        const QString english_ = english.translate(context, text);
-        return english_.isEmpty() ? QString::fromUtf8(text) : english_;
-    };
+    const TerminalLanguage translated;
     const QByteArray bytes = TerminalText::encode(prefix + translated("tobelu", source));
     if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size())
         && std::fflush(stdout) == 0)
@@ -80,6 +96,42 @@ int printText(const char *source, const QString &prefix = QString())
                              + TerminalText::systemError(error) + QStringLiteral(")\n"));
     std::fputs(message.constData(), stderr);
     return 1;
+}
+
+// Qt's messages while the application connects to its display are held
+// back. When no display can be opened, Qt ends the program with a fatal
+// message (and an abort); the program ends instead with one line of its own
+// and status 1. Once connected, the held messages are passed on.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+QList<HeldMessage> gHeldMessages;
+
+void holdStartMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type != QtFatalMsg) {
+        gHeldMessages.append({type, QByteArray(context.category), text});
+        return;
+    }
+    const TerminalLanguage translated;
+    const QByteArray display = qgetenv("DISPLAY");
+    const QString reason = display.isEmpty() ? translated("tobelu", kNoDisplay)
+                                             : translated("tobelu", kNoDisplayNamed).arg(QString::fromLocal8Bit(display));
+    const QByteArray line = TerminalText::encode(QStringLiteral("tobelu: ") + reason + QLatin1Char('\n'));
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+void passHeldMessagesOn()
+{
+    for (const HeldMessage &held : std::as_const(gHeldMessages)) {
+        const QMessageLogContext context(nullptr, 0, nullptr, held.category.isEmpty() ? nullptr : held.category.constData());
+        qt_message_output(held.type, context, held.text);
+    }
+    gHeldMessages.clear();
 }
 
 } // namespace
@@ -95,7 +147,10 @@ int main(int argc, char *argv[])
     // take for one of its own options: Qt is not shown them.
     const bool filesOnly = argc >= 2 && std::string_view(argv[1]) == "--";
     int qtArgc = filesOnly ? 1 : argc;
+    const QtMessageHandler previousHandler = qInstallMessageHandler(holdStartMessage);
     QApplication app(qtArgc, argv);
+    qInstallMessageHandler(previousHandler);
+    passHeldMessagesOn();
     QApplication::setApplicationName(QStringLiteral("tobelu"));
     QApplication::setWindowIcon(ProgramIcon::icon());
     // Message boxes and file dialogs in the windows' own font.

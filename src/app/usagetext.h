@@ -17,7 +17,8 @@ inline constexpr char kUsageText[] = QT_TRANSLATE_NOOP(
     "\n"
     "終了ステータス:\n"
     "  0  正常に終了した\n"
-    "  1  使い方やバージョンを標準出力に書き出せなかった\n"
+    "  1  使い方やバージョンを標準出力に書き出せなかった、\n"
+    "     またはディスプレイに接続できなかった\n"
     "\n"
     "詳しくは man tobelu を参照して下さい。\n");
 
@@ -28,3 +29,8 @@ inline constexpr char kVersionTail[] = QT_TRANSLATE_NOOP(
     "ライセンス MIT <https://opensource.org/licenses/MIT>\n"
     "これはフリーソフトウェアです。自由に変更、再配布できます。\n"
     "法律で許される限り、無保証です。\n");
+
+// When no display can be opened, after "tobelu: ": the display's name, or
+// no name when none was set.
+inline constexpr char kNoDisplayNamed[] = QT_TRANSLATE_NOOP("tobelu", "ディスプレイ '%1' に接続できません。");
+inline constexpr char kNoDisplay[] = QT_TRANSLATE_NOOP("tobelu", "ディスプレイに接続できません。");

@@ -201,10 +201,15 @@ struct Printed {
 };
 
 // Runs the program in `locale` (LC_ALL), with the locales the tests made.
-Printed runWithoutDisplay(const QStringList &arguments, const QString &locale = QStringLiteral("ja_JP.UTF-8"))
+// Runs the program with no display, or with `display` naming one that
+// nobody serves.
+Printed runWithoutDisplay(const QStringList &arguments, const QString &locale = QStringLiteral("ja_JP.UTF-8"),
+                          const QString &display = QString())
 {
     QProcess p;
     QProcessEnvironment env = withoutDisplay();
+    if (!display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), display);
     for (const char *name : {"LANG", "LANGUAGE", "LC_MESSAGES", "LC_CTYPE"})
         env.remove(QLatin1String(name));
     env.insert(QStringLiteral("LC_ALL"), locale);
@@ -287,6 +292,8 @@ private Q_SLOTS:
     void usageAndVersionWithoutADisplay_data();
     void usageAndVersionWithoutADisplay();
     void usageAndManualPagesNameTheSameOptions();
+    void withoutADisplayOneLine_data();
+    void withoutADisplayOneLine();
     void filesAfterDoubleDash_data();
     void filesAfterDoubleDash();
     void helpWithoutAViewerSaysSo();
@@ -403,6 +410,32 @@ void tst_ProgramStart::usageAndVersionWithoutADisplay()
 
     // Anything more makes them file names: the program then wants its display.
     QVERIFY(runWithoutDisplay(QStringList(args) << QStringLiteral("a.txt")).status != 0);
+}
+
+void tst_ProgramStart::withoutADisplayOneLine_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("none_set") << QString() << "ja_JP.UTF-8" << QStringLiteral("tobelu: ディスプレイに接続できません。\n");
+    QTest::newRow("nobody_serves_it") << QStringLiteral(":4093") << "ja_JP.UTF-8"
+                                      << QStringLiteral("tobelu: ディスプレイ ':4093' に接続できません。\n");
+    QTest::newRow("nobody_serves_it_english") << QStringLiteral(":4093") << "C.UTF-8"
+                                              << QStringLiteral("tobelu: cannot open display ':4093'\n");
+}
+
+// A file to learn but nowhere to show the window: one line that says so,
+// and status 1.
+void tst_ProgramStart::withoutADisplayOneLine()
+{
+    QFETCH(QString, display);
+    QFETCH(QString, locale);
+    QFETCH(QString, line);
+    QVERIFY2(QFileInfo(programPath()).isExecutable(), qPrintable(programPath()));
+    const Printed r = runWithoutDisplay({QStringLiteral("a.txt")}, locale, display);
+    QCOMPARE(r.err, line);
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out, QString());
 }
 
 void tst_ProgramStart::usageAndManualPagesNameTheSameOptions()
