@@ -102,8 +102,9 @@ rm -f "$probe"
 
 openbox --sm-disable >"$out/openbox.log" 2>&1 &
 wm=$!
-for i in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-wmctrl -m >/dev/null 2>&1 || { echo "no window manager"; exit 5; }
+# A loaded machine can take seconds to start it.
+for i in $(seq 300); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+wmctrl -m >/dev/null 2>&1 || { echo "no window manager:"; cat "$out/openbox.log"; exit 5; }
 
 run
 record "$id" start || exit 4
