@@ -38,6 +38,36 @@ inline const QString kSubscriptOutOfRange = QStringLiteral(QT_TRANSLATE_NOOP("Me
 inline const QString kUnknownStartState = QStringLiteral(
     QT_TRANSLATE_NOOP("Messages", "状態 \"%1\" は読み込まれた元文章にないため、続けて作成できません。"));
 
+// Model files.
+inline const QString kOpeningModel = QStringLiteral("学習データを開いています...");
+inline const QString kSavingModel = QStringLiteral("学習データを保存しています...");
+inline const QString kModelOpenFailed = QStringLiteral("学習データを開けません。"); // + CR LF + path + CR LF + fault
+inline const QString kModelSaveFailed = QStringLiteral("学習データを保存できませんでした。"); // + CR LF + path + CR LF + cause
+inline const QString kModelNotOurs = QStringLiteral("Tobelu の学習データではありません。");
+inline const QString kModelNewer = QStringLiteral("新しい形式 (版 %1) の学習データです。この版の Tobelu では開けません。");
+inline const QString kModelCutShort = QStringLiteral("ファイルが途中で切れています。");
+inline const QString kModelBadCrc = QStringLiteral("ファイルが壊れています (CRC-32 が一致しません)。");
+inline const QString kModelBadOrder = QStringLiteral("次数 %1 は 1 から 8 の範囲にありません。");
+inline const QString kModelBadKindsLimit = QStringLiteral("文字種類数上限 %1 は 10 から 32767 の範囲にありません。");
+inline const QString kModelBadStatesLimit = QStringLiteral("状態数上限 %1 は 10 から 32767 の範囲にありません。");
+inline const QString kModelStateTwice = QStringLiteral("状態の一覧に同じ状態が二度あります (%1 番目)。");
+inline const QString kModelKindTwice = QStringLiteral("文字種類の一覧に同じ文字が二度あります (%1 番目)。");
+inline const QString kModelRowSum = QStringLiteral("状態 %1 の出現回数が、次に来る文字の回数の合計と一致しません。");
+inline const QString kModelCountTooLarge = QStringLiteral("回数 %1 が上限の 32767 を超えています。");
+inline const QString kModelIndexOutside = QStringLiteral("番号 %1 が一覧または上限の範囲の外にあります。");
+inline const QString kModelLengthPastEnd = QStringLiteral("長さ %1 がファイルの終わりを越えています。");
+inline const QString kModelMalformed = QStringLiteral("内容が正しくありません (%1)。");
+inline const QString kModelCancelled = QStringLiteral("中止しました。");
+// What kModelMalformed names.
+inline const QString kModelNoVersion = QStringLiteral("形式の版が 0");
+inline const QString kModelUnknownUnit = QStringLiteral("文字の単位が不明");
+inline const QString kModelBadCounter = QStringLiteral("延べ文字数か元文章の数が大きすぎる");
+inline const QString kModelUnknownFlags = QStringLiteral("不明なフラグ");
+inline const QString kModelNoLineFeed = QStringLiteral("文字種類の一覧が改行で始まらない");
+inline const QString kModelRowsOutOfOrder = QStringLiteral("状態が番号の順に並んでいない");
+inline const QString kModelColumnsOutOfOrder = QStringLiteral("次に来る文字が番号の順に並んでいない");
+inline const QString kModelTrailingBytes = QStringLiteral("内容の後に余分なデータがある");
+
 // Settings: the limit rule.
 inline const QString kKindsTooLarge = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "文字種類数上限は最大で 32767 までです。"));
 inline const QString kKindsTooSmall = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "文字種類数上限は最小で 10 までです。"));

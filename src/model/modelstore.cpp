@@ -158,6 +158,38 @@ ModelStore::CountResult ModelStore::countTransition(int s, int c, std::uint16_t 
     }
 }
 
+ModelStore::CountResult ModelStore::addCounts(int s, int c, int times)
+{
+    if (!tablesMade_ || s < 1 || c < 1 || s > statueMax_ || c > stringMax_)
+        return CountResult::LimitOverrun;
+    if (times < 1 || times > kCountMax)
+        return CountResult::CountLimit;
+    try {
+        if (std::size_t(s) >= staCount_.size())
+            staCount_.resize(std::size_t(s) + 1, 0);
+        std::int16_t &total = staCount_[std::size_t(s)];
+        if (total > kCountMax - times)
+            return CountResult::CountLimit;
+        const std::uint32_t key = TransitionTable::keyOf(s, c);
+        TransitionTable::Entry *e = transitions_->find(key);
+        if (e) {
+            if (e->count > kCountMax - times)
+                return CountResult::CountLimit;
+        } else {
+            if (allocationLimit_ >= 0 && cellBytes() + kBytesPerCell > allocationLimit_)
+                return CountResult::OutOfMemory;
+            e = transitions_->insert(key);
+        }
+        e->count = std::int16_t(e->count + times);
+        total = std::int16_t(total + times);
+        largestStateCount_ = std::max<int>(largestStateCount_, total);
+        rows_.reset();
+        return CountResult::Counted;
+    } catch (const std::bad_alloc &) {
+        return CountResult::OutOfMemory;
+    }
+}
+
 QString ModelStore::NextKey(const QString &key, QChar ch) const
 {
     if (dim_ <= 1)

@@ -113,6 +113,13 @@ public:
     // memories go with the tables.
     CountResult countTransition(int s, int c, std::uint16_t **nextState = nullptr);
 
+    // Counts the transition (s, c) `times` times at once (1 to 32767), as
+    // many calls of countTransition() would, but all or nothing: refused
+    // with nothing changed when an index passes the limits or either count
+    // would pass 32767, or at the allocation limit. For restoring counts
+    // that were saved.
+    CountResult addCounts(int s, int c, int times);
+
     // Learns the characters of `text` in order from where `cursor` stands,
     // each exactly as if learned alone: the state of the key looked up, and
     // added when new; the character looked up in the kinds list, and added

@@ -1,0 +1,648 @@
+#include "model/modelfile.h"
+
+#include "common/messages.h"
+#include "common/textfile.h"
+#include "model/modelstore.h"
+
+#include <QFile>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <limits>
+#include <new>
+
+namespace {
+
+constexpr char kMagicBytes[] = {'\x89', 'T', 'B', 'M', '\r', '\n', '\x1a', '\n'};
+
+// The characters of the lists and texts are UTF-16 code units, two bytes each.
+constexpr quint32 kUnitUtf16 = 1;
+constexpr quint32 kFlagClipRead = 1;
+constexpr int kOrderMin = 1;
+constexpr int kOrderMax = 8;
+constexpr quint32 kLimitMin = 10;
+constexpr quint32 kLimitMax = 32767;
+constexpr qsizetype kUnitBytes = 2;
+constexpr qsizetype kCellBytes = 8;
+constexpr qsizetype kRowHeadBytes = 12;
+constexpr qsizetype kCrcBytes = 4;
+// magic, version, unit, order, start order, two limits, total (8 bytes),
+// sources read, flags.
+constexpr qsizetype kHeaderBytes = 8 + 4 * 6 + 8 + 4 * 2;
+// The five list lengths.
+constexpr qsizetype kSmallestFile = kHeaderBytes + 5 * 4 + kCrcBytes;
+// Progress is told every so many cells or bytes.
+constexpr qint64 kProgressStep = qint64(1) << 16;
+
+quint32 crcOf(QByteArrayView bytes)
+{
+    uLong crc = crc32(0L, Z_NULL, 0);
+    const auto *data = reinterpret_cast<const Bytef *>(bytes.data());
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const auto chunk = uInt(std::min<qsizetype>(left, std::numeric_limits<uInt>::max()));
+        crc = crc32(crc, data, chunk);
+        data += chunk;
+        left -= chunk;
+    }
+    return quint32(crc);
+}
+
+// Tells a reporter of the work done at most once every kProgressStep
+// units; false once the user asked to stop.
+class Progress {
+public:
+    Progress(ProgressReporter *reporter, qint64 total) : reporter_(reporter), total_(std::max<qint64>(total, 1))
+    {
+        if (reporter_)
+            reporter_->started();
+    }
+
+    bool at(qint64 done)
+    {
+        done += offset_;
+        if (!reporter_ || done < next_)
+            return true;
+        next_ = done + kProgressStep;
+        reporter_->setPercent(int(done * 100 / total_));
+        reporter_->processEvents();
+        const bool stop = reporter_->cancelRequested();
+        return !stop || !stoppable_;
+    }
+
+    // From here on the work done is counted from `offset`, and the work can
+    // no longer be stopped.
+    void finalPart(qint64 offset)
+    {
+        offset_ = offset;
+        next_ = offset + kProgressStep;
+        stoppable_ = false;
+    }
+
+private:
+    ProgressReporter *reporter_;
+    qint64 total_;
+    qint64 next_ = kProgressStep;
+    qint64 offset_ = 0;
+    bool stoppable_ = true;
+};
+
+class Writer {
+public:
+    explicit Writer(qsizetype size) { bytes_.reserve(size); }
+
+    void u32(quint32 v)
+    {
+        char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+        bytes_.append(b, 4);
+    }
+    void u64(quint64 v)
+    {
+        u32(quint32(v));
+        u32(quint32(v >> 32));
+    }
+    void units(QStringView text)
+    {
+        for (QChar ch : text) {
+            const char16_t u = ch.unicode();
+            const char b[2] = {char(u), char(u >> 8)};
+            bytes_.append(b, 2);
+        }
+    }
+    void text(QStringView text)
+    {
+        u32(quint32(text.size()));
+        units(text);
+    }
+    void raw(QByteArrayView b) { bytes_.append(b); }
+    QByteArray &bytes() { return bytes_; }
+
+private:
+    QByteArray bytes_;
+};
+
+// Reads fields from the bytes, never past their end: a read that would
+// fails and leaves the value 0.
+class Reader {
+public:
+    explicit Reader(QByteArrayView bytes) : bytes_(bytes) {}
+
+    qsizetype position() const { return position_; }
+    qsizetype left() const { return bytes_.size() - position_; }
+
+    bool u32(quint32 *v)
+    {
+        *v = 0;
+        if (left() < 4)
+            return false;
+        const auto *p = reinterpret_cast<const uchar *>(bytes_.data() + position_);
+        *v = quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+        position_ += 4;
+        return true;
+    }
+    bool u64(quint64 *v)
+    {
+        quint32 lo = 0;
+        quint32 hi = 0;
+        if (left() < 8)
+            return false;
+        u32(&lo);
+        u32(&hi);
+        *v = quint64(hi) << 32 | lo;
+        return true;
+    }
+    // `count` units into `*text`; false when they pass the end, before
+    // anything is taken.
+    bool units(quint32 count, QString *text)
+    {
+        if (qint64(count) * kUnitBytes > left())
+            return false;
+        text->resize(qsizetype(count));
+        const auto *p = reinterpret_cast<const uchar *>(bytes_.data() + position_);
+        QChar *out = text->data();
+        for (quint32 i = 0; i < count; ++i)
+            out[i] = QChar(char16_t(p[2 * i] | p[2 * i + 1] << 8));
+        position_ += qsizetype(count) * kUnitBytes;
+        return true;
+    }
+    bool skip(qint64 bytes)
+    {
+        if (bytes > left())
+            return false;
+        position_ += qsizetype(bytes);
+        return true;
+    }
+
+private:
+    QByteArrayView bytes_;
+    qsizetype position_ = 0;
+};
+
+ModelFileFault fault(ModelFileFault::Kind kind, qint64 value = 0, const QString &detail = QString())
+{
+    ModelFileFault f;
+    f.kind = kind;
+    f.value = value;
+    f.detail = detail;
+    return f;
+}
+
+ModelFileFault malformed(const QString &detail)
+{
+    return fault(ModelFileFault::Kind::Malformed, 0, detail);
+}
+
+ModelFileFault lengthPastEnd(quint32 length)
+{
+    return fault(ModelFileFault::Kind::LengthPastEnd, length);
+}
+
+// The fixed fields after the magic.
+struct Header {
+    quint32 version = 0;
+    quint32 unit = 0;
+    quint32 order = 0;
+    quint32 startOrder = 0;
+    quint32 statesLimit = 0;
+    quint32 kindsLimit = 0;
+    quint64 total = 0;
+    quint32 readCount = 0;
+    quint32 flags = 0;
+};
+
+Header readHeader(Reader &in)
+{
+    Header h;
+    in.skip(kModelFileMagic.size());
+    in.u32(&h.version);
+    in.u32(&h.unit);
+    in.u32(&h.order);
+    in.u32(&h.startOrder);
+    in.u32(&h.statesLimit);
+    in.u32(&h.kindsLimit);
+    in.u64(&h.total);
+    in.u32(&h.readCount);
+    in.u32(&h.flags);
+    return h;
+}
+
+// Whether the lists that the lengths announce fit in the file before its
+// CRC, read as lengths alone: tells a file cut short from one damaged.
+bool structureFits(QByteArrayView bytes)
+{
+    Reader in(bytes.first(bytes.size() - kCrcBytes));
+    const Header h = readHeader(in);
+    if (h.order < kOrderMin || h.order > kOrderMax)
+        return true; // nothing more can be told
+    quint32 n = 0;
+    if (!in.u32(&n) || !in.skip(qint64(n) * kUnitBytes))
+        return false;
+    if (!in.u32(&n) || !in.skip(qint64(n) * h.order * kUnitBytes))
+        return false;
+    quint32 rows = 0;
+    if (!in.u32(&rows))
+        return false;
+    for (quint32 r = 0; r < rows; ++r) {
+        quint32 cells = 0;
+        if (!in.skip(8) || !in.u32(&cells) || !in.skip(qint64(cells) * kCellBytes))
+            return false;
+    }
+    for (int list = 0; list < 2; ++list) {
+        quint32 texts = 0;
+        if (!in.u32(&texts))
+            return false;
+        for (quint32 t = 0; t < texts; ++t) {
+            if (!in.u32(&n) || !in.skip(qint64(n) * kUnitBytes))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Makes `store` empty with the file's order, limits and start record: the
+// start record has the length of the order in force at the last reset,
+// which the order may have changed since.
+ModelFileFault shapeStore(ModelStore &store, const Header &h)
+{
+    using Result = ModelStore::TableResult;
+    if (store.setOrderAndLimits(int(h.startOrder), int(h.statesLimit), int(h.kindsLimit)) == Result::OutOfMemory
+        || store.InitSource() == Result::OutOfMemory
+        || (h.order != h.startOrder
+            && store.setOrderAndLimits(int(h.order), int(h.statesLimit), int(h.kindsLimit)) == Result::OutOfMemory))
+        return fault(ModelFileFault::Kind::OutOfMemory);
+    return {};
+}
+
+ModelFileFault readTexts(Reader &in, QStringList *texts, Progress &progress)
+{
+    quint32 count = 0;
+    if (!in.u32(&count))
+        return fault(ModelFileFault::Kind::CutShort);
+    if (qint64(count) * 4 > in.left())
+        return lengthPastEnd(count);
+    texts->reserve(qsizetype(count));
+    for (quint32 i = 0; i < count; ++i) {
+        quint32 length = 0;
+        QString text;
+        if (!in.u32(&length))
+            return fault(ModelFileFault::Kind::CutShort);
+        if (!in.units(length, &text))
+            return lengthPastEnd(length);
+        texts->append(text);
+        if (!progress.at(in.position()))
+            return fault(ModelFileFault::Kind::Cancelled);
+    }
+    return {};
+}
+
+// How a pass over the content treats the counts.
+enum class Pass {
+    Check, // checks them, and that the cells fit the allocation limit
+    Take,  // adds them to the store too
+};
+
+// Reads the lists, the counts and the texts after the header into `store`,
+// shaped for the file, checking each against what the model must hold
+// before it is taken. The lists are built as learning builds them, so that
+// a key twice is found as learning finds a key it knows.
+ModelFileFault readContent(Reader &in, const Header &h, ModelStore &store, ModelFileSources &sources, Progress &progress,
+                           Pass pass)
+{
+    using Kind = ModelFileFault::Kind;
+    quint32 count = 0;
+
+    // The kinds list, the line feed first.
+    if (!in.u32(&count))
+        return fault(Kind::CutShort);
+    QString kinds;
+    if (!in.units(count, &kinds))
+        return lengthPastEnd(count);
+    if (kinds.isEmpty() || kinds.front() != ModelStore::kLineFeed)
+        return malformed(Messages::kModelNoLineFeed);
+    for (qsizetype i = 1; i < kinds.size(); ++i) {
+        if (store.FindString(kinds.at(i)) != 0)
+            return fault(Kind::KindTwice, i + 1);
+        store.AddString(kinds.at(i));
+    }
+
+    // The states after the start record, each added as learning adds one:
+    // only when a search of the list does not find its key.
+    if (!in.u32(&count))
+        return fault(Kind::CutShort);
+    if (qint64(count) * h.order * kUnitBytes > in.left())
+        return lengthPastEnd(count);
+    QString key;
+    for (quint32 r = 0; r < count; ++r) {
+        in.units(h.order, &key);
+        if (store.FindStatue(key) != 0)
+            return fault(Kind::StateTwice, r + 2);
+        store.AddStatue(key);
+        if (!progress.at(in.position()))
+            return fault(Kind::Cancelled);
+    }
+
+    // The counted rows, in ascending order of state and column.
+    quint32 rows = 0;
+    if (!in.u32(&rows))
+        return fault(Kind::CutShort);
+    if (qint64(rows) * kRowHeadBytes > in.left())
+        return lengthPastEnd(rows);
+    const qint64 lastState = std::min<qint64>(store.stateCount(), store.gStatueMax);
+    const qint64 lastColumn = std::min<qint64>(store.kindCount(), store.gStringMax);
+    qint64 previousState = 0;
+    qint64 cellsTaken = 0;
+    for (quint32 r = 0; r < rows; ++r) {
+        quint32 state = 0;
+        quint32 total = 0;
+        quint32 cells = 0;
+        if (!in.u32(&state) || !in.u32(&total) || !in.u32(&cells))
+            return fault(Kind::CutShort);
+        if (state < 1 || state > lastState)
+            return fault(Kind::IndexOutside, state);
+        if (state <= previousState)
+            return malformed(Messages::kModelRowsOutOfOrder);
+        previousState = state;
+        if (total > kLimitMax)
+            return fault(Kind::CountTooLarge, total);
+        if (cells == 0)
+            return fault(Kind::RowSum, state);
+        if (qint64(cells) * kCellBytes > in.left())
+            return lengthPastEnd(cells);
+        qint64 sum = 0;
+        qint64 previousColumn = 0;
+        for (quint32 i = 0; i < cells; ++i) {
+            quint32 column = 0;
+            quint32 times = 0;
+            in.u32(&column);
+            in.u32(&times);
+            if (column < 1 || column > lastColumn)
+                return fault(Kind::IndexOutside, column);
+            if (column <= previousColumn)
+                return malformed(Messages::kModelColumnsOutOfOrder);
+            previousColumn = column;
+            if (times > kLimitMax)
+                return fault(Kind::CountTooLarge, times);
+            sum += times;
+            if (times == 0 || sum > total)
+                return fault(Kind::RowSum, state);
+            if (pass == Pass::Take
+                && store.addCounts(int(state), int(column), int(times)) != ModelStore::CountResult::Counted)
+                return fault(Kind::OutOfMemory);
+        }
+        cellsTaken += cells;
+        if (store.allocationLimit() != ModelStore::kNoAllocationLimit
+            && cellsTaken * ModelStore::kBytesPerCell > store.allocationLimit())
+            return fault(Kind::OutOfMemory);
+        if (sum != total)
+            return fault(Kind::RowSum, state);
+        if (!progress.at(in.position()))
+            return fault(Kind::Cancelled);
+    }
+
+    if (ModelFileFault f = readTexts(in, &sources.entries, progress); f.kind != Kind::None)
+        return f;
+    if (ModelFileFault f = readTexts(in, &sources.keptTexts, progress); f.kind != Kind::None)
+        return f;
+    if (in.left() != kCrcBytes)
+        return malformed(Messages::kModelTrailingBytes);
+    return {};
+}
+
+} // namespace
+
+const QByteArrayView kModelFileMagic(kMagicBytes, sizeof kMagicBytes);
+
+QString ModelFileFault::text() const
+{
+    using namespace Messages;
+    const QString number = QString::number(value);
+    switch (kind) {
+    case Kind::None:
+        return QString();
+    case Kind::OpenFailed:
+        return detail;
+    case Kind::NotOurs:
+        return kModelNotOurs;
+    case Kind::NewerVersion:
+        return kModelNewer.arg(number);
+    case Kind::CutShort:
+        return kModelCutShort;
+    case Kind::BadCrc:
+        return kModelBadCrc;
+    case Kind::BadOrder:
+        return kModelBadOrder.arg(number);
+    case Kind::BadKindsLimit:
+        return kModelBadKindsLimit.arg(number);
+    case Kind::BadStatesLimit:
+        return kModelBadStatesLimit.arg(number);
+    case Kind::StateTwice:
+        return kModelStateTwice.arg(number);
+    case Kind::KindTwice:
+        return kModelKindTwice.arg(number);
+    case Kind::RowSum:
+        return kModelRowSum.arg(number);
+    case Kind::CountTooLarge:
+        return kModelCountTooLarge.arg(number);
+    case Kind::IndexOutside:
+        return kModelIndexOutside.arg(number);
+    case Kind::LengthPastEnd:
+        return kModelLengthPastEnd.arg(number);
+    case Kind::Malformed:
+        return kModelMalformed.arg(detail);
+    case Kind::OutOfMemory:
+        return kOutOfMemory;
+    case Kind::Cancelled:
+        return kModelCancelled;
+    }
+    return QString();
+}
+
+QByteArray encodeModelFile(const ModelStore &model, const ModelFileSources &sources, ProgressReporter *reporter)
+{
+    const int order = model.gDim;
+    const QString &states = model.gStatueList();
+    // The start record: the line feeds before the first Chr(1).
+    const qsizetype startOrder = std::max<qsizetype>(states.indexOf(ModelStore::kRecordEnd), 0);
+    const qsizetype records = std::max<qsizetype>(states.size() - startOrder - 1, 0) / (order + 1);
+    const int lastState = std::min<int>(model.stateCount(), model.gStatueMax);
+
+    qsizetype size = kSmallestFile + model.gStringList().size() * kUnitBytes + records * order * kUnitBytes;
+    qint64 cells = 0;
+    for (int s = 1; s <= lastState; ++s) {
+        const ModelStore::CellSpan row = model.rowCells(s);
+        if (!row.empty())
+            size += kRowHeadBytes + qsizetype(row.size()) * kCellBytes;
+        cells += qint64(row.size());
+    }
+    for (const QStringList *texts : {&sources.entries, &sources.keptTexts}) {
+        for (const QString &text : *texts)
+            size += 4 + text.size() * kUnitBytes;
+    }
+    Progress progress(reporter, cells);
+
+    Writer out(size);
+    out.raw(kModelFileMagic);
+    out.u32(kModelFileVersion);
+    out.u32(kUnitUtf16);
+    out.u32(quint32(order));
+    out.u32(quint32(startOrder));
+    out.u32(quint32(model.gStatueMax));
+    out.u32(quint32(model.gStringMax));
+    out.u64(quint64(std::max<qint64>(model.gTotal, 0)));
+    out.u32(quint32(std::max(model.gReadCount, 0)));
+    out.u32(model.gClipRead ? kFlagClipRead : 0);
+
+    out.text(model.gStringList());
+    out.u32(quint32(records));
+    for (qsizetype r = 0; r < records; ++r)
+        out.units(QStringView(states).sliced(startOrder + 1 + r * (order + 1), order));
+
+    quint32 rows = 0;
+    for (int s = 1; s <= lastState; ++s)
+        rows += model.rowCells(s).empty() ? 0 : 1;
+    out.u32(rows);
+    qint64 done = 0;
+    for (int s = 1; s <= lastState; ++s) {
+        const ModelStore::CellSpan row = model.rowCells(s);
+        if (row.empty())
+            continue;
+        out.u32(quint32(s));
+        out.u32(quint32(model.gStaCount(s)));
+        out.u32(quint32(row.size()));
+        for (const ModelStore::Cell &cell : row) {
+            out.u32(cell.column);
+            out.u32(quint32(cell.count));
+        }
+        done += qint64(row.size());
+        if (!progress.at(done))
+            return QByteArray();
+    }
+    for (const QStringList *texts : {&sources.entries, &sources.keptTexts}) {
+        out.u32(quint32(texts->size()));
+        for (const QString &text : *texts)
+            out.text(text);
+    }
+    out.u32(crcOf(out.bytes()));
+    Q_ASSERT(out.bytes().size() == size);
+    return std::move(out.bytes());
+}
+
+bool saveModelFile(const QString &path, const ModelStore &model, const ModelFileSources &sources, QString *error,
+                   ProgressReporter *progress)
+{
+    if (error)
+        error->clear();
+    QByteArray bytes;
+    try {
+        bytes = encodeModelFile(model, sources, progress);
+    } catch (const std::bad_alloc &) {
+        if (error)
+            *error = Messages::kOutOfMemory;
+        return false;
+    }
+    if (bytes.isEmpty())
+        return false;
+    return writeFileBytes(path, bytes, error);
+}
+
+ModelFileFault readModelFile(QByteArrayView bytes, ModelStore *model, ModelFileSources *sources,
+                             ProgressReporter *reporter)
+{
+    using Kind = ModelFileFault::Kind;
+    if (bytes.size() < kModelFileMagic.size() || bytes.first(kModelFileMagic.size()) != kModelFileMagic) {
+        const bool begun = !bytes.isEmpty() && kModelFileMagic.first(std::min(bytes.size(), kModelFileMagic.size())) == bytes;
+        return fault(begun ? Kind::CutShort : Kind::NotOurs);
+    }
+    Reader in(bytes);
+    in.skip(kModelFileMagic.size());
+    quint32 version = 0;
+    if (!in.u32(&version))
+        return fault(Kind::CutShort);
+    if (version > kModelFileVersion)
+        return fault(Kind::NewerVersion, version);
+    if (version == 0)
+        return malformed(Messages::kModelNoVersion);
+    if (bytes.size() < kSmallestFile)
+        return fault(Kind::CutShort);
+    Reader crcIn(bytes.last(kCrcBytes));
+    quint32 crc = 0;
+    crcIn.u32(&crc);
+    if (crc != crcOf(bytes.first(bytes.size() - kCrcBytes)))
+        return fault(structureFits(bytes) ? Kind::BadCrc : Kind::CutShort);
+
+    in = Reader(bytes);
+    const Header h = readHeader(in);
+    if (h.unit != kUnitUtf16)
+        return malformed(Messages::kModelUnknownUnit);
+    if (h.order < kOrderMin || h.order > kOrderMax)
+        return fault(Kind::BadOrder, h.order);
+    if (h.startOrder < kOrderMin || h.startOrder > kOrderMax)
+        return fault(Kind::BadOrder, h.startOrder);
+    if (h.kindsLimit < kLimitMin || h.kindsLimit > kLimitMax)
+        return fault(Kind::BadKindsLimit, h.kindsLimit);
+    if (h.statesLimit < kLimitMin || h.statesLimit > kLimitMax)
+        return fault(Kind::BadStatesLimit, h.statesLimit);
+    if (h.total > quint64(std::numeric_limits<qint64>::max()) || h.readCount > quint32(std::numeric_limits<int>::max()))
+        return malformed(Messages::kModelBadCounter);
+    if ((h.flags & ~kFlagClipRead) != 0)
+        return malformed(Messages::kModelUnknownFlags);
+
+    // First every check, on lists made aside; only then the model in memory
+    // is made anew from the file, which can then fail only for want of
+    // memory.
+    const qsizetype contentStart = in.position();
+    Progress progress(reporter, 2 * qint64(bytes.size()));
+    try {
+        ModelStore aside(model->allocationLimit());
+        ModelFileSources read;
+        if (ModelFileFault f = shapeStore(aside, h); f.kind != Kind::None)
+            return f;
+        if (ModelFileFault f = readContent(in, h, aside, read, progress, Pass::Check); f.kind != Kind::None)
+            return f;
+    } catch (const std::bad_alloc &) {
+        return fault(Kind::OutOfMemory);
+    }
+    ModelFileFault taken;
+    ModelFileSources read;
+    try {
+        in = Reader(bytes);
+        in.skip(contentStart);
+        progress.finalPart(bytes.size());
+        taken = shapeStore(*model, h);
+        if (taken.kind == Kind::None)
+            taken = readContent(in, h, *model, read, progress, Pass::Take);
+    } catch (const std::bad_alloc &) {
+        taken = fault(Kind::OutOfMemory);
+    }
+    if (taken.kind != Kind::None) {
+        model->InitSource();
+        return taken;
+    }
+    *sources = std::move(read);
+    return {};
+}
+
+ModelFileFault openModelFile(const QString &path, ModelStore *model, ModelFileSources *sources, ProgressReporter *progress)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fault(ModelFileFault::Kind::OpenFailed, 0, file.errorString());
+    QByteArray bytes;
+    try {
+        bytes = file.readAll();
+    } catch (const std::bad_alloc &) {
+        return fault(ModelFileFault::Kind::OutOfMemory);
+    }
+    if (file.error() != QFileDevice::NoError)
+        return fault(ModelFileFault::Kind::OpenFailed, 0, file.errorString());
+    return readModelFile(bytes, model, sources, progress);
+}
+
+bool looksLikeModelFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return file.read(kModelFileMagic.size()) == kModelFileMagic;
+}
