@@ -66,6 +66,7 @@ inline const QString kModelUnknownFlags = QStringLiteral("不明なフラグ");
 inline const QString kModelNoLineFeed = QStringLiteral("文字種類の一覧が改行で始まらない");
 inline const QString kModelRowsOutOfOrder = QStringLiteral("状態が番号の順に並んでいない");
 inline const QString kModelColumnsOutOfOrder = QStringLiteral("次に来る文字が番号の順に並んでいない");
+inline const QString kModelZeroCount = QStringLiteral("回数が 0 の遷移がある");
 inline const QString kModelTrailingBytes = QStringLiteral("内容の後に余分なデータがある");
 
 // Settings: the limit rule.

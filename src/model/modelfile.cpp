@@ -383,8 +383,10 @@ ModelFileFault readContent(Reader &in, const Header &h, ModelStore &store, Model
             previousColumn = column;
             if (times > kLimitMax)
                 return fault(Kind::CountTooLarge, times);
+            if (times == 0)
+                return malformed(Messages::kModelZeroCount);
             sum += times;
-            if (times == 0 || sum > total)
+            if (sum > total)
                 return fault(Kind::RowSum, state);
             if (pass == Pass::Take
                 && store.addCounts(int(state), int(column), int(times)) != ModelStore::CountResult::Counted)
@@ -402,8 +404,11 @@ ModelFileFault readContent(Reader &in, const Header &h, ModelStore &store, Model
 
     if (ModelFileFault f = readTexts(in, &sources.entries, progress); f.kind != Kind::None)
         return f;
-    if (ModelFileFault f = readTexts(in, &sources.keptTexts, progress); f.kind != Kind::None)
+    QStringList kept;
+    if (ModelFileFault f = readTexts(in, &kept, progress); f.kind != Kind::None)
         return f;
+    for (const QString &text : std::as_const(kept))
+        store.keptText().addSource(text);
     if (in.left() != kCrcBytes)
         return malformed(Messages::kModelTrailingBytes);
     return {};
@@ -475,10 +480,10 @@ QByteArray encodeModelFile(const ModelStore &model, const ModelFileSources &sour
             size += kRowHeadBytes + qsizetype(row.size()) * kCellBytes;
         cells += qint64(row.size());
     }
-    for (const QStringList *texts : {&sources.entries, &sources.keptTexts}) {
-        for (const QString &text : *texts)
-            size += 4 + text.size() * kUnitBytes;
-    }
+    const KeptText &kept = model.keptText();
+    for (const QString &text : sources.entries)
+        size += 4 + text.size() * kUnitBytes;
+    size += kept.sourceCount() * 4 + kept.size() * kUnitBytes;
     Progress progress(reporter, cells);
 
     Writer out(size);
@@ -518,11 +523,12 @@ QByteArray encodeModelFile(const ModelStore &model, const ModelFileSources &sour
         if (!progress.at(done))
             return QByteArray();
     }
-    for (const QStringList *texts : {&sources.entries, &sources.keptTexts}) {
-        out.u32(quint32(texts->size()));
-        for (const QString &text : *texts)
-            out.text(text);
-    }
+    out.u32(quint32(sources.entries.size()));
+    for (const QString &text : sources.entries)
+        out.text(text);
+    out.u32(quint32(kept.sourceCount()));
+    for (int k = 0; k < kept.sourceCount(); ++k)
+        out.text(kept.source(k));
     out.u32(crcOf(out.bytes()));
     Q_ASSERT(out.bytes().size() == size);
     return std::move(out.bytes());

@@ -18,9 +18,6 @@ class ModelStore;
 struct ModelFileSources {
     // The source list's entries as shown, two for every source.
     QStringList entries;
-    // The characters learned from each source, as kept for later checks;
-    // empty while the store keeps none.
-    QStringList keptTexts;
 };
 
 // Why a model file was refused. Every fault is found before the model in

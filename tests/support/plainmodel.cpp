@@ -103,6 +103,12 @@ std::int16_t &PlainModel::cell(int s, int c)
     return row[std::size_t(c)];
 }
 
+void PlainModel::restoreCount(int s, int c, int times)
+{
+    cell(s, c) = std::int16_t(cell(s, c) + times);
+    staCount_[std::size_t(s)] = std::int16_t(staCount_[std::size_t(s)] + times);
+}
+
 bool PlainModel::count(int s, int c, Outcome *outcome)
 {
     if (s > statueMax || c > stringMax || s > kIndexMax || c > kIndexMax) {

@@ -50,6 +50,9 @@ public:
     // The counts of row s by column (as far as it was ever counted).
     const std::vector<std::int16_t> &row(int s) const;
     int stateCount() const { return int(statueList.size() / (order + 1)); }
+    // Adds `times` to the count of (s, c) and to the state's count at once,
+    // as a saved model gives them back.
+    void restoreCount(int s, int c, int times);
 
     // Learns the characters of one source file, already decoded: its lines
     // (ending at CR LF, CR or LF, the last one needing none), a line feed

@@ -1,0 +1,517 @@
+#include "common/messages.h"
+#include "generate/generator.h"
+#include "model/modelfile.h"
+#include "model/modelstore.h"
+
+#include "support/fixtures.h"
+#include "support/plainmodel.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <optional>
+
+// The model file: what is saved opens as the same model, whatever the
+// order, the limits and the characters; learning goes on after opening as
+// if the saved sources had just been learned; and a file that is not a
+// sound model of this program is refused with nothing changed.
+class tst_ModelFile : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void roundTrip_data();
+    void roundTrip();
+    void startRecordOfAnotherOrder();
+    void layoutAsDocumented();
+    void refused_data();
+    void refused();
+    void fileFaults();
+    void cancelled();
+
+private:
+    std::unique_ptr<TempFiles> files_;
+};
+
+namespace {
+
+constexpr int kWalkSteps = 300;
+
+// A model file written field by field, the way the format's description
+// lays it out, independently of the program's writer. Its default is the
+// model of the one source "ab" at order 1.
+struct FileSpec {
+    struct Row {
+        quint32 state;
+        quint32 total;
+        QList<std::pair<quint32, quint32>> cells; // column, count
+    };
+
+    QByteArray magic = QByteArray("\x89TBM\r\n\x1a\n", 8);
+    quint32 version = 1;
+    quint32 unit = 1;
+    quint32 order = 1;
+    quint32 startOrder = 1;
+    quint32 statesLimit = 10000;
+    quint32 kindsLimit = 1200;
+    quint64 total = 3;
+    quint32 readCount = 1;
+    quint32 flags = 0;
+    QString kinds = QStringLiteral("\nab");
+    QStringList keys{QStringLiteral("a"), QStringLiteral("b")};
+    QList<Row> rows{{1, 1, {{2, 1}}}, {2, 1, {{3, 1}}}, {3, 1, {{1, 1}}}};
+    QStringList entries{QStringLiteral(" 1. ab.txt"), QStringLiteral("　.....ab")};
+    QStringList kept{QStringLiteral("ab\n")};
+    std::optional<quint32> keysCount;        // in place of the number of keys
+    std::optional<quint32> firstEntryLength; // in place of the first entry's length
+    QByteArray after;                 // bytes after the content, before the CRC
+
+    static void u32(QByteArray &b, quint32 v)
+    {
+        for (int i = 0; i < 4; ++i)
+            b += char(v >> (8 * i));
+    }
+    static void units(QByteArray &b, const QString &text)
+    {
+        for (QChar ch : text) {
+            b += char(ch.unicode() & 0xFF);
+            b += char(ch.unicode() >> 8);
+        }
+    }
+    static void texts(QByteArray &b, const QStringList &list, std::optional<quint32> firstLength = {})
+    {
+        u32(b, quint32(list.size()));
+        for (const QString &t : list) {
+            u32(b, firstLength && &t == &list.front() ? *firstLength : quint32(t.size()));
+            units(b, t);
+        }
+    }
+
+    QByteArray bytes() const
+    {
+        QByteArray b = magic;
+        for (quint32 v : {version, unit, order, startOrder, statesLimit, kindsLimit})
+            u32(b, v);
+        u32(b, quint32(total));
+        u32(b, quint32(total >> 32));
+        u32(b, readCount);
+        u32(b, flags);
+        u32(b, quint32(kinds.size()));
+        units(b, kinds);
+        u32(b, keysCount.value_or(quint32(keys.size())));
+        for (const QString &key : keys)
+            units(b, key);
+        u32(b, quint32(rows.size()));
+        for (const Row &row : rows) {
+            u32(b, row.state);
+            u32(b, row.total);
+            u32(b, quint32(row.cells.size()));
+            for (const auto &[column, count] : row.cells) {
+                u32(b, column);
+                u32(b, count);
+            }
+        }
+        texts(b, entries, firstEntryLength);
+        texts(b, kept);
+        b += after;
+        u32(b, crc32Of(b));
+        return b;
+    }
+
+    // The CRC-32 of zlib (the polynomial of ISO 3309), bit by bit.
+    static quint32 crc32Of(const QByteArray &b)
+    {
+        quint32 crc = 0xFFFFFFFFu;
+        for (char c : b) {
+            crc ^= quint8(c);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    }
+};
+
+// A text over a few letters, blanks and line ends, with Chr(1) when asked.
+QString randomText(QRandomGenerator &rng, bool withRecordEnd, int letters)
+{
+    const int length = rng.bounded(200);
+    QString text;
+    for (int i = 0; i < length; ++i) {
+        const int pick = rng.bounded(100);
+        if (withRecordEnd && pick < 12)
+            text += QChar(u'\x01');
+        else if (pick < 20)
+            text += QLatin1Char(' ');
+        else if (pick < 28)
+            text += QLatin1Char('\n');
+        else
+            text += QChar(u'あ' + rng.bounded(letters));
+    }
+    return text;
+}
+
+QList<float> randomNumbers(QRandomGenerator &rng)
+{
+    QList<float> numbers;
+    for (int i = 0; i < kWalkSteps; ++i)
+        numbers << float(rng.bounded(1 << 24)) / float(1 << 24);
+    return numbers;
+}
+
+// Differences that the plain comparison does not see: the limits and the
+// kept text.
+QString storeDifference(const ModelStore &a, const ModelStore &b)
+{
+    if (a.gStatueMax != b.gStatueMax || a.gStringMax != b.gStringMax)
+        return QStringLiteral("limits %1/%2 and %3/%4").arg(a.gStatueMax).arg(a.gStringMax).arg(b.gStatueMax).arg(b.gStringMax);
+    if (a.keptText().sourceCount() != b.keptText().sourceCount() || a.keptText().all() != b.keptText().all())
+        return QStringLiteral("kept text");
+    if (a.gClipRead != b.gClipRead)
+        return QStringLiteral("clipboard flag");
+    if (transitions(a) != transitions(b))
+        return QStringLiteral("transitions");
+    return {};
+}
+
+QString walkAgainst(ModelStore &model, const PlainModel &plain, const QList<float> &numbers, bool lineBreaks)
+{
+    ScriptedRandom forModel(numbers);
+    ScriptedRandom forPlain(numbers);
+    return walkDifference(Generate(model, kWalkSteps, lineBreaks, forModel), plain.generate(kWalkSteps, lineBreaks, forPlain));
+}
+
+} // namespace
+
+void tst_ModelFile::init()
+{
+    files_ = std::make_unique<TempFiles>();
+}
+
+void tst_ModelFile::roundTrip_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<int>("statueMax");
+    QTest::addColumn<int>("stringMax");
+    QTest::addColumn<bool>("withRecordEnd");
+    QTest::addColumn<int>("letters");
+    QTest::addColumn<int>("repeat"); // a line of one letter this long after the random texts
+    QTest::newRow("order1_large_limits") << 1 << 32767 << 32767 << false << 30 << 0;
+    QTest::newRow("order2_start_up_limits_chr1") << 2 << 10000 << 1200 << true << 8 << 0;
+    QTest::newRow("order3_states_limit_reached") << 3 << 10 << 32767 << false << 6 << 0;
+    QTest::newRow("order4_kinds_limit_reached_chr1") << 4 << 32767 << 10 << true << 20 << 0;
+    QTest::newRow("order5_both_limits_reached_chr1") << 5 << 10 << 10 << true << 20 << 0;
+    QTest::newRow("order8_chr1") << 8 << 32767 << 32767 << true << 3 << 0;
+    QTest::newRow("order1_count_limit_reached") << 1 << 32767 << 32767 << false << 3 << 33000;
+}
+
+// A is learned and saved; the file opens as the model the plain model
+// made of A, walks as it does, and gives back the same bytes when saved
+// again; B learned after opening gives what A then B gives.
+void tst_ModelFile::roundTrip()
+{
+    QFETCH(int, order);
+    QFETCH(int, statueMax);
+    QFETCH(int, stringMax);
+    QFETCH(bool, withRecordEnd);
+    QFETCH(int, letters);
+    QFETCH(int, repeat);
+    QRandomGenerator rng(quint32(order * 1000 + statueMax + stringMax + repeat));
+    for (int round = 0; round < 6; ++round) {
+        ModelStore learned;
+        resetModel(learned, order, statueMax, stringMax);
+        PlainModel plain;
+        plain.order = order;
+        plain.statueMax = statueMax;
+        plain.stringMax = stringMax;
+        plain.initSource();
+        ModelFileSources sources;
+        const int sourcesInA = 1 + round % 3;
+        for (int k = 0; k < sourcesInA; ++k) {
+            QString text = randomText(rng, withRecordEnd, letters);
+            if (repeat > 0 && k == sourcesInA - 1) {
+                for (int line = 0; line < repeat / 1000; ++line)
+                    text += QString(1000, QChar(u'あ')) + QLatin1Char('\n');
+            }
+            const LearnResult r = learnText(learned, *files_, text);
+            if (repeat > 0 && k == sourcesInA - 1)
+                QCOMPARE(r.outcome, LearnResult::Outcome::CountLimit);
+            plain.learn(text);
+            sources.entries << r.firstEntry << r.secondEntry;
+        }
+        QCOMPARE(modelDifference(learned, plain), QString());
+
+        const QString path = files_->path(QStringLiteral("a.tbm"));
+        QString error;
+        QVERIFY2(saveModelFile(path, learned, sources, &error), qPrintable(error));
+        ModelStore opened;
+        resetModel(opened, 6, 50, 50);
+        learnText(opened, *files_, QStringLiteral("something else"));
+        ModelFileSources openedSources;
+        const ModelFileFault fault = openModelFile(path, &opened, &openedSources);
+        QVERIFY2(fault.kind == ModelFileFault::Kind::None, qPrintable(fault.text()));
+        QCOMPARE(modelDifference(opened, plain), QString());
+        QCOMPARE(storeDifference(opened, learned), QString());
+        QCOMPARE(opened.invariantViolation(), QString());
+        QCOMPARE(openedSources.entries, sources.entries);
+        QCOMPARE(encodeModelFile(opened, openedSources), files_->read(QStringLiteral("a.tbm")));
+        const QList<float> numbers = randomNumbers(rng);
+        QCOMPARE(walkAgainst(opened, plain, numbers, round % 2 == 0), QString());
+
+        const QString b = randomText(rng, withRecordEnd, letters);
+        learnText(opened, *files_, b);
+        learnText(learned, *files_, b);
+        plain.learn(b);
+        QCOMPARE(modelDifference(opened, plain), QString());
+        QCOMPARE(storeDifference(opened, learned), QString());
+        QCOMPARE(walkAgainst(opened, plain, numbers, true), QString());
+    }
+}
+
+// After a change of order with no reset since, the start record keeps the
+// old order's length; the file keeps it so, and learning goes on alike.
+void tst_ModelFile::startRecordOfAnotherOrder()
+{
+    for (const auto &[before, after] : {std::pair{4, 2}, std::pair{2, 5}}) {
+        ModelStore learned;
+        PlainModel plain;
+        resetModel(learned, before, 32767, 32767);
+        plain.order = before;
+        plain.initSource();
+        learned.gDim = std::int16_t(after);
+        learned.InitTable();
+        plain.order = after;
+        plain.initTable();
+        const QString a = QStringLiteral("あいう\nあいう\x01え\n");
+        learnText(learned, *files_, a);
+        plain.learn(a);
+
+        ModelStore opened;
+        ModelFileSources sources;
+        const ModelFileFault fault = readModelFile(encodeModelFile(learned, {}), &opened, &sources);
+        QVERIFY2(fault.kind == ModelFileFault::Kind::None, qPrintable(fault.text()));
+        QCOMPARE(modelDifference(opened, plain), QString());
+        learnText(opened, *files_, a);
+        plain.learn(a);
+        QCOMPARE(modelDifference(opened, plain), QString());
+    }
+}
+
+// The program writes, byte for byte, what the description of the format
+// lays out, and reads it back; a model past its states limit (the state
+// that overran kept without counts) opens too.
+void tst_ModelFile::layoutAsDocumented()
+{
+    ModelStore model;
+    resetModel(model, 1);
+    learnText(model, *files_, QStringLiteral("ab"));
+    const FileSpec spec;
+    QCOMPARE(encodeModelFile(model, ModelFileSources{spec.entries}), spec.bytes());
+
+    ModelStore opened;
+    ModelFileSources sources;
+    QCOMPARE(readModelFile(spec.bytes(), &opened, &sources).kind, ModelFileFault::Kind::None);
+    QCOMPARE(transitions(opened), transitions(model));
+    QCOMPARE(opened.infoText(), model.infoText());
+    QCOMPARE(opened.keptText().all(), QStringLiteral("ab\n"));
+    QCOMPARE(sources.entries, spec.entries);
+
+    FileSpec overrun;
+    overrun.statesLimit = 10;
+    overrun.kinds = QStringLiteral("\nabcdefghijk");
+    overrun.keys = overrun.kinds.mid(1).split(QString(), Qt::SkipEmptyParts);
+    QCOMPARE(readModelFile(overrun.bytes(), &opened, &sources).kind, ModelFileFault::Kind::None);
+    QCOMPARE(opened.stateCount(), 12);
+    QCOMPARE(opened.gStatueMax, 10);
+}
+
+void tst_ModelFile::refused_data()
+{
+    using Kind = ModelFileFault::Kind;
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<qint64>("value");
+
+    const QByteArray good = FileSpec().bytes();
+    auto row = [](const char *tag, const QByteArray &bytes, Kind kind, qint64 value = 0) {
+        QTest::newRow(tag) << bytes << int(kind) << value;
+    };
+    auto spec = [](auto change) {
+        FileSpec s;
+        change(s);
+        return s.bytes();
+    };
+
+    row("empty_file", QByteArray(), Kind::NotOurs);
+    row("a_text_file", QByteArray("ab\r\ncd\r\n"), Kind::NotOurs);
+    row("magic_cut_short", good.left(5), Kind::CutShort);
+    row("newer_version", spec([](FileSpec &s) { s.version = 2; }), Kind::NewerVersion, 2);
+    row("cut_after_version", good.left(12), Kind::CutShort);
+    row("cut_in_the_header", good.left(40), Kind::CutShort);
+    row("cut_in_the_rows", good.left(good.size() / 2), Kind::CutShort);
+    row("crc_missing", good.left(good.size() - 4), Kind::CutShort);
+    QByteArray flipped = good;
+    flipped[54] = char(flipped[54] ^ 0x10); // a character of the kinds list
+    row("a_byte_changed", flipped, Kind::BadCrc);
+    QByteArray badCrc = good;
+    badCrc[badCrc.size() - 1] = char(badCrc[badCrc.size() - 1] ^ 1);
+    row("crc_changed", badCrc, Kind::BadCrc);
+
+    row("order_0", spec([](FileSpec &s) { s.order = s.startOrder = 0; }), Kind::BadOrder, 0);
+    row("order_9", spec([](FileSpec &s) { s.order = 9; }), Kind::BadOrder, 9);
+    row("start_record_of_order_9", spec([](FileSpec &s) { s.startOrder = 9; }), Kind::BadOrder, 9);
+    row("kinds_limit_9", spec([](FileSpec &s) { s.kindsLimit = 9; }), Kind::BadKindsLimit, 9);
+    row("kinds_limit_32768", spec([](FileSpec &s) { s.kindsLimit = 32768; }), Kind::BadKindsLimit, 32768);
+    row("states_limit_9", spec([](FileSpec &s) { s.statesLimit = 9; }), Kind::BadStatesLimit, 9);
+    row("states_limit_4294967295", spec([](FileSpec &s) { s.statesLimit = 0xFFFFFFFFu; }), Kind::BadStatesLimit, 0xFFFFFFFFll);
+
+    row("character_twice", spec([](FileSpec &s) { s.kinds = QStringLiteral("\naba"); }), Kind::KindTwice, 4);
+    row("line_feed_twice", spec([](FileSpec &s) { s.kinds = QStringLiteral("\nab\n"); }), Kind::KindTwice, 4);
+    row("kinds_without_line_feed_first", spec([](FileSpec &s) { s.kinds = QStringLiteral("ab\n"); }), Kind::Malformed);
+    row("key_twice", spec([](FileSpec &s) { s.keys << QStringLiteral("a"); }), Kind::StateTwice, 4);
+    row("start_key_as_a_record", spec([](FileSpec &s) { s.keys << QStringLiteral("\n"); }), Kind::StateTwice, 4);
+    row("start_key_inside_a_longer_start_record", spec([](FileSpec &s) {
+            s.startOrder = 3;
+            s.keys = {QStringLiteral("\n"), QStringLiteral("a"), QStringLiteral("b")};
+        }),
+        Kind::StateTwice, 2);
+
+    row("row_sums_to_more", spec([](FileSpec &s) { s.rows[0].cells << std::pair{quint32(3), quint32(1)}; }), Kind::RowSum, 1);
+    row("row_sums_to_less", spec([](FileSpec &s) { s.rows[1].total = 2; }), Kind::RowSum, 2);
+    row("row_without_cells", spec([](FileSpec &s) { s.rows[1].cells.clear(); }), Kind::RowSum, 2);
+    row("count_of_0", spec([](FileSpec &s) { s.rows[0].cells << std::pair{quint32(3), quint32(0)}; }), Kind::Malformed);
+    row("cell_count_32768", spec([](FileSpec &s) { s.rows[1].cells[0].second = 32768; }), Kind::CountTooLarge, 32768);
+    row("count_32768", spec([](FileSpec &s) {
+            s.rows[1].cells[0].second = 32768;
+            s.rows[1].total = 32768;
+        }),
+        Kind::CountTooLarge, 32768);
+    row("count_past_32767_in_a_row", spec([](FileSpec &s) {
+            s.rows[1].cells = {{1, 20000}, {3, 20000}};
+            s.rows[1].total = 40000;
+        }),
+        Kind::CountTooLarge, 40000);
+    row("state_0", spec([](FileSpec &s) { s.rows[0].state = 0; }), Kind::IndexOutside, 0);
+    row("state_past_the_list", spec([](FileSpec &s) { s.rows[2].state = 4; }), Kind::IndexOutside, 4);
+    row("column_past_the_list", spec([](FileSpec &s) { s.rows[0].cells[0].first = 4; }), Kind::IndexOutside, 4);
+    row("column_0", spec([](FileSpec &s) { s.rows[0].cells[0].first = 0; }), Kind::IndexOutside, 0);
+    // Eleven states, one past a limit of 10: the last one has no counts.
+    FileSpec overrun;
+    overrun.statesLimit = 10;
+    overrun.kinds = QStringLiteral("\nabcdefghijk");
+    overrun.keys = overrun.kinds.mid(1).split(QString(), Qt::SkipEmptyParts);
+    row("an_overrun_state_with_counts", [&] {
+        FileSpec s = overrun;
+        s.rows.append({11, 1, {{1, 1}}});
+        return s.bytes();
+    }(), Kind::IndexOutside, 11);
+    row("columns_out_of_order", spec([](FileSpec &s) {
+            s.rows[1].cells = {{3, 1}, {2, 1}};
+            s.rows[1].total = 2;
+        }),
+        Kind::Malformed);
+    row("rows_out_of_order", spec([](FileSpec &s) { std::swap(s.rows[0], s.rows[1]); }), Kind::Malformed);
+    row("keys_past_the_end", spec([](FileSpec &s) { s.keysCount = 1000; }), Kind::LengthPastEnd, 1000);
+    row("entry_past_the_end", spec([](FileSpec &s) { s.firstEntryLength = 5000; }), Kind::LengthPastEnd, 5000);
+    row("bytes_after_the_content", spec([](FileSpec &s) { s.after = QByteArray(2, 'x'); }), Kind::Malformed);
+    row("unknown_unit", spec([](FileSpec &s) { s.unit = 2; }), Kind::Malformed);
+    row("unknown_flag", spec([](FileSpec &s) { s.flags = 2; }), Kind::Malformed);
+    row("total_past_64_bits_signed", spec([](FileSpec &s) { s.total = ~quint64(0); }), Kind::Malformed);
+}
+
+// The model and the sources in memory stay as they were.
+void tst_ModelFile::refused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, kind);
+    QFETCH(qint64, value);
+    ModelStore model;
+    resetModel(model, 3, 500, 600);
+    learnText(model, *files_, QStringLiteral("いろはにほへと\nちりぬるを\n"));
+    const QString info = model.infoText();
+    const QString statesList = model.gStatueList();
+    const QStringList counts = transitions(model);
+    const QString kept = model.keptText().all();
+    ModelFileSources sources{{QStringLiteral("kept")}};
+
+    const ModelFileFault fault = readModelFile(bytes, &model, &sources);
+    QCOMPARE(int(fault.kind), kind);
+    if (value != 0)
+        QCOMPARE(fault.value, value);
+    QVERIFY(!fault.text().isEmpty());
+    QVERIFY(!fault.text().contains(QLatin1Char('\n')));
+    QCOMPARE(model.infoText(), info);
+    QCOMPARE(model.gStatueList(), statesList);
+    QCOMPARE(transitions(model), counts);
+    QCOMPARE(model.keptText().all(), kept);
+    QCOMPARE(model.gStatueMax, 500);
+    QCOMPARE(sources.entries, QStringList{QStringLiteral("kept")});
+}
+
+// Files that cannot be read, saving where no file can be made, and what
+// counts as a model file when one is given to learn.
+void tst_ModelFile::fileFaults()
+{
+    ModelStore model;
+    ModelFileSources sources;
+    const ModelFileFault missing = openModelFile(files_->path(QStringLiteral("missing.tbm")), &model, &sources);
+    QCOMPARE(missing.kind, ModelFileFault::Kind::OpenFailed);
+    QVERIFY(!missing.text().isEmpty());
+
+    QString error;
+    QVERIFY(!saveModelFile(files_->path(QStringLiteral("no/such/folder.tbm")), model, sources, &error));
+    QVERIFY(!error.isEmpty());
+
+    const QString kept = files_->write(QStringLiteral("kept.tbm"), QByteArray("old"));
+    QVERIFY(!saveModelFile(kept + QStringLiteral("/inside"), model, sources, &error));
+    QCOMPARE(files_->read(QStringLiteral("kept.tbm")), QByteArray("old"));
+
+    const QString model1 = files_->write(QStringLiteral("m.tbm"), FileSpec().bytes());
+    QVERIFY(looksLikeModelFile(model1));
+    QVERIFY(looksLikeModelFile(files_->write(QStringLiteral("cut.tbm"), FileSpec().bytes().left(10))));
+    QVERIFY(!looksLikeModelFile(files_->write(QStringLiteral("t.tbm"), QByteArray("\x89TBM text"))));
+    QVERIFY(!looksLikeModelFile(kept));
+    QVERIFY(!looksLikeModelFile(files_->path(QStringLiteral("missing.tbm"))));
+}
+
+// A large model reports its progress; stopping the opening changes
+// nothing, stopping the saving writes nothing.
+void tst_ModelFile::cancelled()
+{
+    ModelStore model;
+    resetModel(model, 2, 32767, 32767);
+    QRandomGenerator rng(7);
+    QString text;
+    for (int i = 0; i < 200000; ++i)
+        text += i % 100 == 99 ? QChar(u'\n') : QChar(u'あ' + rng.bounded(80));
+    learnText(model, *files_, text);
+    const QByteArray bytes = encodeModelFile(model, {});
+    QVERIFY(bytes.size() > 4 * (1 << 16));
+
+    RecordingProgress complete;
+    ModelStore opened;
+    ModelFileSources sources;
+    QCOMPARE(readModelFile(bytes, &opened, &sources, &complete).kind, ModelFileFault::Kind::None);
+    QCOMPARE(complete.startedCalls, 1);
+    QVERIFY(complete.percents.size() >= 4);
+    QVERIFY(std::is_sorted(complete.percents.begin(), complete.percents.end()));
+    QVERIFY(complete.percents.last() <= 100);
+
+    RecordingProgress stop;
+    stop.cancelFrom = 2;
+    ModelStore untouched;
+    resetModel(untouched);
+    QCOMPARE(readModelFile(bytes, &untouched, &sources, &stop).kind, ModelFileFault::Kind::Cancelled);
+    QCOMPARE(stop.processCalls, 2);
+    QCOMPARE(untouched.stateCount(), 1);
+
+    RecordingProgress stopSaving;
+    stopSaving.cancelFrom = 1;
+    QString error = QStringLiteral("x");
+    const QString path = files_->path(QStringLiteral("stopped.tbm"));
+    QVERIFY(!saveModelFile(path, model, {}, &error, &stopSaving));
+    QVERIFY(error.isEmpty());
+    QVERIFY(!QFile::exists(path));
+}
+
+QTEST_GUILESS_MAIN(tst_ModelFile)
+#include "tst_modelfile.moc"
