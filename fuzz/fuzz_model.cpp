@@ -62,7 +62,7 @@ void readAndCheck(const QByteArray &bytes)
 {
     const auto size = std::size_t(bytes.size());
     ModelStore model;
-    model.gDim = 3;
+    model.setOrderAndLimits(3, 10000, 1200);
     model.InitSource();
     learn(model, QByteArray("いろは\nにほへと\x01"));
     const QString before = model.infoText() + model.gStatueList() + model.gStringList() + model.keptText().all();

@@ -407,10 +407,13 @@ ModelFileFault readContent(Reader &in, const Header &h, ModelStore &store, Model
     QStringList kept;
     if (ModelFileFault f = readTexts(in, &kept, progress); f.kind != Kind::None)
         return f;
-    for (const QString &text : std::as_const(kept))
-        store.keptText().addSource(text);
     if (in.left() != kCrcBytes)
         return malformed(Messages::kModelTrailingBytes);
+    for (const QString &text : std::as_const(kept))
+        store.keptText().addSource(text);
+    store.gTotal = qint64(h.total);
+    store.gReadCount = int(h.readCount);
+    store.gClipRead = (h.flags & kFlagClipRead) != 0;
     return {};
 }
 

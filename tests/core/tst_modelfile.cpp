@@ -277,8 +277,7 @@ void tst_ModelFile::startRecordOfAnotherOrder()
         resetModel(learned, before, 32767, 32767);
         plain.order = before;
         plain.initSource();
-        learned.gDim = std::int16_t(after);
-        learned.InitTable();
+        learned.setOrderAndLimits(after, 32767, 32767);
         plain.order = after;
         plain.initTable();
         const QString a = QStringLiteral("あいう\nあいう\x01え\n");
@@ -471,6 +470,23 @@ void tst_ModelFile::fileFaults()
     QVERIFY(!looksLikeModelFile(files_->write(QStringLiteral("t.tbm"), QByteArray("\x89TBM text"))));
     QVERIFY(!looksLikeModelFile(kept));
     QVERIFY(!looksLikeModelFile(files_->path(QStringLiteral("missing.tbm"))));
+
+    // A model whose cells pass the allocation limit is refused whole.
+    ModelStore learned;
+    resetModel(learned, 1, 10, 10);
+    QRandomGenerator rng(3);
+    QString dense;
+    for (int i = 0; i < 400; ++i)
+        dense += QChar(u'a' + rng.bounded(9));
+    learnText(learned, *files_, dense);
+    ModelStore small(300);
+    resetModel(small, 1, 10, 10);
+    QVERIFY(small.nominalTableBytes() < 300 && learned.cellBytes() > 300);
+    learnText(small, *files_, QStringLiteral("ab"));
+    const QStringList before = transitions(small);
+    QCOMPARE(readModelFile(encodeModelFile(learned, {}), &small, &sources).kind, ModelFileFault::Kind::OutOfMemory);
+    QCOMPARE(transitions(small), before);
+    QCOMPARE(small.gStatueMax, 10);
 }
 
 // A large model reports its progress; stopping the opening changes
