@@ -15,6 +15,7 @@ const QString kCaption = QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報");
 const QString kAuthor = QStringLiteral("作者: Tobelu 開発チーム");
 const QString kFreeware = QStringLiteral("このｿﾌﾄはﾌﾘｰｳｪｱです。");
 const QString kOk = QStringLiteral("了解");
+const QString kPictureName = QStringLiteral("Tobelu のアイコン");
 
 constexpr int kClientWidth = 4545;
 constexpr int kClientHeight = 1575;
@@ -37,6 +38,7 @@ frmVersion::frmVersion(QWidget *mainWindow, QWidget *parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(ProgramIcon::picture());
     Image1->setScaledContents(true);
+    Image1->setAccessibleName(kPictureName);
     Twips::place(Image1, 240, 240, 480, 480);
 
     lblAppTitle = new QLabel(this);

@@ -58,7 +58,7 @@ const QString kUnrepresentable =
                    "それらの文字は「?」に置き換えて保存されます。よろしいですか？\r\n"
                    "すべての文字を残すには、キャンセルしてファイルの種類で「UTF-8 ﾃｷｽﾄ ﾌｧｲﾙ (*.txt)」を選んで下さい。");
 const QString kUnpairedSurrogate =
-    QStringLiteral("文章には、UTF-8 で表せない文字（対になっていないサロゲート）が含まれています。\r\n"
+    QStringLiteral("文章には、UTF-8 のファイルに書き込めない文字が含まれています。\r\n"
                    "それらの文字は「\uFFFD」(U+FFFD) に置き換えて保存されます。よろしいですか？");
 const QString kShowStateHere = QStringLiteral("この位置の状態を表示(&V)");
 const QString kInfoTip = QStringLiteral("読み込まれたﾃｷｽﾄﾌｧｲﾙの文字数の合計です");
@@ -68,6 +68,10 @@ const QStringList kLengthChoices{QStringLiteral("100"),  QStringLiteral("200"), 
                                  QStringLiteral("1000"), QStringLiteral("2000"), QStringLiteral("5000"),
                                  QStringLiteral("10000")};
 const QString kDefaultLength = QStringLiteral("1000");
+
+// The names a screen reader gives the panels picStatic(0) and (1): those of
+// the menus that hold their commands.
+const QString kPanelNames[] = {QStringLiteral("作成文章"), QStringLiteral("元文章")};
 
 // The captions of the label array lblStatic, by index.
 const char *const kLabelCaptions[] = {"読み込まれた元文章(&T):", "作成された文章(&R):", "作成する文字数(&L)"};
@@ -153,6 +157,7 @@ void frmMain::buildControls()
         auto *p = new QFrame(client_);
         p->setObjectName(QStringLiteral("picStatic%1").arg(index));
         p->setFrameShape(QFrame::NoFrame);
+        p->setAccessibleName(kPanelNames[index]);
         return p;
     };
 

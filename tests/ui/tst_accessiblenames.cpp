@@ -1,7 +1,8 @@
 // What a screen reader hears: every control of every window has an
 // accessible name. A toolbar button is named by its tooltip, a box, list or
 // grid by the caption of its label without the access-key mark, every other
-// control by its own caption. On Linux, Qt names an editable combo box by
+// control by its own caption, a picture and a panel by what they show or
+// hold. On Linux, Qt names an editable combo box by
 // its text and tells its label through the label relation.
 #include "mainwindowfixture.h"
 
@@ -29,6 +30,9 @@ bool isControl(QAccessible::Role role)
     case QAccessible::ProgressBar:
     case QAccessible::StaticText:
     case QAccessible::Grouping:
+    case QAccessible::Graphic:
+    case QAccessible::Border:
+    case QAccessible::Pane:
         return true;
     default:
         return false;
