@@ -111,7 +111,7 @@ constexpr double kToolbarHeight = 420;
 constexpr int kToolbarGapPixels = 8;
 constexpr double kClipBoardFontSize = 8.25;
 // How long learning the command line's files waits for the window manager.
-constexpr int kPlacementWaitMs = 2000;
+constexpr int kPlacementWaitMs = 5000;
 constexpr int kPlacementPollMs = 5;
 
 } // namespace

@@ -132,7 +132,7 @@ kill -KILL $pid
 )sh";
 
 // Starts the program, presses F1 in its window and prints how many windows
-// are called "Tobelu" once the opener has answered.
+// are called "Tobelu" once a second one has come (or after 20 seconds).
 const char kHelpScript[] = R"sh(
 "$0" 2>/dev/null &
 pid=$!
@@ -140,7 +140,10 @@ wait_for_window
 xdotool search --onlyvisible --name '^Tobelu$' windowfocus --sync >/dev/null 2>&1
 sleep 0.5
 xdotool key F1
-sleep 2
+for i in $(seq 200); do
+  [ "$(xwininfo -root -tree | grep -c '"Tobelu"')" -ge 2 ] && break
+  sleep 0.1
+done
 echo "windows $(xwininfo -root -tree | grep -c '"Tobelu"')"
 kill -KILL $pid
 )sh";
