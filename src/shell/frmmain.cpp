@@ -8,8 +8,10 @@
 #include "dialogs/frmview.h"
 #include "generate/generator.h"
 #include "generate/randomsource.h"
+#include "model/copyindex.h"
 #include "model/sourcereader.h"
 #include "model/statelookup.h"
+#include "shell/copymarks.h"
 #include "shell/mainlayout.h"
 #include "shell/showhelp.h"
 #include "shell/sourcelistbox.h"
@@ -61,6 +63,7 @@ const QString kUnpairedSurrogate =
     QStringLiteral("文章には、UTF-8 のファイルに書き込めない文字が含まれています。\r\n"
                    "それらの文字は「\uFFFD」(U+FFFD) に置き換えて保存されます。よろしいですか？");
 const QString kShowStateHere = QStringLiteral("この位置の状態を表示(&V)");
+const QString kContinueHere = QStringLiteral("この位置から続けて作成(&G)");
 const QString kInfoTip = QStringLiteral("読み込まれたﾃｷｽﾄﾌｧｲﾙの文字数の合計です");
 const QString kHelpContents = QStringLiteral("index.htm");
 const QString kCrLf = QStringLiteral("\r\n");
@@ -170,7 +173,12 @@ void frmMain::buildControls()
     // caught in the pane; a tab character still comes from the sources.
     rtxtMain->setTabChangesFocus(true);
     setCaptionOf(lblStatic[1], rtxtMain);
-    connect(rtxtMain, &QPlainTextEdit::textChanged, this, [this] { SetMakesEnabled(true); });
+    copyMarks_ = std::make_unique<CopyMarks>(*rtxtMain);
+    // A change of the text makes the marks of the copies stale.
+    connect(rtxtMain, &QPlainTextEdit::textChanged, this, [this] {
+        copyMarks_->clear();
+        SetMakesEnabled(true);
+    });
     // The pane's menu: opened by a right click, its state ends at the point
     // clicked (eventFilter); opened from the keyboard, at the text cursor.
     rtxtMain->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -492,6 +500,7 @@ void frmMain::ShowInfo()
 
 void frmMain::InitSource()
 {
+    copyMarks_->clear();
     lstRead->clear();
     if (model_.InitSource() == ModelStore::TableResult::OutOfMemory)
         platform_.message(this, Messages::kOutOfMemory, Platform::Icon::Stop);
@@ -529,6 +538,7 @@ void frmMain::ReadSource(const QString &path)
 {
     if (operation_.closeRequested())
         return;
+    copyMarks_->clear();
     LongOperation::Run run(operation_, Messages::kReadingSource);
     const LearnResult result = LearnSource(model_, path, &run);
     const bool closing = operation_.closeRequested();
@@ -578,17 +588,50 @@ void frmMain::cboLenChanged()
 
 void frmMain::makeText()
 {
+    generateText(std::nullopt);
+}
+
+void frmMain::continueAt(int textPosition)
+{
+    generateText(textPosition);
+}
+
+void frmMain::generateText(std::optional<int> insertAt)
+{
     if (!isValidMakeLen(gMakeLen)) {
         platform_.message(this, Messages::kLengthRange, Platform::Icon::Exclamation);
         return;
     }
+    // From a point: the walk starts in the state of the characters before
+    // it, the same key as the viewer takes there.
+    QString key;
+    if (insertAt) {
+        key = stateEndingText(paneText(QStringLiteral("\n")).left(*insertAt), model_.gDim);
+        if (model_.FindStatue(key) == 0) {
+            platform_.message(this, Messages::kUnknownStartState.arg(CharToDisp(key)), Platform::Icon::Exclamation);
+            return;
+        }
+    }
     const bool lineBreaks = chkNoneRet->checkState() == Qt::Unchecked;
     LongOperation::Run run(operation_, Messages::kGenerating);
     run.begin();
-    const GenerateResult result = Generate(model_, gMakeLen, lineBreaks, *random_, &run);
+    const GenerateResult result = insertAt ? Generate(model_, key, gMakeLen, lineBreaks, *random_, &run)
+                                           : Generate(model_, gMakeLen, lineBreaks, *random_, &run);
     if (result.failed && !operation_.closeRequested())
         platform_.message(this, generateFailureReport(result), Platform::Icon::Information);
-    appendToPane(result.output);
+    if (insertAt)
+        insertIntoPane(*insertAt, result.output);
+    else
+        appendToPane(result.output);
+}
+
+void frmMain::insertIntoPane(int position, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    QTextCursor cursor(rtxtMain->document());
+    cursor.setPosition(std::min(position, rtxtMain->document()->characterCount() - 1));
+    cursor.insertText(text);
 }
 
 void frmMain::appendToPane(const QString &text)
@@ -621,6 +664,9 @@ void frmMain::showPaneMenu(const QPoint &position, int textPosition)
     QAction *showState = menu->addAction(kShowStateHere);
     showState->setEnabled(model_.gReadCount > 0 && textPosition > 0);
     connect(showState, &QAction::triggered, this, [this, textPosition] { showStateAt(textPosition); });
+    QAction *continueHere = menu->addAction(kContinueHere);
+    continueHere->setEnabled(model_.gReadCount > 0);
+    connect(continueHere, &QAction::triggered, this, [this, textPosition] { continueAt(textPosition); });
     platform_.execMenu(*menu, rtxtMain->viewport()->mapToGlobal(position));
 }
 
@@ -722,6 +768,17 @@ void frmMain::openSettings()
     frmOption dlg(model_, platform_, this);
     platform_.execDialog(dlg);
     ShowInfo();
+}
+
+void frmMain::showCopies()
+{
+    const QString text = paneText(QStringLiteral("\n"));
+    const CopyMatches matches = model_.keptText().copyIndex().match(text);
+    copyMarks_->mark(matches.stretches(kMarkedCopyLength));
+    QStringList entries; // the first entry of every source
+    for (int i = 0; i < lstRead->count(); i += 2)
+        entries << lstRead->item(i)->text();
+    platform_.message(this, copiesReport(matches, text, entries), Platform::Icon::Information);
 }
 
 void frmMain::showViewer()

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+class CopyMarks;
 class Platform;
 class RandomSource;
 class QAction;
@@ -43,7 +44,9 @@ struct DroppedSources;
 // named by the array and their index: lblStatic0 to lblStatic2, picStatic0
 // and picStatic1, mnuMakes1 to mnuMakes4, mnuSourceS1 to mnuSourceS6,
 // mnuHelp1 to mnuHelp3 (separators included), and the toolbar buttons
-// tbrMainButton1 to tbrMainButton10 (4 is a gap, 7 and 9 separators).
+// tbrMainButton1 to tbrMainButton10 (4 is a gap, 7 and 9 separators). The
+// item that marks the copies is mnuShowCopies, after the separator
+// mnuShowCopiesLine.
 // The buttons, the menu items, the toolbar and the command groups all come
 // from one table, commandTable().
 //
@@ -135,6 +138,15 @@ private:
     void confirmAndInitSource();  // cmdInit
     void openSettings();       // cmdOption
     void showViewer();
+    // Marks in the pane the runs copied from the sources and reports them.
+    void showCopies();
+    // Generates as the run command does and inserts the text at
+    // `textPosition`, the walk starting in the state that ends there.
+    void continueAt(int textPosition);
+    // The run command's generation, appended to the pane or, from a point,
+    // inserted at `insertAt`.
+    void generateText(std::optional<int> insertAt);
+    void insertIntoPane(int position, const QString &text);
     // The pane's context menu at `position` (viewport coordinates): the
     // toolkit's edit menu and the state that ends at `textPosition`.
     void showPaneMenu(const QPoint &position, int textPosition);
@@ -174,6 +186,7 @@ private:
     QLabel *lblInfo = nullptr;
 
     QMenu *mnuRSourceS = nullptr;
+    std::unique_ptr<CopyMarks> copyMarks_;
 
     // The controls made for commandTable()'s entries, by the same index.
     struct CommandControls {

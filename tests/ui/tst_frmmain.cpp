@@ -712,7 +712,8 @@ void tst_FrmMain::shiftF10OpensTheFocusedControlsMenu()
     f->pane()->setFocus();
     QTest::keyClick(f->pane(), Qt::Key_F10, Qt::ShiftModifier);
     QCOMPARE(f->platform.menusShown.size(), 1);
-    QCOMPARE(f->platform.menusShown.at(0).last(), QStringLiteral("この位置の状態を表示(&V)"));
+    QCOMPARE(f->platform.menusShown.at(0).mid(f->platform.menusShown.at(0).size() - 2),
+             (QStringList{QStringLiteral("この位置の状態を表示(&V)"), QStringLiteral("この位置から続けて作成(&G)")}));
     QCOMPARE(f->pane()->toPlainText(), QStringLiteral("ab"));
 
     f->lengthBox()->setFocus();

@@ -1,6 +1,10 @@
-// The generated-text pane's context menu: the toolkit's edit menu and one
-// item that opens the viewer at the state that ends at the cursor.
+// The generated-text pane's context menu: the toolkit's edit menu, an item that
+// opens the viewer at the state that ends at the cursor and one that goes on
+// generating from there.
 #include "mainwindowfixture.h"
+
+#include "common/messages.h"
+#include "model/statelookup.h"
 
 #include <QContextMenuEvent>
 #include <QLineEdit>
@@ -10,6 +14,7 @@
 namespace {
 
 const QString kShowState = QStringLiteral("この位置の状態を表示(&V)");
+const QString kContinueHere = QStringLiteral("この位置から続けて作成(&G)");
 
 } // namespace
 
@@ -20,7 +25,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void menuIsTheEditMenuAndOneItem();
+    void menuIsTheEditMenuAndTwoItems();
     void enabledOnlyWithModelAndCharacterBefore_data();
     void enabledOnlyWithModelAndCharacterBefore();
     void stateAtCursor_data();
@@ -28,6 +33,10 @@ private Q_SLOTS:
     void viewerWalksOnFromThere();
     void rightClickTakesThePointClicked_data();
     void rightClickTakesThePointClicked();
+    void continueFromThePoint_data();
+    void continueFromThePoint();
+    void continueFromAnUnknownState();
+    void continueChecksTheLength();
 
 private:
     // Opens the pane's context menu as the keyboard does, with the cursor at
@@ -56,20 +65,20 @@ void tst_PaneState::cleanup()
     verifyNoWindowLeftVisible();
 }
 
-void tst_PaneState::menuIsTheEditMenuAndOneItem()
+void tst_PaneState::menuIsTheEditMenuAndTwoItems()
 {
     f->learn(QStringLiteral("ab"));
     f->pane()->setPlainText(QStringLiteral("ab"));
     openMenu(1);
 
-    // The toolkit's own edit menu, unchanged, then a separator and the item.
+    // The toolkit's own edit menu, unchanged, then a separator and the two items.
     const std::unique_ptr<QMenu> standard(f->pane()->createStandardContextMenu());
     QStringList expected;
     const QList<QAction *> actions = standard->actions();
     for (const QAction *action : actions)
         expected.append(action->isSeparator() ? QStringLiteral("-") : action->text());
     QVERIFY(expected.contains(QStringLiteral("&Copy\tCtrl+C")));
-    expected << QStringLiteral("-") << kShowState;
+    expected << QStringLiteral("-") << kShowState << kContinueHere;
     QCOMPARE(f->platform.menusShown, QList<QStringList>{expected});
     // Nothing was chosen: no viewer.
     QVERIFY(f->platform.dialogsShown.isEmpty());
@@ -95,7 +104,10 @@ void tst_PaneState::enabledOnlyWithModelAndCharacterBefore()
         f->learn(QStringLiteral("ab"));
     f->pane()->setPlainText(QStringLiteral("ab"));
     openMenu(position, kShowState);
-    QCOMPARE(f->platform.menusEnabled.at(0).constLast(), enabled);
+    const QList<bool> &itemsEnabled = f->platform.menusEnabled.at(0);
+    QCOMPARE(itemsEnabled.at(itemsEnabled.size() - 2), enabled);
+    // Continuing needs a model only: at the start it continues from the start state.
+    QCOMPARE(itemsEnabled.constLast(), learned);
     QCOMPARE(f->platform.dialogsShown, enabled ? QStringList{QStringLiteral("frmView")} : QStringList());
 }
 
@@ -212,10 +224,81 @@ void tst_PaneState::rightClickTakesThePointClicked()
     QCoreApplication::sendEvent(pane->viewport(), &click);
 
     QCOMPARE(f->platform.menusShown.size(), 1);
-    QCOMPARE(f->platform.menusEnabled.at(0).constLast(), !field.isEmpty());
+    QCOMPARE(f->platform.menusEnabled.at(0).at(f->platform.menusEnabled.at(0).size() - 2), !field.isEmpty());
     QCOMPARE(shownField, field);
     // The text cursor stays where it was.
     QCOMPARE(pane->textCursor().position(), cursor);
+}
+
+void tst_PaneState::continueFromThePoint_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<int>("position"); // in "ab", line break, "cd"
+    QTest::addColumn<bool>("noLineBreaks");
+    QTest::newRow("order1_middle_of_a_line") << 1 << 1 << false;
+    QTest::newRow("order1_at_the_start") << 1 << 0 << false;
+    QTest::newRow("order3_after_a_line_end") << 3 << 3 << false;
+    QTest::newRow("order3_middle_of_a_line") << 3 << 4 << false;
+    QTest::newRow("order3_at_the_end") << 3 << 5 << false;
+    QTest::newRow("order3_at_the_start_no_line_breaks") << 3 << 0 << true;
+}
+
+void tst_PaneState::continueFromThePoint()
+{
+    QFETCH(int, order);
+    QFETCH(int, position);
+    QFETCH(bool, noLineBreaks);
+
+    resetModel(f->w->model(), order);
+    f->learn(QStringLiteral("ab\r\ncd\r\nbcab\r\nda"));
+    f->w->appendToPane(QStringLiteral("ab\r\ncd"));
+    f->lengthBox()->setEditText(QStringLiteral("50"));
+    f->control<QCheckBox>(QStringLiteral("chkNoneRet"))->setChecked(noLineBreaks);
+    const QString before = f->w->paneText(QStringLiteral("\n"));
+    openMenu(position, kContinueHere);
+
+    QVERIFY(f->platform.messages.isEmpty());
+    const QString after = f->w->paneText(QStringLiteral("\n"));
+    // The text after the point stays after what was inserted.
+    QVERIFY(after.startsWith(before.left(position)));
+    QVERIFY(after.endsWith(before.mid(position)));
+    const QString inserted = after.mid(position, after.size() - before.size());
+    if (noLineBreaks)
+        QVERIFY(!inserted.contains(QLatin1Char('\n')));
+    else
+        QCOMPARE(inserted.size(), 50);
+    // Every step follows a transition learned from the state at the point;
+    // a line feed left out still moved the walk, so it is checked on the
+    // characters written only when every line feed was written.
+    if (!noLineBreaks)
+        QVERIFY(walksLearnedTransitions(f->w->model(), stateEndingText(before.left(position), order), inserted));
+    // It ran as the run command runs: the window is unlocked again.
+    QVERIFY(f->list()->isEnabled());
+    QVERIFY(f->button(QStringLiteral("cmdRun"))->isEnabled());
+}
+
+void tst_PaneState::continueFromAnUnknownState()
+{
+    resetModel(f->w->model(), 2);
+    f->learn(QStringLiteral("ab"));
+    f->pane()->setPlainText(QStringLiteral("x\nb"));
+    openMenu(3, kContinueHere);
+    QCOMPARE(f->platform.messages.size(), 1);
+    QCOMPARE(f->platform.messages.at(0).text,
+             QStringLiteral("状態 \"(\\n)b\" は読み込まれた元文章にないため、続けて作成できません。"));
+    QCOMPARE(f->platform.messages.at(0).icon, Platform::Icon::Exclamation);
+    QCOMPARE(f->pane()->toPlainText(), QStringLiteral("x\nb"));
+}
+
+void tst_PaneState::continueChecksTheLength()
+{
+    f->learn(QStringLiteral("ab"));
+    f->pane()->setPlainText(QStringLiteral("ab"));
+    f->lengthBox()->setEditText(QStringLiteral("32001"));
+    openMenu(1, kContinueHere);
+    QCOMPARE(f->platform.messages.size(), 1);
+    QCOMPARE(f->platform.messages.at(0).text, Messages::kLengthRange);
+    QCOMPARE(f->pane()->toPlainText(), QStringLiteral("ab"));
 }
 
 QTEST_MAIN(tst_PaneState)

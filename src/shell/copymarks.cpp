@@ -1,0 +1,79 @@
+#include "shell/copymarks.h"
+
+#include "model/statelookup.h"
+
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+// How much of the highlight colour goes into a mark's background.
+constexpr double kHighlightShare = 0.35;
+// The longest run is shown up to this many characters.
+constexpr int kShownRun = 60;
+
+const QString kNoCopies = QStringLiteral("元文章と同じ部分はありません。");
+const QString kCopiesMarked = QStringLiteral("元文章と %1 文字以上同じ部分に色を付けました。");
+const QString kNoLongCopies = QStringLiteral("元文章と %1 文字以上同じ部分はありません。");
+const QString kLongestRun = QStringLiteral("最も長い部分 (%1 文字): %2");
+const QString kRunSource = QStringLiteral("元文章: %1");
+const QString kCopiesShare = QStringLiteral("%1 文字以上同じ部分の割合: %2%");
+
+} // namespace
+
+QColor CopyMarks::background(const QPalette &palette)
+{
+    const QColor base = palette.color(QPalette::Active, QPalette::Base);
+    const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
+    auto mix = [](int b, int h) { return int(b * (1.0 - kHighlightShare) + h * kHighlightShare + 0.5); };
+    return QColor(mix(base.red(), highlight.red()), mix(base.green(), highlight.green()),
+                  mix(base.blue(), highlight.blue()));
+}
+
+void CopyMarks::mark(const QList<CopyStretch> &stretches)
+{
+    QList<QTextEdit::ExtraSelection> selections;
+    const QColor colour = background(pane_.palette());
+    QTextDocument *document = pane_.document();
+    for (const CopyStretch &s : stretches) {
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(document);
+        selection.cursor.setPosition(int(s.start));
+        selection.cursor.setPosition(int(s.start + s.length), QTextCursor::KeepAnchor);
+        selection.format.setBackground(colour);
+        selections.append(selection);
+    }
+    pane_.setExtraSelections(selections);
+    count_ = int(selections.size());
+}
+
+void CopyMarks::clear()
+{
+    if (count_ == 0)
+        return;
+    pane_.setExtraSelections({});
+    count_ = 0;
+}
+
+QString copiesReport(const CopyMatches &matches, const QString &text, const QStringList &entries)
+{
+    const CopyRun longest = matches.longest();
+    if (longest.length == 0)
+        return kNoCopies;
+    QString run = text.mid(longest.start, longest.length);
+    if (run.size() > kShownRun)
+        run = run.left(kShownRun) + QStringLiteral("...");
+    const QString entry = longest.source >= 0 && longest.source < entries.size()
+                              ? entries.at(longest.source).trimmed()
+                              : QString();
+    const QString share = QString::number(matches.sharePercent(kMarkedCopyLength), 'f', 1);
+    QStringList lines;
+    lines << (longest.length >= kMarkedCopyLength ? kCopiesMarked : kNoLongCopies).arg(kMarkedCopyLength) << QString()
+          << kLongestRun.arg(longest.length).arg(CharToDisp(run)) << kRunSource.arg(entry);
+    if (longest.length >= kMarkedCopyLength)
+        lines << kCopiesShare.arg(kMarkedCopyLength).arg(share);
+    return lines.join(QStringLiteral("\r\n"));
+}
