@@ -9,6 +9,7 @@
 #include "generate/generator.h"
 #include "generate/randomsource.h"
 #include "model/copyindex.h"
+#include "model/modelfile.h"
 #include "model/sourcereader.h"
 #include "model/statelookup.h"
 #include "shell/copymarks.h"
@@ -516,7 +517,10 @@ void frmMain::LoadCommandLine(const QStringList &paths)
     for (const QString &path : paths) {
         if (operation_.closeRequested())
             break;
-        ReadSource(path);
+        if (looksLikeModelFile(path))
+            openModelGiven(path);
+        else
+            ReadSource(path);
     }
 }
 
@@ -744,8 +748,82 @@ void frmMain::learnDropped(const DroppedSources &sources)
     for (const QString &path : sources.paths) {
         if (operation_.closeRequested())
             break;
-        ReadSource(path);
+        if (looksLikeModelFile(path))
+            openModelGiven(path);
+        else
+            ReadSource(path);
     }
+}
+
+bool frmMain::mayReplaceModel()
+{
+    return model_.gReadCount == 0
+           || platform_.message(this, kInitQuestion, Platform::Icon::Question, Platform::Buttons::YesNo,
+                                Platform::Answer::Yes)
+                  != Platform::Answer::No;
+}
+
+void frmMain::openModelFromDialog()
+{
+    if (!mayReplaceModel())
+        return;
+    const std::optional<QString> chosen = platform_.getOpenModelName(this, modelFileName_);
+    if (!chosen)
+        return;
+    modelFileName_ = *chosen;
+    OpenModel(*chosen);
+}
+
+void frmMain::openModelGiven(const QString &path)
+{
+    if (mayReplaceModel())
+        OpenModel(path);
+}
+
+void frmMain::OpenModel(const QString &path)
+{
+    if (operation_.closeRequested())
+        return;
+    ModelFileSources sources;
+    ModelFileFault fault;
+    {
+        LongOperation::Run run(operation_, Messages::kOpeningModel);
+        fault = openModelFile(path, &model_, &sources, &run);
+    }
+    if (fault.kind == ModelFileFault::Kind::OutOfMemory && model_.gReadCount == 0)
+        lstRead->clear(); // the model was emptied
+    if (fault.kind != ModelFileFault::Kind::None) {
+        if (fault.kind != ModelFileFault::Kind::Cancelled && !operation_.closeRequested())
+            platform_.message(this, Messages::kModelOpenFailed + kCrLf + path + kCrLf + fault.text(),
+                              Platform::Icon::Stop);
+        ShowInfo();
+        setSourceCommandsEnabled(model_.gReadCount > 0);
+        return;
+    }
+    lstRead->clear();
+    lstRead->addItems(sources.entries);
+    ShowInfo();
+    lstRead->setToolTip(model_.gReadCount > 0 ? model_.gStringList() : QString());
+    setSourceCommandsEnabled(model_.gReadCount > 0);
+}
+
+void frmMain::saveModel()
+{
+    const std::optional<QString> chosen = platform_.getSaveModelName(this, modelFileName_);
+    if (!chosen)
+        return;
+    modelFileName_ = *chosen;
+    ModelFileSources sources;
+    for (int i = 0; i < lstRead->count(); ++i)
+        sources.entries << lstRead->item(i)->text();
+    QString error;
+    bool saved = false;
+    {
+        LongOperation::Run run(operation_, Messages::kSavingModel);
+        saved = saveModelFile(*chosen, model_, sources, &error, &run);
+    }
+    if (!saved && !error.isEmpty())
+        platform_.message(this, Messages::kModelSaveFailed + kCrLf + *chosen + kCrLf + error, Platform::Icon::Stop);
 }
 
 void frmMain::confirmAndInitSource()

@@ -32,8 +32,8 @@ struct DroppedSources;
 // The main window of Tobelu. It owns the one model, the random source of
 // the generator and every control, and runs every command: learning
 // sources (file, clipboard, drop, command line), generating text into the
-// pane, clearing and saving it, and opening the settings dialog, the viewer,
-// the help page and the version dialog. Everything the user is shown or
+// pane, clearing and saving it, opening and saving model files, and opening
+// the settings dialog, the viewer, the help page and the version dialog. Everything the user is shown or
 // asked goes through the Platform it was given; the long operations go
 // through one LongOperation.
 //
@@ -95,6 +95,10 @@ public:
     // Learns the file at `path` as one more source, with the progress
     // dialog, and lists it.
     void ReadSource(const QString &path);
+    // Opens the model file at `path` in place of the learned model, with
+    // the progress dialog, and lists its sources; tells the user when it
+    // cannot. Asks nothing.
+    void OpenModel(const QString &path);
     // Forgets every source: the list, the model, the source commands.
     void InitSource();
     // Shows the statistics line in lblInfo.
@@ -137,6 +141,13 @@ private:
     void readFromClipboard();  // cmdClipBoard
     void confirmAndInitSource();  // cmdInit
     void openSettings();       // cmdOption
+    void openModelFromDialog();
+    void saveModel();
+    // Opens a model file given to learn (command line, drop), after the
+    // question when something is learned.
+    void openModelGiven(const QString &path);
+    // True when nothing is learned, or the user agrees to forget it.
+    bool mayReplaceModel();
     void showViewer();
     // Marks in the pane the runs copied from the sources and reports them.
     void showCopies();
@@ -167,6 +178,7 @@ private:
     int gMakeLen = 0;
     QString dlgFileName_;     // the name the open and save dialogs start with
     QString clipTempPath_;    // where the clipboard text was last written
+    QString modelFileName_;   // the name the model files' dialogs start with
 
     QWidget *client_ = nullptr;
     QToolBar *tbrMain = nullptr;

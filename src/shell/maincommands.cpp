@@ -41,9 +41,15 @@ const std::vector<MainCommand> &frmMain::commandTable()
         {&frmMain::showVersion, nullptr, nullptr, -1, nullptr,
          0, 0, nullptr,
          "mnuRhelp", "mnuHelp3", "ﾊﾞｰｼﾞｮﾝ情報(&A)", 3, "mnuHelp2", 0, CommandGroup::Free},
+        {&frmMain::openModelFromDialog, nullptr, nullptr, -1, nullptr,
+         0, 0, nullptr,
+         "mnuFile", "mnuOpenModel", "学習データを開く(&L)...", 1, nullptr, 0, CommandGroup::Free},
+        {&frmMain::saveModel, nullptr, nullptr, -1, nullptr,
+         0, 0, nullptr,
+         "mnuFile", "mnuSaveModel", "学習データを保存(&D)...", 2, nullptr, 0, CommandGroup::Source},
         {&frmMain::endProgram, nullptr, nullptr, -1, nullptr,
          0, 0, nullptr,
-         "mnuFile", "mnuEnd", "終了(&X)", 1, nullptr, 0, CommandGroup::Free},
+         "mnuFile", "mnuEnd", "終了(&X)", 3, "mnuFileSeparator", 0, CommandGroup::Free},
     };
     return table;
 }

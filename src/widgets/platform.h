@@ -44,6 +44,14 @@ public:
     // when the user cancelled.
     virtual std::optional<SaveTarget> getSaveFileName(QWidget *parent, const QString &fileName) = 0;
 
+    // The open and save dialogs of model files, whose file-type list is
+    // "Tobelu 学習データ (*.tbm)" alone, starting with `fileName`; the save
+    // dialog asks before an existing file is replaced and adds ".tbm" to a
+    // name without a suffix. The chosen full path, or nothing when the user
+    // cancelled.
+    virtual std::optional<QString> getOpenModelName(QWidget *parent, const QString &fileName) = 0;
+    virtual std::optional<QString> getSaveModelName(QWidget *parent, const QString &fileName) = 0;
+
     // Shows `dialog` modally and returns its result (QDialog::Accepted or
     // QDialog::Rejected).
     virtual int execDialog(QDialog &dialog) = 0;

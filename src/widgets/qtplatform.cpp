@@ -21,6 +21,7 @@
 
 const QString kFileTypeList = QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.txt|全てのﾌｧｲﾙ|*.*");
 const QString kSaveFileTypeList = kFileTypeList + QStringLiteral("|UTF-8 ﾃｷｽﾄ ﾌｧｲﾙ (*.txt)|*.txt");
+const QString kModelFileTypeList = QStringLiteral("Tobelu 学習データ (*.tbm)|*.tbm");
 
 namespace {
 
@@ -58,11 +59,14 @@ QMessageBox::StandardButton boxButton(Platform::Answer answer)
 }
 
 // The chosen path and the index of the chosen entry of `fileTypeList`.
+// `defaultSuffix` is added to a name given without one.
 std::optional<std::pair<QString, int>> runFileDialog(QWidget *parent, const QString &fileName,
-                                                     QFileDialog::AcceptMode mode, const QString &fileTypeList)
+                                                     QFileDialog::AcceptMode mode, const QString &fileTypeList,
+                                                     const QString &defaultSuffix = QString())
 {
     QFileDialog dialog(parent);
     setUpFileDialog(dialog, mode, fileTypeList, fileName);
+    dialog.setDefaultSuffix(defaultSuffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return std::pair(dialog.selectedFiles().constFirst(), qtNameFilterIndex(fileTypeList, dialog.selectedNameFilter()));
@@ -160,6 +164,23 @@ std::optional<Platform::SaveTarget> QtPlatform::getSaveFileName(QWidget *parent,
     if (!chosen)
         return std::nullopt;
     return SaveTarget{chosen->first, SaveType(chosen->second)};
+}
+
+std::optional<QString> QtPlatform::getOpenModelName(QWidget *parent, const QString &fileName)
+{
+    const auto chosen = runFileDialog(parent, fileName, QFileDialog::AcceptOpen, kModelFileTypeList);
+    if (!chosen)
+        return std::nullopt;
+    return chosen->first;
+}
+
+std::optional<QString> QtPlatform::getSaveModelName(QWidget *parent, const QString &fileName)
+{
+    const auto chosen =
+        runFileDialog(parent, fileName, QFileDialog::AcceptSave, kModelFileTypeList, QStringLiteral("tbm"));
+    if (!chosen)
+        return std::nullopt;
+    return chosen->first;
 }
 
 int QtPlatform::execDialog(QDialog &dialog)

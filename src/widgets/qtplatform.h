@@ -24,6 +24,8 @@ public:
                    Answer defaultAnswer = Answer::Ok) override;
     std::optional<QString> getOpenFileName(QWidget *parent, const QString &fileName) override;
     std::optional<SaveTarget> getSaveFileName(QWidget *parent, const QString &fileName) override;
+    std::optional<QString> getOpenModelName(QWidget *parent, const QString &fileName) override;
+    std::optional<QString> getSaveModelName(QWidget *parent, const QString &fileName) override;
     int execDialog(QDialog &dialog) override;
     QAction *execMenu(QMenu &menu, const QPoint &globalPosition) override;
     QString clipboardText() override;
@@ -40,6 +42,8 @@ private:
 extern const QString kFileTypeList;
 // The save dialog's: the same, then UTF-8 text files (Platform::SaveType).
 extern const QString kSaveFileTypeList;
+// The model files' dialogs': model files alone.
+extern const QString kModelFileTypeList;
 
 // Sets up the open or save dialog: `fileTypeList` with its first entry
 // selected, starting with `fileName`. Either takes any name; the save

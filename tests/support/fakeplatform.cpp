@@ -27,6 +27,18 @@ std::optional<Platform::SaveTarget> FakePlatform::getSaveFileName(QWidget *, con
     return SaveTarget{*path, type};
 }
 
+std::optional<QString> FakePlatform::getOpenModelName(QWidget *, const QString &fileName)
+{
+    openModelDialogNames.append(fileName);
+    return openModelResults.isEmpty() ? std::nullopt : openModelResults.dequeue();
+}
+
+std::optional<QString> FakePlatform::getSaveModelName(QWidget *, const QString &fileName)
+{
+    saveModelDialogNames.append(fileName);
+    return saveModelResults.isEmpty() ? std::nullopt : saveModelResults.dequeue();
+}
+
 QAction *FakePlatform::execMenu(QMenu &menu, const QPoint &)
 {
     QStringList texts;

@@ -30,6 +30,11 @@ public:
     QQueue<SaveType> saveTypes;    // the entry chosen with each saved path; Text when none is queued
     QStringList openDialogNames;   // the file name each open dialog started with
     QStringList saveDialogNames;
+    // The model files' dialogs, likewise.
+    QQueue<std::optional<QString>> openModelResults;
+    QQueue<std::optional<QString>> saveModelResults;
+    QStringList openModelDialogNames;
+    QStringList saveModelDialogNames;
 
     // Each runs against the dialog in place of the user, then the dialog's
     // result is returned.
@@ -53,6 +58,8 @@ public:
                    Answer defaultAnswer) override;
     std::optional<QString> getOpenFileName(QWidget *parent, const QString &fileName) override;
     std::optional<SaveTarget> getSaveFileName(QWidget *parent, const QString &fileName) override;
+    std::optional<QString> getOpenModelName(QWidget *parent, const QString &fileName) override;
+    std::optional<QString> getSaveModelName(QWidget *parent, const QString &fileName) override;
     int execDialog(QDialog &dialog) override;
     QAction *execMenu(QMenu &menu, const QPoint &globalPosition) override;
     QString clipboardText() override { return clipboard; }

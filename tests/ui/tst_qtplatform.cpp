@@ -33,6 +33,7 @@ void tst_QtPlatform::fileTypeListBecomesNameFilters()
 {
     const QStringList filters = qtNameFilters(kFileTypeList);
     QCOMPARE(filters, QStringList({QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(*.txt) (*.txt)"), QStringLiteral("全てのﾌｧｲﾙ (*)")}));
+    QCOMPARE(qtNameFilters(kModelFileTypeList), QStringList{QStringLiteral("Tobelu 学習データ (*.tbm) (*.tbm)")});
 }
 
 void tst_QtPlatform::saveListEndsWithUtf8()
