@@ -154,6 +154,26 @@ int openSource(const QByteArray &path, const QString &name)
     return -1;
 }
 
+// Whether `source` ends before its first character: it has no byte, or
+// only the UTF-8 byte-order mark that an editor writes into an "empty"
+// file (in code page 932 those bytes are characters). Reads no further
+// than its first four bytes, which stay to be read.
+bool holdsNoCharacter(QFile &source, SourceEncoding encoding)
+{
+    constexpr qint64 kLook = 4;
+    QByteArray head = source.peek(kLook);
+    // A pipe may give less than asked: look again until the bytes stop
+    // coming (the end) or there are enough.
+    for (QByteArray more; head.size() < kLook && source.error() == QFileDevice::NoError; head = more) {
+        more = source.peek(kLook);
+        if (more.size() == head.size())
+            break;
+    }
+    if (source.error() != QFileDevice::NoError)
+        return false;  // learning reports the read error
+    return head.isEmpty() || (head == "\xEF\xBB\xBF" && encoding != SourceEncoding::Cp932);
+}
+
 // Learns one source and reports what went wrong; false when it failed.
 // `path` is the name as the system gave it, which need not be valid in the
 // locale's encoding: it is opened as it is, listed decoded and quoted in
@@ -169,9 +189,9 @@ bool learn(ModelStore &model, const QByteArray &path, SourceEncoding encoding, Q
     QFile source;
     source.open(fd, QIODevice::ReadOnly,
                 file == CliTexts::kStandardInputName ? QFileDevice::DontCloseHandle : QFileDevice::AutoCloseHandle);
-    // A source without a single byte teaches nothing: it is not learned,
-    // so that an empty input never makes up text.
-    if (source.peek(1).isEmpty() && source.atEnd() && source.error() == QFileDevice::NoError) {
+    // A source without a single character teaches nothing: it is not
+    // learned, so that an empty input never makes up text.
+    if (holdsNoCharacter(source, encoding)) {
         printMessage(name + QStringLiteral(": ") + CliTexts::text(CliTexts::kEmptySource));
         return false;
     }

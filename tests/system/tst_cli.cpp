@@ -152,6 +152,8 @@ private Q_SLOTS:
     void fileNameInAnotherEncoding();
     void nothingLearned_data();
     void nothingLearned();
+    void inputInPieces_data();
+    void inputInPieces();
     void limitOverrunIsOneLine();
     void walkFailureAfterTheText();
     void limitsClampedWithMessages_data();
@@ -451,6 +453,9 @@ void tst_Cli::nothingLearned_data()
     QTest::newRow("empty_standard_input_order_1") << QStringList{"-n", "1"} << 1;
     QTest::newRow("empty_file_order_8") << QStringList{"-n", "8", "empty.txt"} << 1;
     QTest::newRow("empty_file_and_dash_stats") << QStringList{"--stats", "empty.txt", "-"} << 2;
+    // An "empty" file that an editor saved as UTF-8.
+    QTest::newRow("byte_order_mark_alone") << QStringList{"bom.txt"} << 1;
+    QTest::newRow("byte_order_mark_alone_utf8") << QStringList{"--encoding=utf-8", "bom.txt"} << 1;
 }
 
 void tst_Cli::nothingLearned()
@@ -458,6 +463,7 @@ void tst_Cli::nothingLearned()
     QFETCH(QStringList, args);
     QFETCH(int, messages);
     files_->write(QStringLiteral("empty.txt"), QByteArray());
+    files_->write(QStringLiteral("bom.txt"), "\xEF\xBB\xBF");
     Io io;
     io.workingDirectory = files_->path(QString());
     const Run r = runCli(args, io);
@@ -465,6 +471,41 @@ void tst_Cli::nothingLearned()
     QCOMPARE(r.out, QString());
     QCOMPARE(r.err.count(QStringLiteral("tobelu-cli: ")), messages);
     QCOMPARE(r.err.count(QLatin1Char('\n')), messages);
+}
+
+void tst_Cli::inputInPieces_data()
+{
+    QTest::addColumn<QString>("pieces");  // printf(1) formats, sent a moment apart
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("list");
+    QTest::newRow("byte_order_mark_in_two") << "\\357 \\273\\277" << "auto" << 1 << QString();
+    QTest::newRow("byte_order_mark_then_text") << "\\357\\273\\277 ab" << "auto" << 0 << " 1. -\n　.....ab\n";
+    QTest::newRow("code_page_932_characters") << "\\357\\273\\277" << "cp932" << 0 << QString();
+}
+
+void tst_Cli::inputInPieces()
+{
+    QFETCH(QString, pieces);
+    QFETCH(QString, encoding);
+    QFETCH(int, status);
+    QFETCH(QString, list);
+    const QString bash = QStandardPaths::findExecutable(QStringLiteral("bash"));
+    if (bash.isEmpty())
+        QSKIP("bash is not installed");
+    QProcess p;
+    p.setProcessEnvironment(environmentFor(QStringLiteral("ja_JP.UTF-8")));
+    p.setProgram(bash);
+    p.setArguments({QStringLiteral("-c"),
+                    QStringLiteral("for piece in $1; do printf \"$piece\"; sleep 0.2; done | \"$0\" --stats --encoding=\"$2\""),
+                    QStringLiteral(TOBELU_CLI_PATH), pieces, encoding});
+    p.start();
+    QVERIFY(p.waitForFinished(60000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    QCOMPARE(p.exitCode(), status);
+    if (status == 1)
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()), message(QStringLiteral("-: 元文章に文字がありません。")));
+    QVERIFY2(out.startsWith(list), qPrintable(out));
 }
 
 void tst_Cli::limitOverrunIsOneLine()
