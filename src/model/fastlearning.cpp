@@ -13,10 +13,13 @@ using CountResult = ModelStore::CountResult;
 // How far ahead the fast path fetches what a character will need, and the
 // most characters it plans at once.
 constexpr qsizetype kFetchAhead = 32;
-constexpr qsizetype kRunMax = 2048;
+constexpr qsizetype kRunMax = qsizetype(1) << 16;
 // A run that may add states and kinds is planned only when at least this
 // many counts are certain to be taken; otherwise every count is checked.
 constexpr qsizetype kRunMin = 32;
+// The cells of a run are counted in pieces of this many, the table making
+// room before each.
+constexpr qsizetype kCountPiece = 4096;
 
 } // namespace
 
@@ -25,17 +28,16 @@ qsizetype FastLearning::learnRun(const QChar *chars, qsizetype n, LearnCursor &c
 {
     ModelStore &store = store_;
     // How much may be planned, and whether the run may add states and kinds:
-    // only when none of its counts can be refused, since what it adds comes
-    // before its counts.
+    // only when no new cell in it can pass the allocation limit, since what
+    // it adds comes before its counts. A count of 32767 ends the plan
+    // itself, which raises the states' counts.
     qsizetype m = std::min(n, kRunMax);
-    const qsizetype room = ModelStore::kCountMax - 1 - store.largestStateCount_;
     qsizetype cellRoom = kRunMax;
     if (store.allocationLimit_ >= 0)
         cellRoom = std::max<qint64>(0, (store.allocationLimit_ - store.cellBytes()) / ModelStore::kBytesPerCell);
     const qsizetype needed = std::min(m, kRunMin);
-    const bool mayAdd = room >= needed && cellRoom >= needed;
-    if (mayAdd)
-        m = std::min({m, qsizetype(room), cellRoom});
+    const bool mayAdd = cellRoom >= needed;
+    m = mayAdd ? std::min(m, cellRoom) : std::min(m, kCountPiece);
 
     std::uint64_t key = std::uint64_t(cursor.key);
     int state = cursor.state;
@@ -52,27 +54,35 @@ qsizetype FastLearning::learnRun(const QChar *chars, qsizetype n, LearnCursor &c
             cursor.state = state;
         }
         // The memory holds the state now; the pointer to it may not survive
-        // the room made next.
+        // the room made for the cells.
         cursor.leadsTo = nullptr;
-        // Room for the run's cells and the states it may add, so that
-        // nothing grows while it counts.
-        store.transitions_->reserve(std::size_t(m));
+        if (!mayAdd)
+            store.transitions_->reserve(std::size_t(m)); // the checked count adds as it goes
         const std::size_t rows =
             std::size_t(std::min<qsizetype>(store.stateCount() + (mayAdd ? m : 0), store.statueMax_)) + 1;
         if (store.staCount_.size() < rows) {
             store.staCount_.resize(rows, 0);
             store.rows_.reset(); // made for fewer states
         }
-        if (plannedCells_.size() < std::size_t(kRunMax))
-            plannedCells_.resize(std::size_t(kRunMax));
+        if (plannedCells_.size() < std::size_t(m))
+            plannedCells_.resize(std::size_t(m));
     } catch (const std::bad_alloc &) {
         return 0;
     }
 
-    const qsizetype planned = mayAdd ? planRun<true>(chars, m, state, &key) : planRun<false>(chars, m, state, &key);
-    if (planned == 0)
-        return 0;
-    const qsizetype counted = mayAdd ? countPlanned<false>(planned, stop) : countPlanned<true>(planned, stop);
+    qsizetype planned = 0;
+    qsizetype counted = 0;
+    if (mayAdd) {
+        planned = planRun<true>(chars, m, state, &key);
+        if (planned == 0)
+            return 0;
+        counted = countCellsOfPlan(planned, stop);
+    } else {
+        planned = planRun<false>(chars, m, state, &key);
+        if (planned == 0)
+            return 0;
+        counted = countPlanned<true>(0, planned, planned, stop);
+    }
     store.rows_.reset();
     if (counted < planned) {
         *stopped = true;
@@ -97,8 +107,9 @@ qsizetype FastLearning::learnRun(const QChar *chars, qsizetype n, LearnCursor &c
 // with the state cache's slot fetched ahead. The plan ends before Chr(1),
 // before anything beyond the limits and, when nothing may be added, before
 // a key or a character not known yet; where something may be added, it is
-// added here, in the order of the text. `state` is the first key's; `*key`
-// ends as the key after the plan.
+// added here, in the order of the text, and each state's count is raised
+// here too, the plan ending before a count that 32767 refuses. `state` is
+// the first key's; `*key` ends as the key after the plan.
 template <bool kMayAdd>
 qsizetype FastLearning::planRun(const QChar *chars, qsizetype m, int state, std::uint64_t *keyAt)
 {
@@ -108,9 +119,10 @@ qsizetype FastLearning::planRun(const QChar *chars, qsizetype m, int state, std:
         return (k >> packedkey::kBitsPerChar) | (std::uint64_t(u) << shiftIn);
     };
     const int *kinds = store.kindIndex_.data();
-    const int statueMax = store.statueMax_;
-    const int stringMax = store.stringMax_;
+    const auto statueMax = unsigned(store.statueMax_);
+    const auto stringMax = unsigned(store.stringMax_);
     std::uint32_t *cells = plannedCells_.data();
+    std::int16_t *totals = store.staCount_.data();
     StateCache::View cache = store.stateCache_->view();
 
     std::uint64_t key = *keyAt;
@@ -118,34 +130,37 @@ qsizetype FastLearning::planRun(const QChar *chars, qsizetype m, int state, std:
     for (qsizetype j = 0; j < kFetchAhead && j < m; ++j)
         ahead = advance(ahead, chars[j].unicode());
     qsizetype j = 0;
-    try {
-        for (; j < m; ++j) {
-            if (j + kFetchAhead < m) {
-                cache.prefetchKey(ahead);
-                ahead = advance(ahead, chars[j + kFetchAhead].unicode());
-            }
-            const char16_t u = chars[j].unicode();
-            if (u == ModelStore::kRecordEnd.unicode()) [[unlikely]]
-                break;
-            if (j > 0) {
-                state = cache.find(key);
-                if (state == 0) [[unlikely]] {
-                    state = lookUpOrAddState(key, kMayAdd);
-                    cache = store.stateCache_->view(); // it may have grown
-                }
-            }
-            if (state == 0 || state > statueMax) [[unlikely]]
-                break;
-            int c = kinds[u];
-            if (c == 0 && kMayAdd && store.kindCount() < stringMax) [[unlikely]]
-                c = store.AddString(QChar(u));
-            if (c == 0 || c > stringMax) [[unlikely]]
-                break;
-            cells[j] = TransitionTable::keyOf(state, c);
-            key = advance(key, u);
+    for (; j < m; ++j) {
+        if (j + kFetchAhead < m) {
+            cache.prefetchKey(ahead);
+            ahead = advance(ahead, chars[j + kFetchAhead].unicode());
         }
-    } catch (const std::bad_alloc &) {
-        // What was planned is counted; the next character goes the exact way.
+        const char16_t u = chars[j].unicode();
+        if (u == ModelStore::kRecordEnd.unicode()) [[unlikely]]
+            break;
+        if (j > 0) {
+            state = cache.find(key);
+            if (state == 0) [[unlikely]] {
+                state = lookUpOrAddState(key, kMayAdd);
+                cache = store.stateCache_->view(); // it may have grown
+            }
+        }
+        if (unsigned(state - 1) >= statueMax) [[unlikely]]
+            break; // none, or beyond the limit
+        int c = kinds[u];
+        if (unsigned(c - 1) >= stringMax) [[unlikely]] {
+            c = lookUpOrAddKind(u, kMayAdd);
+            if (c == 0)
+                break;
+        }
+        if constexpr (kMayAdd) {
+            std::int16_t &total = totals[state];
+            if (total >= ModelStore::kCountMax) [[unlikely]]
+                break;
+            ++total;
+        }
+        cells[j] = TransitionTable::keyOf(state, c);
+        key = advance(key, u);
     }
     *keyAt = key;
     return j;
@@ -153,34 +168,94 @@ qsizetype FastLearning::planRun(const QChar *chars, qsizetype m, int state, std:
 
 int FastLearning::lookUpOrAddState(std::uint64_t key, bool mayAdd)
 {
-    const int state = store_.plainStateOf(key);
-    if (state != 0 || !mayAdd || store_.stateCount() >= store_.statueMax_)
-        return state;
-    return store_.addPackedKey(PackedKey(key));
+    try {
+        const int state = store_.plainStateOf(key);
+        if (state != 0 || !mayAdd || store_.stateCount() >= store_.statueMax_)
+            return state;
+        return store_.addPlainKey(key);
+    } catch (const std::bad_alloc &) {
+        return 0; // what was planned is counted; the next character goes the exact way
+    }
 }
 
-// Counts the planned transitions in order. Unchecked, the plan guarantees
-// that no count is refused; checked, every count is tested as
-// countTransition() tests it, and the first one refused ends the run.
+int FastLearning::lookUpOrAddKind(char16_t u, bool mayAdd)
+{
+    int c = store_.kindIndex_[u];
+    if (c == 0 && mayAdd && store_.kindCount() < store_.stringMax_) {
+        try {
+            c = store_.AddString(QChar(u));
+        } catch (const std::bad_alloc &) {
+            return 0;
+        }
+    }
+    return c > store_.stringMax_ ? 0 : c;
+}
+
+// None of these counts can be refused: the plan raised the states' counts
+// within 32767, and the allocation limit left room for every cell. They are
+// counted in pieces, so that the table grows only as its cells come; only
+// when memory runs out for the table are they counted one by one.
+qsizetype FastLearning::countCellsOfPlan(qsizetype n, CountResult *stop)
+{
+    qsizetype done = 0;
+    while (done < n) {
+        const qsizetype end = std::min(n, done + kCountPiece);
+        try {
+            store_.transitions_->reserve(std::size_t(end - done));
+        } catch (const std::bad_alloc &) {
+            return countPlannedOneByOne(done, n, stop);
+        }
+        done = countPlanned<false>(done, end, n, stop);
+    }
+    return n;
+}
+
+// The states' counts of planned[from, n) as the plan raised them are
+// taken back first; then each of those counts is made and checked as the
+// rule makes it, the first one refused ending the run.
+qsizetype FastLearning::countPlannedOneByOne(qsizetype from, qsizetype n, CountResult *stop)
+{
+    ModelStore &store = store_;
+    const std::uint32_t *cells = plannedCells_.data();
+    for (qsizetype j = from; j < n; ++j)
+        --store.staCount_[std::size_t(TransitionTable::stateOf(cells[j]))];
+    for (qsizetype j = from; j < n; ++j) {
+        std::uint16_t *next = nullptr;
+        const CountResult result =
+            store.countTransition(TransitionTable::stateOf(cells[j]), TransitionTable::columnOf(cells[j]), &next);
+        if (result != CountResult::Counted) {
+            *stop = result;
+            return j;
+        }
+        if (j + 1 < n)
+            *next = std::uint16_t(TransitionTable::stateOf(cells[j + 1]));
+    }
+    return n;
+}
+
+// Counts the planned transitions [first, end) in order, of a plan of n;
+// returns where it stopped. Unchecked, the plan has raised the states'
+// counts and guarantees that no count is refused, and room was made for
+// every cell; checked, every count is tested as countTransition() tests
+// it, and the first one refused ends the run.
 template <bool kChecked>
-qsizetype FastLearning::countPlanned(qsizetype n, CountResult *stop)
+qsizetype FastLearning::countPlanned(qsizetype first, qsizetype end, qsizetype n, CountResult *stop)
 {
     ModelStore &store = store_;
     const std::uint32_t *cells = plannedCells_.data();
     const TransitionTable::View table = store.transitions_->view();
     std::int16_t *totals = store.staCount_.data();
-    for (qsizetype j = 0; j < kFetchAhead && j < n; ++j)
+    for (qsizetype j = first; j < first + kFetchAhead && j < end; ++j)
         table.prefetchSlot(table.slotOf(cells[j]));
     std::size_t added = 0;
-    int bound = store.largestStateCount_;
-    qsizetype j = 0;
-    for (; j < n; ++j) {
-        if (j + kFetchAhead < n)
+    qsizetype j = first;
+    for (; j < end; ++j) {
+        if (j + kFetchAhead < end)
             table.prefetchSlot(table.slotOf(cells[j + kFetchAhead]));
         const std::uint32_t cell = cells[j];
-        std::int16_t &total = totals[TransitionTable::stateOf(cell)];
         TransitionTable::Entry *e;
         if constexpr (kChecked) {
+            std::int16_t &total = totals[TransitionTable::stateOf(cell)];
             if (total >= ModelStore::kCountMax) {
                 *stop = CountResult::CountLimit;
                 break;
@@ -199,15 +274,16 @@ qsizetype FastLearning::countPlanned(qsizetype n, CountResult *stop)
                 }
                 e = table.findOrAddAt(cell, table.slotOf(cell), &added);
             }
+            ++total;
         } else {
+            (void)stop;
+            (void)totals;
             e = table.findOrAddAt(cell, table.slotOf(cell), &added);
         }
         ++e->count;
-        bound = std::max<int>(bound, ++total);
         if (j + 1 < n)
             e->next = std::uint16_t(TransitionTable::stateOf(cells[j + 1]));
     }
     store.transitions_->added(added);
-    store.largestStateCount_ = bound;
     return j;
 }

@@ -11,12 +11,17 @@
 // orders up to 4, learned to the same result as the rule one character at a
 // time (learntext.cpp) gives.
 //
-// The states of the run's keys come from the store's cache of the states of
-// such keys; all of a run's lookups are made before its counts; and the
-// memory the counts need is fetched ahead, so that the characters do not
-// wait for each other. A run is planned so that no count in it can be
-// refused; where one might be (a count close to 32767, the allocation
-// limit), the run adds nothing and checks every count.
+// A run is learned in two passes. The plan goes through the text in order:
+// the state of each key from the store's cache of the states of such keys
+// (its slot fetched ahead), the character's kind, and the state's count,
+// adding new states and kinds as the rule adds them. It ends before
+// anything the rule would refuse: Chr(1), an index beyond the limits, a
+// state counted 32767 times. The count then adds the run's cells in order,
+// the slot of each fetched ahead.
+//
+// What the plan adds comes before the counts, so a run may add only where
+// no new cell can pass the allocation limit; otherwise it adds nothing and
+// checks every count.
 class FastLearning {
 public:
     explicit FastLearning(ModelStore &store) : store_(store) {}
@@ -34,10 +39,19 @@ private:
     qsizetype planRun(const QChar *chars, qsizetype m, int state, std::uint64_t *key);
     // The state of a key without Chr(1) that the cache's view did not give:
     // from the cache or the list, or added when `mayAdd` and the limit
-    // allows; 0 otherwise.
+    // allows; 0 otherwise, also when memory ran out.
     int lookUpOrAddState(std::uint64_t key, bool mayAdd);
+    // The kind of a character whose kind the plan cannot take as it is: 0
+    // or beyond the limit, added when `mayAdd` and the limit allows; 0 when
+    // the plan has to end.
+    int lookUpOrAddKind(char16_t u, bool mayAdd);
+    // Counts the cells of a run whose states' counts the plan raised.
+    qsizetype countCellsOfPlan(qsizetype n, ModelStore::CountResult *stop);
+    // The same, one cell at a time as the rule counts, when there was no
+    // memory to count them together.
+    qsizetype countPlannedOneByOne(qsizetype from, qsizetype n, ModelStore::CountResult *stop);
     template <bool kChecked>
-    qsizetype countPlanned(qsizetype n, ModelStore::CountResult *stop);
+    qsizetype countPlanned(qsizetype first, qsizetype end, qsizetype n, ModelStore::CountResult *stop);
 
     ModelStore &store_;
     std::vector<std::uint32_t> plannedCells_; // a run's transitions: state << 16 | column

@@ -97,8 +97,15 @@ int ModelStore::AddStatue(const QString &key)
 
 int ModelStore::appendRecord(const QChar *key, qsizetype length)
 {
-    statueList_.append(key, length);
-    statueList_ += kRecordEnd;
+    if (length <= packedkey::kMaxLength) {
+        QChar record[packedkey::kMaxLength + 1];
+        std::copy(key, key + length, record);
+        record[length] = kRecordEnd;
+        statueList_.append(record, length + 1);
+    } else {
+        statueList_.append(key, length);
+        statueList_ += kRecordEnd;
+    }
     plainKeyPositions_->extend(statueList_);
     allKeyPositions_->extend(statueList_);
     const int state = stateCount();
@@ -148,7 +155,6 @@ ModelStore::CountResult ModelStore::countTransition(int s, int c, std::uint16_t 
         }
         ++e->count;
         ++total;
-        largestStateCount_ = std::max<int>(largestStateCount_, total);
         rows_.reset();
         if (nextState)
             *nextState = &e->next;
@@ -182,7 +188,6 @@ ModelStore::CountResult ModelStore::addCounts(int s, int c, int times)
         }
         e->count = std::int16_t(e->count + times);
         total = std::int16_t(total + times);
-        largestStateCount_ = std::max<int>(largestStateCount_, total);
         rows_.reset();
         return CountResult::Counted;
     } catch (const std::bad_alloc &) {
@@ -217,7 +222,6 @@ ModelStore::TableResult ModelStore::InitTable()
     staCount_.shrink_to_fit();
     rows_.reset();
     tablesMade_ = false;
-    largestStateCount_ = 0;
     if (allocationLimit_ >= 0 && nominalTableBytes() > allocationLimit_) {
         statueMax_ = kFallbackStatueMax;
         stringMax_ = kFallbackStringMax;
@@ -232,6 +236,9 @@ void ModelStore::resetLists()
     for (QChar ch : std::as_const(stringList_))
         kindIndex_[ch.unicode()] = 0;
     statueList_ = startKey() + kRecordEnd;
+    // Room for every record the states limit allows, so that adding a state
+    // never moves the list; only the pages written are taken.
+    statueList_.reserve(qsizetype(dim_ + 1) * (qsizetype(std::min<int>(statueMax_, kIndexMax)) + 2));
     stringList_ = QString(kLineFeed);
     kindIndex_[kLineFeed.unicode()] = 1;
     plainKeyPositions_->reset();
@@ -298,6 +305,30 @@ int ModelStore::addPackedKey(PackedKey key)
     for (int i = 0; i < dim_; ++i, key >>= packedkey::kBitsPerChar)
         chars[i] = QChar(char16_t(key & 0xFFFF));
     return appendRecord(chars, dim_);
+}
+
+int ModelStore::addPlainKey(std::uint64_t key)
+{
+    QChar record[packedkey::kMaxLength + 1];
+    for (int i = 0; i < dim_; ++i, key >>= packedkey::kBitsPerChar)
+        record[i] = QChar(char16_t(key & 0xFFFF));
+    record[dim_] = kRecordEnd;
+    statueList_.append(record, dim_ + 1);
+    plainKeyPositions_->extend(statueList_);
+    allKeyPositions_->extend(statueList_);
+    const int state = stateCount();
+    if (stateCache_->complete()) {
+        if (state > kIndexMax) {
+            stateCache_->setIncomplete();
+        } else {
+            try {
+                stateCache_->add(std::uint64_t(packedkey::packAt(record, dim_)), state);
+            } catch (const std::bad_alloc &) {
+                stateCache_->setIncomplete();
+            }
+        }
+    }
+    return state;
 }
 
 void ModelStore::resetStateCache()

@@ -217,6 +217,8 @@ private:
     int plainStateOf(std::uint64_t key);
     // Appends a record of `key` and Chr(1); returns the new state's index.
     int appendRecord(const QChar *key, qsizetype length);
+    // AddStatue of a packed key of N characters without Chr(1).
+    int addPlainKey(std::uint64_t key);
     // Empties the state cache for the current order, and tells it whether it
     // starts complete.
     void resetStateCache();
@@ -240,7 +242,6 @@ private:
     mutable std::unique_ptr<WalkRows> rows_; // the cells by row, made when first needed
     qint64 allocationLimit_ = kNoAllocationLimit;
     std::unique_ptr<StateCache> stateCache_;
-    int largestStateCount_ = 0;
     std::unique_ptr<FastLearning> fast_;
     bool tablesMade_ = false;
     KeptText kept_;

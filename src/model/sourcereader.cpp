@@ -28,7 +28,7 @@ constexpr qint64 kBlocksPerProgressPoint = 5;
 constexpr qint64 kPercentPerBlock = 12800;
 // How many decoded characters are learned together at most, when nothing
 // asks for them sooner.
-constexpr qsizetype kPendingChars = 8192;
+constexpr qsizetype kPendingChars = qsizetype(1) << 16;
 
 bool hasNonAscii(QByteArrayView bytes)
 {

@@ -30,7 +30,9 @@ void StateCache::add(std::uint64_t key, int state)
 
 void StateCache::grow()
 {
-    const std::size_t capacity = std::max<std::size_t>(1024, slots_.size() * 2);
+    // Four times at a step while small: the states of a source come fast,
+    // and the largest states limit needs 65,536 slots.
+    const std::size_t capacity = slots_.empty() ? 1024 : slots_.size() * (slots_.size() < kQuickGrowthEnd ? 4 : 2);
     std::vector<Slot> old(capacity, Slot{});
     slots_.swap(old);
     mask_ = capacity - 1;

@@ -74,7 +74,11 @@ public:
     void add(std::uint64_t key, int state);
 
 private:
-    // Doubles the table; a failed allocation leaves it as it was.
+    // Up to this many slots the table grows four times at a step.
+    static constexpr std::size_t kQuickGrowthEnd = std::size_t(1) << 16;
+
+    // Makes the table larger: four times up to kQuickGrowthEnd slots, then
+    // twice; a failed allocation leaves it as it was.
     void grow();
 
     std::vector<Slot> slots_;

@@ -12,9 +12,10 @@ void TransitionTable::clear()
     shift_ = 32;
 }
 
-void TransitionTable::grow()
+void TransitionTable::grow(std::size_t capacity)
 {
-    const std::size_t capacity = std::max<std::size_t>(1024, slots_.size() * 2);
+    if (capacity == 0)
+        capacity = std::max<std::size_t>(kFirstCapacity, slots_.size() * 2);
     std::vector<Entry> bigger(capacity, Entry{});
     slots_.swap(bigger);
     data_ = slots_.data();

@@ -2,6 +2,7 @@
 
 #include "model/packedkey.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -63,8 +64,11 @@ public:
     // may throw bad_alloc.
     void reserve(std::size_t more)
     {
-        while ((used_ + more + 1) * 2 > slots_.size())
-            grow();
+        std::size_t capacity = std::max<std::size_t>(kFirstCapacity, slots_.size());
+        while ((used_ + more + 1) * 2 > capacity)
+            capacity *= capacity < kQuickGrowthEnd ? 4 : 2;
+        if (capacity != slots_.size())
+            grow(capacity);
     }
 
     Entry *find(std::uint32_t key)
@@ -100,9 +104,15 @@ public:
 private:
     std::size_t slotOf(std::uint32_t key) const { return std::size_t((key * 2654435769u) >> shift_) & mask_; }
 
-    // Doubles the table. The new one is made before the old one is given
-    // up, so that a failed allocation leaves the table as it was.
-    void grow();
+    static constexpr std::size_t kFirstCapacity = 1024;
+    // Up to this many slots, room made for a run grows the table four times
+    // at once.
+    static constexpr std::size_t kQuickGrowthEnd = std::size_t(1) << 18;
+
+    // Doubles the table, or makes it `capacity` slots at once. The new one
+    // is made before the old one is given up, so that a failed allocation
+    // leaves the table as it was.
+    void grow(std::size_t capacity = 0);
 
     std::vector<Entry> slots_;
     Entry *data_ = nullptr;

@@ -40,19 +40,24 @@ void tst_TransitionTable::cellsSurviveGrowth_data()
 {
     QTest::addColumn<int>("cells");
     QTest::addColumn<bool>("throughView");
+    QTest::addColumn<int>("piece"); // cells reserved at once through the view
     for (const bool view : {false, true}) {
         const char *how = view ? "view" : "insert";
-        QTest::addRow("one_cell_%s", how) << 1 << view;
-        QTest::addRow("half_of_the_first_table_%s", how) << 511 << view;
-        QTest::addRow("one_past_half_%s", how) << 512 << view;
-        QTest::addRow("many_growths_%s", how) << 20000 << view;
+        QTest::addRow("one_cell_%s", how) << 1 << view << 700;
+        QTest::addRow("half_of_the_first_table_%s", how) << 511 << view << 700;
+        QTest::addRow("one_past_half_%s", how) << 512 << view << 700;
+        QTest::addRow("many_growths_%s", how) << 20000 << view << 700;
     }
+    // Room for many at once: several doublings in one growth, with cells
+    // already in the table.
+    QTest::addRow("growth_by_many_doublings_at_once") << 20000 << true << 9000;
 }
 
 void tst_TransitionTable::cellsSurviveGrowth()
 {
     QFETCH(int, cells);
     QFETCH(bool, throughView);
+    QFETCH(int, piece);
     const std::vector<std::uint32_t> all = keys(cells + 50);
     const std::vector<std::uint32_t> added(all.begin(), all.begin() + cells);
     const std::vector<std::uint32_t> absent(all.begin() + cells, all.end());
@@ -61,8 +66,8 @@ void tst_TransitionTable::cellsSurviveGrowth()
     QVERIFY(table.find(added.front()) == nullptr);
     if (throughView) {
         // In pieces, as learning reserves the room for a run and then adds.
-        for (std::size_t at = 0; at < added.size(); at += 700) {
-            const std::size_t end = std::min(added.size(), at + 700);
+        for (std::size_t at = 0; at < added.size(); at += std::size_t(piece)) {
+            const std::size_t end = std::min(added.size(), at + std::size_t(piece));
             table.reserve(end - at);
             const TransitionTable::View view = table.view();
             std::size_t count = 0;
