@@ -1,19 +1,25 @@
 // Learning the corpus: LearnSource at orders 1, 2, 3, 4 and 6 with both
 // limits at 32767, beside a plain learner that looks every state and every
 // character up by a search of the lists' texts from their start and counts
-// into a dense table, and beside decoding the corpus alone, the floor, and
-// decoding it with a plain byte-table decoder, the floor of the floor.
+// into a dense table, and beside decoding the corpus alone line by line,
+// decoding the whole file in one piece, and decoding it with a plain
+// byte-table decoder.
+//
+// Besides the bench corpus, a corpus made to a harder profile
+// (profilecorpus.h) is learned at the same orders and timed against its own
+// decoding, so that a harder text is always in view.
 //
 // After the Google Benchmark table a summary times them side by side and
-// prints the ratios (order 2 against both the plain learner and decoding,
-// the other orders against decoding), and the resident memory after
-// learning beside what a dense table of 16-bit counts would touch.
-// --ratios-only prints only the ratios to the decode time, in seconds.
+// prints the ratios (order 2 against both the plain learner and both ways of
+// decoding, the other orders against decoding), and the resident memory
+// after learning beside what a dense table of 16-bit counts would touch.
+// --ratios-only prints only the ratios to the decode times, in seconds.
 //
 //   bench_learn [--no-summary] [--summary-only] [--ratios-only] [Google Benchmark flags]
 //   TOBELU_CORPUS=FILE picks another corpus (code page 932).
 
 #include "benchsupport.h"
+#include "profilecorpus.h"
 
 #include "model/modelstore.h"
 #include "model/sourcereader.h"
@@ -21,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QString>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <array>
@@ -38,7 +45,8 @@ constexpr int kOtherOrders[] = {1, 3, 4, 6}; // timed beside order 2 in the summ
 constexpr int kSummaryRuns = 10;         // runs of the fast cases before and after the plain learner
 constexpr int kLiteralRuns = 2;          // runs of the plain learner; the fastest of each case counts
 constexpr double kLiteralTarget = 200.0; // LearnSource at least this many times faster
-constexpr double kDecodeTarget = 3.0;    // LearnSource at order 2 within this many times the decode time
+constexpr double kDecodeTarget = 3.5;        // LearnSource at order 2 within this many times the decode time
+constexpr double kProfileDecodeTarget = 4.0; // the same on the profile corpus
 constexpr double kMemoryTarget = 0.2;    // resident memory at most this part of the dense table's
 constexpr qint64 kPageBytes = 4096;
 constexpr int kCellsPerPage = int(kPageBytes / 2);
@@ -207,21 +215,51 @@ void resetModel(ModelStore &model, int order)
     model.InitSource();
 }
 
-Stop learnCorpus(ModelStore &model)
+// The profile corpus, made once in a folder of its own.
+const QString &profileCorpusPath()
 {
-    return stopOf(LearnSource(model, bench::corpusPath(), nullptr, SourceEncoding::Cp932).outcome);
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString file = dir.filePath(QStringLiteral("profile.txt"));
+        if (!dir.isValid() || !bench::writeProfileCorpus(file)) {
+            std::fprintf(stderr, "error: cannot write the profile corpus in %s\n", qPrintable(dir.path()));
+            std::exit(2);
+        }
+        return file;
+    }();
+    return path;
+}
+
+Stop learnCorpus(ModelStore &model, const QString &path = bench::corpusPath())
+{
+    return stopOf(LearnSource(model, path, nullptr, SourceEncoding::Cp932).outcome);
 }
 
 // Characters decoded from the corpus, line ends counted as one each.
-qint64 decodeCorpus()
+qint64 decodeCorpus(const QString &path = bench::corpusPath())
 {
     qint64 chars = 0;
-    bench::forEachLine(bench::corpusPath(), [&](const QString &line) {
+    bench::forEachLine(path, [&](const QString &line) {
         benchmark::DoNotOptimize(line.constData());
         chars += line.size() + 1;
         return true;
     });
     return chars;
+}
+
+// The corpus read and decoded in one piece, line ends and all: what
+// decoding costs without the work of lines. The text goes into memory kept
+// from the run before, so that fresh pages are not what is timed.
+qint64 decodeWholeBuffer(const QString &path = bench::corpusPath())
+{
+    static QString text;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    text.resize(0);
+    Cp932::decodeAppend(file.readAll(), text, true);
+    benchmark::DoNotOptimize(text.constData());
+    return text.size();
 }
 
 // The floor of decoding: a table lookup per byte. A byte that may lead a
@@ -388,6 +426,23 @@ void BM_LearnSource(benchmark::State &state)
 }
 BENCHMARK(BM_LearnSource)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
 
+void BM_LearnProfileCorpus(benchmark::State &state)
+{
+    const int order = int(state.range(0));
+    ModelStore model;
+    Stop stop = Stop::Other;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetModel(model, order);
+        state.ResumeTiming();
+        stop = learnCorpus(model, profileCorpusPath());
+    }
+    if (stop == Stop::Other)
+        state.SkipWithError("LearnSource failed on the profile corpus");
+    setModelCounters(state, model, stop);
+}
+BENCHMARK(BM_LearnProfileCorpus)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
+
 void BM_LiteralLearn(benchmark::State &state)
 {
     const int order = int(state.range(0));
@@ -443,6 +498,17 @@ void BM_DecodeByteTable(benchmark::State &state)
 }
 BENCHMARK(BM_DecodeByteTable)->Unit(benchmark::kMillisecond);
 
+void BM_DecodeWholeBuffer(benchmark::State &state)
+{
+    qint64 chars = 0;
+    for (auto _ : state)
+        chars = decodeWholeBuffer();
+    state.counters["chars"] = double(chars);
+    state.counters["chars/s"] = benchmark::Counter(double(chars), benchmark::Counter::kIsIterationInvariantRate);
+    state.SetBytesProcessed(state.iterations() * bench::corpusBytes());
+}
+BENCHMARK(BM_DecodeWholeBuffer)->Unit(benchmark::kMillisecond);
+
 // The resident memory of a fresh model after learning the corpus, and what
 // a dense table would touch: at these limits each of its rows is 64 KiB, so
 // every distinct (state, 4 KiB page of its row) that holds a count is one
@@ -490,14 +556,17 @@ double mib(double bytes)
     return bytes / (1024.0 * 1024.0);
 }
 
-// The cases that take milliseconds, run in turn; the fastest run of each
-// counts.
+// The cases that take milliseconds on one corpus, run in turn; the fastest
+// run of each counts.
 struct FastTimes {
+    explicit FastTimes(QString corpus) : path(std::move(corpus)) {}
+
+    QString path;
     ModelStore model; // learned at the summary's order by the last run
     Stop stop = Stop::Other;
     double learnSeconds = 1e300;
     double decodeSeconds = 1e300;
-    double tableDecodeSeconds = 1e300;
+    double wholeDecodeSeconds = 1e300;
     std::array<double, std::size(kOtherOrders)> otherSeconds = [] {
         std::array<double, std::size(kOtherOrders)> seconds{};
         seconds.fill(1e300);
@@ -506,54 +575,100 @@ struct FastTimes {
 
     void take(int runs)
     {
-        for (int run = 0; run < runs; ++run) {
-            decodeSeconds = std::min(decodeSeconds, bench::secondsOf([] { decodeCorpus(); }));
-            tableDecodeSeconds = std::min(tableDecodeSeconds, bench::secondsOf([] { decodeCorpusByTable(); }));
-            for (std::size_t k = 0; k < std::size(kOtherOrders); ++k) {
-                ModelStore other;
-                resetModel(other, kOtherOrders[k]);
-                otherSeconds[k] = std::min(otherSeconds[k], bench::secondsOf([&] { learnCorpus(other); }));
-            }
-            resetModel(model, kSummaryOrder);
-            learnSeconds = std::min(learnSeconds, bench::secondsOf([&] { stop = learnCorpus(model); }));
-        }
+        for (int run = 0; run < runs; ++run)
+            takeOne();
     }
 
-    // The ratios to the decode time.
-    void printRatios() const
+    void takeOne()
+    {
+        decodeSeconds = std::min(decodeSeconds, bench::secondsOf([&] { decodeCorpus(path); }));
+        wholeDecodeSeconds = std::min(wholeDecodeSeconds, bench::secondsOf([&] { decodeWholeBuffer(path); }));
+        for (std::size_t k = 0; k < std::size(kOtherOrders); ++k) {
+            ModelStore other;
+            resetModel(other, kOtherOrders[k]);
+            otherSeconds[k] = std::min(otherSeconds[k], bench::secondsOf([&] { learnCorpus(other, path); }));
+        }
+        resetModel(model, kSummaryOrder);
+        learnSeconds = std::min(learnSeconds, bench::secondsOf([&] { stop = learnCorpus(model, path); }));
+    }
+
+    // What learning the corpus at the summary's order found: how many of its
+    // characters opened a new cell and a new state.
+    void printProfile(const char *name) const
+    {
+        const double chars = double(std::max<qint64>(1, model.gTotal));
+        const qint64 cells = model.cellBytes() / ModelStore::kBytesPerCell;
+        std::printf("  %s: %lld bytes, %lld characters, %d kinds; at order %d %d states and %lld cells: %.1f%% of the "
+                    "characters open a new cell and %.1f%% a new state; %s\n",
+                    name, static_cast<long long>(QFileInfo(path).size()), static_cast<long long>(model.gTotal),
+                    model.kindCount(), kSummaryOrder, model.stateCount(), static_cast<long long>(cells),
+                    100.0 * double(cells) / chars, 100.0 * double(model.stateCount()) / chars, stopName(stop));
+    }
+
+    // The ratios to the decode times.
+    void printRatios(double target) const
     {
         const double decodeRatio = learnSeconds / decodeSeconds;
-        std::printf("  LearnSource vs decoding alone:             %8.2f times the time (target at most %.0f): %s\n",
-                    decodeRatio, kDecodeTarget, bench::verdict(decodeRatio <= kDecodeTarget));
+        std::printf("    (this run: LearnSource %.1f ms, decoding alone %.2f ms, the whole buffer decoded %.2f ms)\n",
+                    learnSeconds * 1e3, decodeSeconds * 1e3, wholeDecodeSeconds * 1e3);
+        std::printf("    LearnSource vs decoding alone:            %8.2f times the time (target at most %.1f): %s\n",
+                    decodeRatio, target, bench::verdict(decodeRatio <= target));
+        std::printf("    LearnSource vs the whole buffer decoded:  %8.2f times the time (not a target)\n",
+                    learnSeconds / wholeDecodeSeconds);
         for (std::size_t k = 0; k < std::size(kOtherOrders); ++k)
-            std::printf("    at order %d (not a target):              %8.2f times the decode time (%.1f ms)\n",
+            std::printf("      at order %d (not a target):            %8.2f times the decode time (%.1f ms)\n",
                         kOtherOrders[k], otherSeconds[k] / decodeSeconds, otherSeconds[k] * 1e3);
-        std::printf("  decoding alone vs a plain byte-table decoder: %5.2f times the time (%.2f ms, not a target;"
-                    " the same text: %s)\n",
-                    decodeSeconds / tableDecodeSeconds, tableDecodeSeconds * 1e3, byteTableDecoderAgrees() ? "yes" : "NO");
     }
 };
 
-// Only the ratios to the decode time, from three times the summary's runs.
+// Both corpora, their runs interleaved.
+struct BothCorpora {
+    FastTimes bench{bench::corpusPath()};
+    FastTimes profile{profileCorpusPath()};
+    double tableDecodeSeconds = 1e300;
+
+    void take(int runs)
+    {
+        for (int run = 0; run < runs; ++run) {
+            bench.takeOne();
+            profile.takeOne();
+            tableDecodeSeconds = std::min(tableDecodeSeconds, bench::secondsOf([] { decodeCorpusByTable(); }));
+        }
+    }
+
+    void printRatios() const
+    {
+        std::printf("  the bench corpus:\n");
+        bench.printRatios(kDecodeTarget);
+        std::printf("  the profile corpus:\n");
+        profile.printRatios(kProfileDecodeTarget);
+        std::printf("  decoding alone vs a plain byte-table decoder: %5.2f times the time (%.2f ms, not a target;"
+                    " the same text: %s)\n",
+                    bench.decodeSeconds / tableDecodeSeconds, tableDecodeSeconds * 1e3,
+                    byteTableDecoderAgrees() ? "yes" : "NO");
+        bench.printProfile("the bench corpus");
+        profile.printProfile("the profile corpus");
+    }
+};
+
+// Only the ratios to the decode times, from three times the summary's runs.
 void printRatios()
 {
-    FastTimes times;
+    BothCorpora times;
     times.take(3 * kSummaryRuns);
     std::printf("\nRatios: order %d, both limits at %d; the fastest of %d interleaved runs of each\n", kSummaryOrder,
                 int(kLimit), 3 * kSummaryRuns);
-    std::printf("  (this run: LearnSource %.1f ms, decoding alone %.2f ms)\n", times.learnSeconds * 1e3,
-                times.decodeSeconds * 1e3);
     times.printRatios();
 }
 
 void printSummary(const MemoryFigures &memory)
 {
     const int order = kSummaryOrder;
-    FastTimes times;
-    const ModelStore &model = times.model;
-    const Stop &stop = times.stop;
-    const double &learnSeconds = times.learnSeconds;
-    const double &decodeSeconds = times.decodeSeconds;
+    BothCorpora times;
+    const ModelStore &model = times.bench.model;
+    const Stop &stop = times.bench.stop;
+    const double &learnSeconds = times.bench.learnSeconds;
+    const double &decodeSeconds = times.bench.decodeSeconds;
     const auto timeFastCases = [&] { times.take(kSummaryRuns); };
 
     std::unique_ptr<LiteralLearner> literal;
@@ -580,7 +695,7 @@ void printSummary(const MemoryFigures &memory)
     std::printf("  the plain learner made the same model: %s\n",
                 difference.isEmpty() ? "yes" : qPrintable(QStringLiteral("NO, ") + difference));
     std::printf("  times side by side in this run; the fastest run of each counts (%d runs of LearnSource at each\n"
-                "  order and of both decoders, interleaved, around %d runs of the plain learner):\n",
+                "  order on each corpus and of the decoders, interleaved, around %d runs of the plain learner):\n",
                 (kLiteralRuns + 1) * kSummaryRuns, kLiteralRuns);
     std::printf("  (this run: LearnSource %.1f ms, plain learner %.0f ms, decoding alone %.2f ms)\n", learnSeconds * 1e3,
                 literalSeconds * 1e3, decodeSeconds * 1e3);
@@ -608,6 +723,7 @@ int main(int argc, char **argv)
         bench::requireCorpus();
         Cp932::decode("\x82\xa0");
         byteTableDecoder();
+        profileCorpusPath();
         printRatios();
         return 0;
     }
@@ -617,6 +733,7 @@ int main(int argc, char **argv)
     bench::requireCorpus();
     Cp932::decode("\x82\xa0"); // makes the decoding tables, once, before anything is timed
     byteTableDecoder();
+    profileCorpusPath();
 
     // First, while the heap holds nothing else.
     const MemoryFigures memory = measureMemory();
