@@ -60,18 +60,6 @@ std::optional<quint64> seedNumber(QString text)
     return ok ? std::optional<quint64>(value) : std::nullopt;
 }
 
-std::optional<SourceEncoding> encodingNamed(const QString &name)
-{
-    const QString n = name.toLower();
-    if (n == QLatin1String("auto"))
-        return SourceEncoding::Auto;
-    if (n == QLatin1String("cp932") || n == QLatin1String("windows-31j") || n == QLatin1String("shift_jis"))
-        return SourceEncoding::Cp932;
-    if (n == QLatin1String("utf-8") || n == QLatin1String("utf8"))
-        return SourceEncoding::Utf8;
-    return std::nullopt;
-}
-
 class Parser {
 public:
     explicit Parser(const QList<QByteArray> &arguments) : raw_(arguments)
@@ -205,7 +193,7 @@ private:
             break;
         }
         case Id::Encoding: {
-            const std::optional<SourceEncoding> e = encodingNamed(value);
+            const std::optional<SourceEncoding> e = sourceEncodingNamed(value);
             if (!e)
                 return badValue(name, value, CliTexts::text(CliTexts::kEncodingNames));
             o.encoding = *e;

@@ -129,7 +129,7 @@ const Tables &tables()
 
 namespace Cp932 {
 
-qsizetype decodeAppend(QByteArrayView bytes, QString &out, bool final)
+qsizetype decodeAppend(QByteArrayView bytes, QString &out, bool final, qint64 *replaced)
 {
     const Tables &t = tables();
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
@@ -138,21 +138,29 @@ qsizetype decodeAppend(QByteArrayView bytes, QString &out, bool final)
     out.resize(start + n);
     QChar *dst = out.data() + start;
     qsizetype w = 0;
+    qint64 bad = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const unsigned char b = p[i];
         if (b < 0x80) {
             dst[w++] = QChar(char16_t(b));
         } else if (isLeadByte(b) && i + 1 < n && isTrailByte(p[i + 1])) {
-            dst[w++] = QChar(t.dbcs[std::size_t(b) << 8 | p[i + 1]]);
+            const char16_t u = t.dbcs[std::size_t(b) << 8 | p[i + 1]];
+            bad += u == kReplacement;
+            dst[w++] = QChar(u);
             ++i;
         } else if (!final && isLeadByte(b) && i + 1 == n) {
             out.resize(start + w);
+            if (replaced)
+                *replaced += bad;
             return i;
         } else {
+            bad += t.single[b] == kReplacement;
             dst[w++] = QChar(t.single[b]);
         }
     }
     out.resize(start + w);
+    if (replaced)
+        *replaced += bad;
     return n;
 }
 
@@ -252,9 +260,17 @@ qsizetype utf8WellFormedLength(QByteArrayView bytes, bool *cutOff)
     *cutOff = false;
     qsizetype i = 0;
     while (i < n) {
-        if (p[i] < 0x80) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
             ++i;
             continue;
+        }
+        if ((b & 0xF0) == 0xE0 && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
+            const char16_t u = char16_t((b & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F));
+            if (u >= 0x800 && !QChar::isSurrogate(u)) {
+                i += 3;
+                continue;
+            }
         }
         const int len = utf8SequenceLength(p + i, n - i, cutOff);
         if (len == 0)
@@ -271,38 +287,56 @@ bool isValidUtf8(QByteArrayView bytes, bool allowTruncatedEnd)
     return length == bytes.size() || (cutOff && allowTruncatedEnd);
 }
 
-qsizetype utf8DecodeAppend(QByteArrayView bytes, QString &out, bool final)
+qsizetype utf8DecodeAppend(QByteArrayView bytes, QString &out, bool final, qint64 *replaced)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype n = bytes.size();
-    out.reserve(out.size() + n);
-    for (qsizetype i = 0; i < n;) {
-        if (p[i] < 0x80) {
-            out.append(QChar(char16_t(p[i++])));
+    const qsizetype start = out.size();
+    // No sequence gives more code units than it has bytes.
+    out.resize(start + n);
+    char16_t *dst = reinterpret_cast<char16_t *>(out.data()) + start;
+    qsizetype w = 0;
+    qint64 bad = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            dst[w++] = b;
+            ++i;
             continue;
+        }
+        // Three bytes, the form of nearly every Japanese character, first.
+        if ((b & 0xF0) == 0xE0 && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
+            const char16_t u = char16_t((b & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F));
+            if (u >= 0x800 && !QChar::isSurrogate(u)) {
+                dst[w++] = u;
+                i += 3;
+                continue;
+            }
         }
         bool truncated;
         const int len = utf8SequenceLength(p + i, n - i, &truncated);
         if (len == 0 && truncated && !final)
-            return i;
+            break;
         if (len == 0) {
-            out.append(QChar(kReplacement));
+            dst[w++] = kReplacement;
+            ++bad;
             ++i;
             continue;
         }
-        char32_t cp = p[i];
-        if (len > 1) {
-            cp &= (0xFF >> (len + 1));
-            for (int k = 1; k < len; ++k)
-                cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
+        char32_t cp = p[i] & (0xFF >> (len + 1));
+        for (int k = 1; k < len; ++k)
+            cp = (cp << 6) | (p[i + k] & 0x3F);
         if (cp < 0x10000) {
-            out.append(QChar(char16_t(cp)));
+            dst[w++] = char16_t(cp);
         } else {
-            out.append(QChar(QChar::highSurrogate(cp)));
-            out.append(QChar(QChar::lowSurrogate(cp)));
+            dst[w++] = QChar::highSurrogate(cp);
+            dst[w++] = QChar::lowSurrogate(cp);
         }
         i += len;
     }
-    return n;
+    out.resize(start + w);
+    if (replaced)
+        *replaced += bad;
+    return i;
 }

@@ -3,7 +3,10 @@
 #include "common/codepage.h"
 #include "common/messages.h"
 #include "common/numbertext.h"
+#include "model/aozorafilter.h"
+#include "model/encodingjudge.h"
 #include "model/modelstore.h"
+#include "model/sourcedecoder.h"
 
 #include <QFile>
 
@@ -15,8 +18,6 @@
 namespace {
 
 constexpr qsizetype kBufferSize = qsizetype(1) << 18;
-// How much of a source is judged to find its encoding.
-constexpr qint64 kDetectionReach = qint64(16) << 20;
 // At the start of a line at least this many bytes are in the buffer (or the
 // rest of the file), so that the preview sees the line's first characters
 // even when learning stops within them.
@@ -29,11 +30,6 @@ constexpr qint64 kPercentPerBlock = 12800;
 // How many decoded characters are learned together at most, when nothing
 // asks for them sooner.
 constexpr qsizetype kPendingChars = qsizetype(1) << 16;
-
-bool hasNonAscii(QByteArrayView bytes)
-{
-    return std::any_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) >= 0x80; });
-}
 
 // Reads the device through a buffer and keeps the read position.
 class Reader {
@@ -91,103 +87,98 @@ private:
     bool error_ = false;
 };
 
-// Judges bytes fed in order, up to the reach: whether they are well-formed
-// UTF-8 and hold a byte above 0x7F. A sequence cut off by the end of one
-// feed is carried into the next.
-class Utf8Judge {
+// The bytes from one point of a source to the judge's reach, read on from
+// the reader's buffer: from a device that can seek by reading on and
+// setting it back, from a sequential one into the reader's buffer, where
+// they stay to be learned.
+class LookAhead : public EncodingJudge::Bytes {
 public:
-    // Feeds the next bytes; those beyond the reach are not judged.
-    void feed(QByteArrayView bytes)
+    LookAhead(Reader &reader, QIODevice &device, qsizetype offset, qint64 length)
+        : reader_(reader), device_(device), offset_(offset), length_(length)
     {
-        if (invalid_ || fed_ >= kDetectionReach)
-            return;
-        bytes = bytes.first(std::min<qint64>(bytes.size(), kDetectionReach - fed_));
-        fed_ += bytes.size();
-        QByteArray joined;
-        if (!carry_.isEmpty()) {
-            joined = carry_;
-            joined.append(bytes);
-            bytes = joined;
+        if (!device_.isSequential())
+            resume_ = device_.pos();
+    }
+    ~LookAhead() override { setBack(); }
+
+    QByteArrayView next() override
+    {
+        if (done_ >= length_)
+            return {};
+        const qsizetype inBuffer = reader_.available() - offset_;
+        if (done_ < inBuffer)
+            return take(QByteArrayView(reader_.data() + offset_ + done_, inBuffer - done_));
+        if (device_.isSequential()) {
+            if (!reader_.refill())
+                return {};
+            return next();
         }
-        bool cutOff = false;
-        const qsizetype wellFormed = utf8WellFormedLength(bytes, &cutOff);
-        nonAscii_ = nonAscii_ || hasNonAscii(bytes.first(wellFormed));
-        if (wellFormed < bytes.size() && !cutOff)
-            invalid_ = true;
-        else
-            carry_ = bytes.sliced(wellFormed).toByteArray();
+        chunk_ = device_.read(std::min<qint64>(kBufferSize, length_ - done_));
+        readOn_ = true;
+        return take(chunk_);
     }
 
-    // True when no more bytes can change the verdict.
-    bool decided() const { return invalid_ || fed_ >= kDetectionReach; }
-
-    // A sequence cut off by the end of the data or by the reach counts as
-    // well-formed.
-    SourceEncoding verdict() const
+    void rewind() override
     {
-        return !invalid_ && (nonAscii_ || !carry_.isEmpty()) ? SourceEncoding::Utf8 : SourceEncoding::Cp932;
+        setBack();
+        done_ = 0;
     }
 
 private:
-    QByteArray carry_;
-    qint64 fed_ = 0;
-    bool nonAscii_ = false;
-    bool invalid_ = false;
+    QByteArrayView take(QByteArrayView bytes)
+    {
+        bytes = bytes.first(std::min<qint64>(bytes.size(), length_ - done_));
+        done_ += bytes.size();
+        return bytes;
+    }
+
+    void setBack()
+    {
+        if (readOn_)
+            device_.seek(resume_);
+        readOn_ = false;
+    }
+
+    Reader &reader_;
+    QIODevice &device_;
+    qsizetype offset_;   // the first byte judged, from the reader's next byte
+    qint64 length_;      // how many bytes at most
+    qint64 done_ = 0;
+    qint64 resume_ = 0;
+    bool readOn_ = false;
+    QByteArray chunk_;
 };
 
-// UTF-8 when the data starts with its byte-order mark, or when its first
-// 16 MB are well-formed UTF-8 and hold a byte above 0x7F; code page 932
-// otherwise. A device that can seek is read on and set back; from a
-// sequential one the bytes judged are kept in the reader's buffer.
-SourceEncoding detectEncoding(Reader &reader, QIODevice &device)
-{
-    if (QByteArrayView(reader.data(), reader.available()).startsWith(kUtf8Bom))
-        return SourceEncoding::Utf8;
-    Utf8Judge judge;
-    judge.feed(QByteArrayView(reader.data(), reader.available()));
-    if (judge.decided() || reader.eof())
-        return judge.verdict();
-    if (!device.isSequential()) {
-        const qint64 resume = device.pos();
-        QByteArray chunk;
-        while (!judge.decided()) {
-            chunk = device.read(kBufferSize);
-            if (chunk.isEmpty())
-                break;
-            judge.feed(chunk);
-        }
-        device.seek(resume);
-        return judge.verdict();
-    }
-    while (!judge.decided() && !reader.eof()) {
-        const qsizetype judged = reader.available();
-        reader.refill();
-        judge.feed(QByteArrayView(reader.data(), reader.available()).sliced(judged));
-    }
-    return judge.verdict();
-}
-
-class Learner {
+class Learner : private AozoraFilter::Sink {
 public:
-    Learner(ModelStore &model, QIODevice &device, ProgressReporter *progress, SourceEncoding encoding, LearnResult &result)
-        : model_(model), device_(device), reader_(device), progress_(progress), encoding_(encoding), result_(result)
+    Learner(ModelStore &model, QIODevice &device, ProgressReporter *progress, SourceEncoding encoding,
+            SourceFilter filter, LearnResult &result)
+        : model_(model), device_(device), reader_(device), progress_(progress), encoding_(encoding),
+          filtered_(filter == SourceFilter::AozoraNotation), result_(result)
     {
     }
 
     void run()
     {
-        reader_.fill(kUtf8Bom.size());
+        reader_.fill(3);
+        qsizetype markLength = 0;
+        const SourceEncoding marked = EncodingJudge::marked(QByteArrayView(reader_.data(), reader_.available()), &markLength);
+        judgePending_ = encoding_ == SourceEncoding::Auto && marked == SourceEncoding::Auto;
         if (encoding_ == SourceEncoding::Auto)
-            encoding_ = detectEncoding(reader_, device_);
-        result_.encoding = encoding_;
+            encoding_ = marked;
+        else if (encoding_ == SourceEncoding::Utf16)
+            encoding_ = marked == SourceEncoding::Utf16Be ? SourceEncoding::Utf16Be : SourceEncoding::Utf16Le;
+        decoder_ = SourceDecoder(encoding_);
+        // A mark is not learned when it is the mark of the encoding read.
+        if (marked == decoder_.encoding())
+            reader_.skip(markLength);
+        result_.encoding = decoder_.encoding();
         // Later reads are checked line by line; a source whose first read
         // failed would otherwise pass for an empty one.
         if (reader_.failed() && reader_.available() == 0) {
             readFailed();
             return;
         }
-        if (encoding_ == SourceEncoding::Utf8 && QByteArrayView(reader_.data(), reader_.available()).startsWith(kUtf8Bom))
-            reader_.skip(kUtf8Bom.size());
 
         cursor_ = model_.startCursor();
         if (progress_)
@@ -215,6 +206,8 @@ public:
                     model_.gCancel = true;
             }
         }
+        if (!stopped && filtered_)
+            filter_.finish(*this);
         if (!stopped && !learnPending())
             stopped = true;
         if (!stopped) {
@@ -222,6 +215,8 @@ public:
                 result_.outcome = LearnResult::Outcome::Cancelled;
             flush();
         }
+        result_.encoding = decoder_.encoding();
+        result_.replacedBytes = decoder_.replaced();
     }
 
 private:
@@ -281,12 +276,56 @@ private:
         return false;
     }
 
-    // Decodes `bytes` onto the pending characters; returns how many bytes
-    // were used.
-    qsizetype decode(QByteArrayView bytes, bool final)
+    // While the bytes so far are all below 0x80 (and no escape byte came,
+    // which ISO-2022-JP begins with), every candidate reads them alike:
+    // they are learned as code page 932 until the first other byte, from
+    // which the encoding is judged.
+    void judgeWhenDue()
     {
-        return encoding_ == SourceEncoding::Utf8 ? utf8DecodeAppend(bytes, pending_, final)
-                                                 : Cp932::decodeAppend(bytes, pending_, final);
+        const qint64 position = reader_.position();
+        const qint64 from = std::max(position, scannedTo_);
+        const char *data = reader_.data();
+        const qsizetype n = reader_.available();
+        qsizetype at = qsizetype(from - position);
+        while (at < n && static_cast<unsigned char>(data[at]) < 0x80 && data[at] != '\x1B')
+            ++at;
+        scannedTo_ = position + at;
+        if (at == n && !reader_.eof())
+            return;
+        judgePending_ = false;
+        if (at == n || scannedTo_ >= EncodingJudge::kReach)
+            return;
+        LookAhead bytes(reader_, device_, at, EncodingJudge::kReach - scannedTo_);
+        decoder_ = SourceDecoder(EncodingJudge::judge(bytes));
+    }
+
+    // Decodes `bytes` onto `out`; returns how many bytes were used.
+    qsizetype decode(QByteArrayView bytes, QString &out, bool final)
+    {
+        const qsizetype before = out.size();
+        const qsizetype used = decoder_.decodeAppend(bytes, out, final);
+        if (!result_.heldNul) {
+            result_.heldNul = decoder_.unitBytes() == 1 ? std::memchr(bytes.data(), 0, std::size_t(used)) != nullptr
+                                                         : QStringView(out).sliced(before).contains(QChar(0));
+        }
+        return used;
+    }
+
+    // What the filter lets through.
+    void text(QStringView text) override
+    {
+        pending_ += text;
+        if (previewOpen_ && result_.preview.size() < kPreviewStored)
+            result_.preview += text.left(kPreviewStored - result_.preview.size());
+        lineLength_ += text.size();
+    }
+
+    void lineEnd() override
+    {
+        lines_.push_back(PendingLine{pending_.size(), lineLength_, result_.preview.size()});
+        pending_ += ModelStore::kLineFeed;
+        lineLength_ = 0;
+        previewOpen_ = result_.preview.size() < kPreviewStored;
     }
 
     // Reads one line and its line end onto the pending characters; false
@@ -303,42 +342,52 @@ private:
             return false;
         }
 
-        const bool previewOpen = result_.preview.size() < kPreviewStored;
+        if (!filtered_)
+            previewOpen_ = result_.preview.size() < kPreviewStored;
+        const int unit = decoder_.unitBytes();
         for (;;) {
+            if (judgePending_)
+                judgeWhenDue();
             const char *data = reader_.data();
             const qsizetype n = reader_.available();
-            qsizetype end = 0;
-            while (end < n && data[end] != '\r' && data[end] != '\n')
-                ++end;
+            const qsizetype end = decoder_.findLineEnd(QByteArrayView(data, n));
             const bool lineEnds = end < n;
-            const qsizetype before = pending_.size();
-            const qsizetype used = decode(QByteArrayView(data, end), lineEnds || reader_.eof());
-            if (previewOpen && result_.preview.size() < kPreviewStored)
-                result_.preview += QStringView(pending_).sliced(before).left(kPreviewStored - result_.preview.size());
-            lineLength_ += pending_.size() - before;
-            reader_.skip(used);
+            const bool final = lineEnds || reader_.eof();
+            if (filtered_) {
+                scratch_.clear();
+                reader_.skip(decode(QByteArrayView(data, end), scratch_, final));
+                filter_.feed(scratch_, lineEnds || (reader_.eof() && reader_.available() == 0), *this);
+            } else {
+                const qsizetype before = pending_.size();
+                const qsizetype used = decode(QByteArrayView(data, end), pending_, final);
+                if (previewOpen_ && result_.preview.size() < kPreviewStored)
+                    result_.preview += QStringView(pending_).sliced(before).left(kPreviewStored - result_.preview.size());
+                lineLength_ += pending_.size() - before;
+                reader_.skip(used);
+            }
             if (lineEnds) {
-                const bool cr = *reader_.data() == '\r';
-                reader_.skip(1);
+                const bool cr = decoder_.lineEndAt(QByteArrayView(reader_.data(), reader_.available())) == '\r';
+                reader_.skip(unit);
                 if (cr) {
-                    if (reader_.available() == 0)
-                        reader_.refill();
-                    if (reader_.available() > 0 && *reader_.data() == '\n')
-                        reader_.skip(1);
+                    reader_.fill(unit);
+                    if (decoder_.lineEndAt(QByteArrayView(reader_.data(), reader_.available())) == '\n')
+                        reader_.skip(unit);
                 }
                 break;
             }
-            if (reader_.eof())
+            if (reader_.eof()) {
+                if (filtered_)
+                    return pending_.size() < kPendingChars || learnPending();
                 break;
+            }
             if (pending_.size() >= kPendingChars && !learnPending())
                 return false;
             reader_.refill();
             if (reader_.failed())
                 return learnPending() && readFailed();
         }
-        lines_.push_back(PendingLine{pending_.size(), lineLength_, result_.preview.size()});
-        pending_ += ModelStore::kLineFeed;
-        lineLength_ = 0;
+        if (!filtered_)
+            lineEnd();
         return pending_.size() < kPendingChars || learnPending();
     }
 
@@ -364,11 +413,18 @@ private:
     Reader reader_;
     ProgressReporter *progress_;
     SourceEncoding encoding_;
+    bool filtered_;
     LearnResult &result_;
+    SourceDecoder decoder_;
+    bool judgePending_ = false;
+    qint64 scannedTo_ = 0;   // the bytes before are below 0x80 and no escape
+    AozoraFilter filter_;
+    QString scratch_;        // the decoded piece that the filter takes
     LearnCursor cursor_;
     QString pending_;
     std::vector<PendingLine> lines_;
     qint64 lineLength_ = 0; // characters of the line being read so far
+    bool previewOpen_ = true;
 };
 
 } // namespace
@@ -392,11 +448,11 @@ QString sourceSecondEntry(const QString &preview)
 }
 
 LearnResult LearnSource(ModelStore &model, QIODevice &device, const QString &path, ProgressReporter *progress,
-                        SourceEncoding encoding)
+                        SourceEncoding encoding, SourceFilter filter)
 {
     LearnResult result;
     model.keptText().openSource();
-    Learner(model, device, progress, encoding, result).run();
+    Learner(model, device, progress, encoding, filter, result).run();
     device.close();
     if (!result.recorded()) {
         model.keptText().dropSource();
@@ -411,7 +467,8 @@ LearnResult LearnSource(ModelStore &model, QIODevice &device, const QString &pat
     return result;
 }
 
-LearnResult LearnSource(ModelStore &model, const QString &path, ProgressReporter *progress, SourceEncoding encoding)
+LearnResult LearnSource(ModelStore &model, const QString &path, ProgressReporter *progress, SourceEncoding encoding,
+                        SourceFilter filter)
 {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
@@ -420,5 +477,5 @@ LearnResult LearnSource(ModelStore &model, const QString &path, ProgressReporter
         result.failure = file.errorString();
         return result;
     }
-    return LearnSource(model, file, path, progress, encoding);
+    return LearnSource(model, file, path, progress, encoding, filter);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/progressreporter.h"
+#include "model/sourceencoding.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -8,13 +9,10 @@
 class ModelStore;
 class QIODevice;
 
-// How the bytes of a source file become characters.
-enum class SourceEncoding {
-    Auto,   // UTF-8 when the file starts with its byte-order mark, or when its
-            // first 16 MB are well-formed UTF-8 and hold non-ASCII bytes; code
-            // page 932 otherwise
-    Cp932,
-    Utf8,
+// What is taken out of a source's text before it is learned.
+enum class SourceFilter {
+    None,
+    AozoraNotation, // the notation of Aozora Bunko's files (see AozoraFilter)
 };
 
 struct LearnResult {
@@ -37,8 +35,13 @@ struct LearnResult {
     QString secondEntry;
     // For Failed: what went wrong.
     QString failure;
-    // The encoding the file was read in.
+    // The encoding the file was read in: never Auto or Utf16. A source
+    // judged while its bytes so far are all below 0x80 is Cp932.
     SourceEncoding encoding = SourceEncoding::Cp932;
+    // Whether a character learned or read was NUL (U+0000).
+    bool heldNul = false;
+    // How many U+FFFD the bytes that could not be read became.
+    qint64 replacedBytes = 0;
 
     // Whether the source was numbered and gets its two list entries.
     bool recorded() const { return outcome != Outcome::OpenFailed && outcome != Outcome::Failed; }
@@ -62,13 +65,23 @@ struct LearnResult {
 // in 128-byte blocks, divided by 5, leaves 1. The characters counted (line
 // ends as line feeds, the closing line feeds not included) are kept as the
 // model's next source in keptText(); a Failed source keeps none.
+//
+// The encoding: with Auto, a byte-order mark (UTF-8, UTF-16 in either byte
+// order) names it and is not learned; without one, the bytes are learned
+// as they come while they are below 0x80, and the encoding is judged
+// (EncodingJudge) from the first byte that is not, or from the first escape
+// byte, up to 16 MB into the source. A device that can seek is read on for
+// that and set back; from a sequential one the bytes judged are kept.
+// With `filter`, the text is learned without what the filter takes out, as
+// it streams in; gTotal and the preview count what is learned.
 LearnResult LearnSource(ModelStore &model, QIODevice &device, const QString &path,
-                        ProgressReporter *progress = nullptr, SourceEncoding encoding = SourceEncoding::Auto);
+                        ProgressReporter *progress = nullptr, SourceEncoding encoding = SourceEncoding::Auto,
+                        SourceFilter filter = SourceFilter::None);
 
 // Opens the file at `path` and learns it as the device form does; OpenFailed
 // when it cannot be opened, with nothing changed.
 LearnResult LearnSource(ModelStore &model, const QString &path, ProgressReporter *progress = nullptr,
-                        SourceEncoding encoding = SourceEncoding::Auto);
+                        SourceEncoding encoding = SourceEncoding::Auto, SourceFilter filter = SourceFilter::None);
 
 // The list entries for source number `number`.
 QString sourceFirstEntry(int number, const QString &path, bool fromClipboard);

@@ -387,7 +387,7 @@ void tst_SourceReader::encodingJudgedFromFirst16Megabytes_data()
     QTest::newRow("cp932_pair_beyond_16_mb_is_not_judged")
         << QByteArray("あ") + ascii.left(reach - 3) + QByteArray("\x82\xa0") << int(SourceEncoding::Utf8);
     QTest::newRow("utf8_cut_off_by_the_reach")
-        << ascii.left(reach - 1) + QByteArray("あ") + QByteArray("\x82\xa0") << int(SourceEncoding::Utf8);
+        << QByteArray("あ") + ascii.left(reach - 4) + QByteArray("あ") + QByteArray("\x82\xa0") << int(SourceEncoding::Utf8);
     QTest::newRow("first_non_ascii_beyond_16_mb")
         << ascii.left(reach) + QByteArray("あ") << int(SourceEncoding::Cp932);
 }
