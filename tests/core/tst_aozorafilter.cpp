@@ -4,7 +4,7 @@
 #include "model/modelstore.h"
 #include "model/sourcereader.h"
 
-#include "support/failingdevice.h"
+#include "support/memorydevice.h"
 #include "support/fixtures.h"
 
 #include <QTest>
@@ -105,7 +105,7 @@ void tst_AozoraFilter::learnedAlike(const QByteArray &source, const QString &bod
 {
     ModelStore filtered;
     resetModel(filtered);
-    FailingDevice pipe(source, 0, FailingDevice::Failure::ReadError, 1, true);
+    MemoryDevice pipe(source, 1, true);
     const LearnResult r =
         LearnSource(filtered, pipe, QStringLiteral("pipe"), nullptr, SourceEncoding::Auto, SourceFilter::AozoraNotation);
     QCOMPARE(r.outcome, LearnResult::Outcome::Completed);
@@ -174,7 +174,7 @@ void tst_AozoraFilter::longLineInPieces()
 
     ModelStore filtered;
     resetModel(filtered, 2, 32767, 32767);
-    FailingDevice pipe(line.toUtf8(), 0, FailingDevice::Failure::ReadError, 777, true);
+    MemoryDevice pipe(line.toUtf8(), 777, true);
     LearnSource(filtered, pipe, QStringLiteral("pipe"), nullptr, SourceEncoding::Utf8, SourceFilter::AozoraNotation);
     QCOMPARE(filtered.gStringList(), QStringLiteral("\n漢字と、"));
     QCOMPARE(filtered.gTotal, qint64(expected.size()));

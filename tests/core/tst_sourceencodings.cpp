@@ -10,6 +10,8 @@
 #include <QStringEncoder>
 #include <QTest>
 
+#include <limits>
+
 // One Japanese text in each encoding a source may come in: each gives the
 // model, the statistics line and the preview of its UTF-8 form.
 class tst_SourceEncodings : public QObject {
@@ -126,7 +128,7 @@ void tst_SourceEncodings::sameTextInEachEncoding()
     // character and every line end.
     QFile file(files_->write(QStringLiteral("source.txt"), bytes));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    FailingDevice pipe(bytes, 0, FailingDevice::Failure::ReadError, 1, true);
+    MemoryDevice pipe(bytes, 1, true);
     for (QIODevice *device : {static_cast<QIODevice *>(&file), static_cast<QIODevice *>(&pipe)}) {
         const Learned l = learnedFrom(*device, SourceEncoding(asked));
         QCOMPARE(int(l.result.encoding), read);
@@ -201,7 +203,7 @@ void tst_SourceEncodings::asciiPrefixLearnedBeforeLookingAhead()
     // A pipe of 1 MB of ASCII, then UTF-8: by the first progress point
     // only the bytes learned and what the reader keeps ahead were read.
     const QByteArray bytes = asciiLines(1024 * 1024) + QStringLiteral("日本語").toUtf8();
-    FailingDevice pipe(bytes, 0, FailingDevice::Failure::ReadError, 4096, true);
+    FailingDevice pipe(bytes, std::numeric_limits<int>::max(), FailingDevice::Failure::ReadError, 4096, true);
     RecordingProgress progress;
     int readsAtFirstPoint = 0;
     progress.actAt = 1;
