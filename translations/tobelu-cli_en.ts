@@ -143,10 +143,6 @@ There is NO WARRANTY, to the extent permitted by law.
         <translation>the seed must be a whole number from 0 to 18446744073709551615</translation>
     </message>
     <message>
-        <source>文字コードは auto, cp932, utf-8 のいずれかで指定して下さい。</source>
-        <translation>the encoding must be one of auto, cp932, utf-8</translation>
-    </message>
-    <message>
         <source>元文章のファイルを指定して下さい。</source>
         <translation>no source file given</translation>
     </message>
@@ -229,11 +225,6 @@ make the same text</translation>
 a blank (半SP), an ideographic space (全SP)</translation>
     </message>
     <message>
-        <source>元文章の文字コード: auto, cp932, utf-8 (既定 auto)</source>
-        <translation>encoding of the sources: auto, cp932, utf-8
-(default auto)</translation>
-    </message>
-    <message>
         <source>この使い方を表示して終了</source>
         <translation>display this help and exit</translation>
     </message>
@@ -244,36 +235,6 @@ a blank (半SP), an ideographic space (全SP)</translation>
     <message>
         <source>%1(%2)</source>
         <translation>%1 (%2)</translation>
-    </message>
-    <message>
-        <source>文章は UTF-8 で、改行は LF、文章の後に LF を 1 つ付けて書き出します。
-auto は、最初の 16 MB が UTF-8 として正しく ASCII 以外の文字を含む元文章を
-UTF-8、それ以外をコードページ 932 (Windows-31J) として読みます。
-cp932 は windows-31j や shift_jis、utf-8 は utf8 とも書けます。
-
-終了ステータス:
-  0  正常に終了した
-  1  読み込めない元文章があった、学習できた元文章がない、
-     文章作成が途中で止まった、--start の状態が学習されていない、
-     作成できない文があった、または標準出力に書き出せなかった
-  2  使い方の誤り
-
-詳しくは man tobelu-cli を参照して下さい。
-</source>
-        <translation>The text is written in UTF-8 with LF line ends and one LF after its end.
-auto reads a source as UTF-8 when its first 16 MB are well-formed UTF-8
-with characters beyond ASCII, otherwise as code page 932 (Windows-31J).
-cp932 may also be written windows-31j or shift_jis, utf-8 also utf8.
-
-Exit status:
-  0  if OK,
-  1  if a source could not be read, no source was learned, the text
-     stopped before its end, the state of --start is not in the model,
-     a sentence could not be made, or standard output could not be written,
-  2  if the usage was wrong.
-
-Full documentation: man tobelu-cli
-</translation>
     </message>
     <message>
         <source>文の数は 1 から 32000 の範囲の整数で指定して下さい。</source>
@@ -354,6 +315,76 @@ no draw made is skipped</translation>
         <translation>after the text, write on standard error the longest
 run copied from a source, its start (counted from 0),
 the source and the share of copied runs</translation>
+    </message>
+    <message>
+        <source>文字コードは auto, cp932, utf-8, euc-jp, iso-2022-jp, utf-16, utf-16le, utf-16be のいずれかで指定して下さい。</source>
+        <translation>the encoding must be one of auto, cp932, utf-8, euc-jp, iso-2022-jp, utf-16, utf-16le, utf-16be</translation>
+    </message>
+    <message>
+        <source>文字コード %1 で読みました。</source>
+        <translation>read as %1</translation>
+    </message>
+    <message>
+        <source>NUL 文字を含むファイルです (そのまま学習しました)。</source>
+        <translation>holds NUL characters (learned as they are)</translation>
+    </message>
+    <message>
+        <source>読めないバイトが %1 個ありました (U+FFFD として学習しました)。</source>
+        <translation>%1 bytes could not be read (learned as U+FFFD)</translation>
+    </message>
+    <message>
+        <source>NUL 文字を含み、読めないバイトが %1 個ありました (そのまま学習しました)。</source>
+        <translation>holds NUL characters, and %1 bytes that could not be read (learned as they are)</translation>
+    </message>
+    <message>
+        <source>元文章の文字コード (既定 auto): auto, cp932, utf-8,
+euc-jp, iso-2022-jp, utf-16, utf-16le, utf-16be</source>
+        <translation>encoding of the sources (default auto): auto, cp932,
+utf-8, euc-jp, iso-2022-jp, utf-16, utf-16le, utf-16be</translation>
+    </message>
+    <message>
+        <source>青空文庫の注記 (ルビ、入力者注、表題と凡例、
+底本から後) を除いて学習</source>
+        <translation>learn without Aozora Bunko&apos;s notation (ruby, editors&apos;
+notes, the title block and legend, the colophon)</translation>
+    </message>
+    <message>
+        <source>文章は UTF-8 で、改行は LF、文章の後に LF を 1 つ付けて書き出します。
+auto は、BOM があればそれに従い (UTF-8、UTF-16)、なければ ASCII でない
+最初のバイトから最初の 16 MB までが UTF-8 として正しい元文章を UTF-8
+(ISO-2022-JP のエスケープシーケンスを含めば ISO-2022-JP)、uchardet が
+EUC-JP と判定したものを EUC-JP、それ以外をコードページ 932 (Windows-31J)
+として読みます。utf-16 は BOM に従い、BOM がなければリトルエンディアンです。
+cp932 は windows-31j や shift_jis、utf-8 は utf8 とも書けます。
+--stats のときは、読んだ文字コードを元文章ごとに標準エラー出力に書きます。
+
+終了ステータス:
+  0  正常に終了した
+  1  読み込めない元文章があった、学習できた元文章がない、
+     文章作成が途中で止まった、--start の状態が学習されていない、
+     作成できない文があった、または標準出力に書き出せなかった
+  2  使い方の誤り
+
+詳しくは man tobelu-cli を参照して下さい。
+</source>
+        <translation>The text is written in UTF-8 with LF line ends and one LF after its end.
+auto follows a byte-order mark (UTF-8, UTF-16); without one it reads a
+source as UTF-8 when it is well-formed UTF-8 from its first byte beyond
+ASCII up to 16 MB (as ISO-2022-JP when it holds that encoding&apos;s escape
+sequences), as EUC-JP when uchardet judges it so, otherwise as code page
+932 (Windows-31J). utf-16 follows the mark, little-endian without one.
+cp932 may also be written windows-31j or shift_jis, utf-8 also utf8.
+With --stats, the encoding read is named on standard error per source.
+
+Exit status:
+  0  if OK,
+  1  if a source could not be read, no source was learned, the text
+     stopped before its end, the state of --start is not in the model,
+     a sentence could not be made, or standard output could not be written,
+  2  if the usage was wrong.
+
+Full documentation: man tobelu-cli
+</translation>
     </message>
     <message>
         <source>--copies の割合に数える同じ部分の長さ (既定 20)</source>

@@ -233,6 +233,9 @@ private:
         case Id::Copies:
             o.copies = true;
             break;
+        case Id::Aozora:
+            o.aozora = true;
+            break;
         case Id::NoLineBreaks:
             o.lineBreaks = false;
             break;

@@ -32,6 +32,8 @@ struct CliOptions {
     // The line on the copied runs after the text, and their least length.
     bool copies = false;
     int copyMin = 20;
+    // Aozora Bunko's notation is taken out of every source.
+    bool aozora = false;
     // The sources in order, as the system gave their names: a name need not
     // be valid in the locale's encoding. "-" is standard input.
     QList<QByteArray> files;

@@ -36,9 +36,13 @@ inline constexpr char kEndOfOptions[] = QT_TRANSLATE_NOOP("tobelu-cli", "これ�
 inline constexpr char kUsageTail[] = QT_TRANSLATE_NOOP(
     "tobelu-cli",
     "文章は UTF-8 で、改行は LF、文章の後に LF を 1 つ付けて書き出します。\n"
-    "auto は、最初の 16 MB が UTF-8 として正しく ASCII 以外の文字を含む元文章を\n"
-    "UTF-8、それ以外をコードページ 932 (Windows-31J) として読みます。\n"
+    "auto は、BOM があればそれに従い (UTF-8、UTF-16)、なければ ASCII でない\n"
+    "最初のバイトから最初の 16 MB までが UTF-8 として正しい元文章を UTF-8\n"
+    "(ISO-2022-JP のエスケープシーケンスを含めば ISO-2022-JP)、uchardet が\n"
+    "EUC-JP と判定したものを EUC-JP、それ以外をコードページ 932 (Windows-31J)\n"
+    "として読みます。utf-16 は BOM に従い、BOM がなければリトルエンディアンです。\n"
     "cp932 は windows-31j や shift_jis、utf-8 は utf8 とも書けます。\n"
+    "--stats のときは、読んだ文字コードを元文章ごとに標準エラー出力に書きます。\n"
     "\n"
     "終了ステータス:\n"
     "  0  正常に終了した\n"
@@ -69,8 +73,9 @@ inline constexpr char kOrderRange[] = QT_TRANSLATE_NOOP("tobelu-cli", "次数は
 inline constexpr char kLimitNotWhole[] = QT_TRANSLATE_NOOP("tobelu-cli", "上限は整数で指定して下さい。");
 inline constexpr char kSeedRange[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "乱数の種は 0 から 18446744073709551615 までの整数で指定して下さい。");
-inline constexpr char kEncodingNames[] =
-    QT_TRANSLATE_NOOP("tobelu-cli", "文字コードは auto, cp932, utf-8 のいずれかで指定して下さい。");
+inline constexpr char kEncodingNames[] = QT_TRANSLATE_NOOP(
+    "tobelu-cli",
+    "文字コードは auto, cp932, utf-8, euc-jp, iso-2022-jp, utf-16, utf-16le, utf-16be のいずれかで指定して下さい。");
 inline constexpr char kNoFile[] = QT_TRANSLATE_NOOP("tobelu-cli", "元文章のファイルを指定して下さい。");
 inline constexpr char kStateLength[] = QT_TRANSLATE_NOOP("tobelu-cli", "状態は %1 文字で指定して下さい。");
 inline constexpr char kSentencesRange[] =
@@ -107,6 +112,15 @@ inline constexpr char kFolder[] = QT_TRANSLATE_NOOP("tobelu-cli", "フォルダ�
 inline constexpr char kDenied[] = QT_TRANSLATE_NOOP("tobelu-cli", "読み取りが許可されていません");
 // A source of no characters, which is not learned.
 inline constexpr char kEmptySource[] = QT_TRANSLATE_NOOP("tobelu-cli", "元文章に文字がありません。");
+
+// After a source's name: the encoding it was read in (--stats), and, as
+// grep says of a binary file, that it held NUL or unreadable bytes.
+inline constexpr char kEncodingRead[] = QT_TRANSLATE_NOOP("tobelu-cli", "文字コード %1 で読みました。");
+inline constexpr char kNul[] = QT_TRANSLATE_NOOP("tobelu-cli", "NUL 文字を含むファイルです (そのまま学習しました)。");
+inline constexpr char kReplaced[] =
+    QT_TRANSLATE_NOOP("tobelu-cli", "読めないバイトが %1 個ありました (U+FFFD として学習しました)。");
+inline constexpr char kNulAndReplaced[] =
+    QT_TRANSLATE_NOOP("tobelu-cli", "NUL 文字を含み、読めないバイトが %1 個ありました (そのまま学習しました)。");
 
 // After the message of a limit overrun: which limit was reached, and how
 // to raise it.

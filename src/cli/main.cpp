@@ -178,7 +178,7 @@ bool holdsNoCharacter(QFile &source, SourceEncoding encoding)
 // `path` is the name as the system gave it, which need not be valid in the
 // locale's encoding: it is opened as it is, listed decoded and quoted in
 // messages.
-bool learn(ModelStore &model, const QByteArray &path, SourceEncoding encoding, QStringList &entries,
+bool learn(ModelStore &model, const QByteArray &path, const CliOptions &options, QStringList &entries,
            QStringList &names)
 {
     const QString file = QFile::decodeName(path);
@@ -195,7 +195,17 @@ bool learn(ModelStore &model, const QByteArray &path, SourceEncoding encoding, Q
         printMessage(name + QStringLiteral(": ") + CliTexts::text(CliTexts::kEmptySource));
         return false;
     }
-    const LearnResult r = LearnSource(model, source, file, nullptr, encoding);
+    const LearnResult r = LearnSource(model, source, file, nullptr, options.encoding,
+                                      options.aozora ? SourceFilter::AozoraNotation : SourceFilter::None);
+    const QString prefix = name + QStringLiteral(": ");
+    if (r.outcome != LearnResult::Outcome::Failed && options.stats)
+        printMessage(prefix + CliTexts::text(CliTexts::kEncodingRead).arg(sourceEncodingName(r.encoding)));
+    if (r.heldNul && r.replacedBytes > 0)
+        printMessage(prefix + CliTexts::text(CliTexts::kNulAndReplaced).arg(r.replacedBytes));
+    else if (r.heldNul)
+        printMessage(prefix + CliTexts::text(CliTexts::kNul));
+    else if (r.replacedBytes > 0)
+        printMessage(prefix + CliTexts::text(CliTexts::kReplaced).arg(r.replacedBytes));
     switch (r.outcome) {
     case LearnResult::Outcome::LimitOverrun: {
         printMessage(name + QStringLiteral(": ") + CliTexts::shared(Messages::kLimitOverrun));
@@ -301,7 +311,7 @@ int main(int argc, char *argv[])
     QStringList entries;
     QStringList names; // of the sources learned, in order
     for (const QByteArray &file : std::as_const(files)) {
-        if (!learn(model, file, options.encoding, entries, names))
+        if (!learn(model, file, options, entries, names))
             status = kExitFailed;
     }
     if (model.gReadCount == 0)

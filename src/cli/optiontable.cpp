@@ -35,8 +35,13 @@ const QList<Option> kOptionTable{
                                      "全角スペースは (全SP) と書きます"),
      nullptr},
     {Id::Encoding, "encoding", 0, "ENC",
-     QT_TRANSLATE_NOOP("tobelu-cli", "元文章の文字コード: auto, cp932, utf-8 (既定 auto)"),
-     "auto cp932 utf-8 windows-31j shift_jis utf8"},
+     QT_TRANSLATE_NOOP("tobelu-cli", "元文章の文字コード (既定 auto): auto, cp932, utf-8,\n"
+                                     "euc-jp, iso-2022-jp, utf-16, utf-16le, utf-16be"),
+     "auto cp932 utf-8 euc-jp iso-2022-jp utf-16 utf-16le utf-16be windows-31j shift_jis utf8"},
+    {Id::Aozora, "aozora", 0, nullptr,
+     QT_TRANSLATE_NOOP("tobelu-cli", "青空文庫の注記 (ルビ、入力者注、表題と凡例、\n"
+                                     "底本から後) を除いて学習"),
+     nullptr},
     {Id::Start, "start", 0, "TEXT",
      QT_TRANSLATE_NOOP("tobelu-cli", "TEXT を書き、その最後の次数分の文字の状態から\n"
                                      "続けて作成 (短いときは前を改行で補う)"),

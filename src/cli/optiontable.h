@@ -44,6 +44,7 @@ enum class Id {
     Tries,
     Copies,
     CopyMin,
+    Aozora,
     Help,
     Version,
 };

@@ -75,6 +75,7 @@ QString oneLine(const QString &text)
 void printMessage(const QString &text)
 {
     static OutputStream errors(STDERR_FILENO);
-    errors.writeForTerminal(CliTexts::kProgram + QStringLiteral(": ") + oneLine(text) + QLatin1Char('\n'));
+    errors.writeForTerminal(CliTexts::kProgram + QStringLiteral(": ") + TerminalText::escapedControls(oneLine(text))
+                            + QLatin1Char('\n'));
     errors.flush();
 }

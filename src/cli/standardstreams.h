@@ -36,7 +36,8 @@ void holdStandardDescriptors();
 bool standardDescriptorWasClosed(int fd);
 
 // Prints `text` on standard error as one line: "tobelu-cli: ", the text
-// with its line breaks taken out, a line feed; in the locale's character set.
+// with its line breaks taken out and every other control character written
+// as a C escape ("\033"), a line feed; in the locale's character set.
 void printMessage(const QString &text);
 
 // `text` with its line breaks (CR LF, CR or LF) taken out: the sentences

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cerrno>
@@ -130,6 +131,20 @@ QString message(const QString &text)
     return QStringLiteral("tobelu-cli: ") + text + QLatin1Char('\n');
 }
 
+// The line of --stats that names the encoding a source was read in.
+QString encodingLine(const QString &name, const char *encoding = "cp932")
+{
+    return message(name + QStringLiteral(": 文字コード ") + QLatin1String(encoding) + QStringLiteral(" で読みました。"));
+}
+
+// Standard error without the lines of --stats that name encodings.
+QString withoutEncodingLines(QString err)
+{
+    static const QRegularExpression line(QStringLiteral("^tobelu-cli: .*: (文字コード [a-z0-9-]+ で読みました。|read as [a-z0-9-]+)\n"),
+                                         QRegularExpression::MultilineOption);
+    return err.remove(line);
+}
+
 } // namespace
 
 class tst_Cli : public QObject {
@@ -145,6 +160,8 @@ private Q_SLOTS:
     void standardInput_data();
     void standardInput();
     void standardInputJudgedLikeAFile();
+    void sourcesAsTheyCome_data();
+    void sourcesAsTheyCome();
     void noFileOnATerminal();
     void sourceFailures_data();
     void sourceFailures();
@@ -211,7 +228,7 @@ void tst_Cli::statsOfTwoSources()
              QStringLiteral(" 1. %1\n　.....ab\n 2. %2\n　.....あいうあいえ\n"
                             "次数 =2　文字種類数 =7  状態数 =10  延べ文字数 =11\n")
                  .arg(ab_, kana_));
-    QCOMPARE(r.err, QString());
+    QCOMPARE(r.err, encodingLine(ab_) + encodingLine(kana_));
 }
 
 void tst_Cli::sameSeedSameText()
@@ -253,7 +270,7 @@ void tst_Cli::lineEnds()
     const Run r = runCli(withPath(args, ab_));
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, out.arg(ab_));
-    QCOMPARE(r.err, QString());
+    QCOMPARE(withoutEncodingLines(r.err), QString());
 
     // An empty text is not followed by a line end.
     const QString breaks = files_->write(QStringLiteral("breaks.txt"), "\n\n");
@@ -302,7 +319,7 @@ void tst_Cli::standardInput()
     Io io;
     io.input = QByteArray("ab");
     const Run r = runCli(withPath(args, ab_), io);
-    QCOMPARE(r.err, err);
+    QCOMPARE(withoutEncodingLines(r.err), err);
     QCOMPARE(r.status, err.isEmpty() ? 0 : 1);
     QCOMPARE(r.out, out.arg(ab_));
 }
@@ -324,6 +341,58 @@ void tst_Cli::standardInputJudgedLikeAFile()
     QCOMPARE(asInput.status, 0);
     QVERIFY2(asInput.out.contains(QStringLiteral("\"あい\"の登場回数 = 1\nう\t1\t100.00\n")), qPrintable(asInput.out));
     QCOMPARE(asInput.out, QString(asFile.out).replace(path, QStringLiteral("-")));
+}
+
+void tst_Cli::sourcesAsTheyCome_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("preview");
+    QTest::addColumn<QString>("err");
+    const QString text = QStringLiteral("吾輩は猫である。名前はまだ無い。");
+    QStringEncoder euc("EUC-JP");
+    QStringEncoder utf16("UTF-16LE");
+    QTest::newRow("euc_jp_judged") << QStringList{"--stats", "-"} << QByteArray(euc.encode(text)) << text
+                                   << encodingLine(QStringLiteral("-"), "euc-jp");
+    QTest::newRow("utf16_without_mark_given") << QStringList{"--stats", "--encoding=utf-16", "-"}
+                                              << QByteArray(utf16.encode(text)) << text
+                                              << encodingLine(QStringLiteral("-"), "utf-16le");
+    QTest::newRow("nul_said_once") << QStringList{"--stats", "-"} << QByteArray("a\0b\0", 4)
+                                   << QStringLiteral("a") + QChar(0) + QStringLiteral("b") + QChar(0)
+                                   << encodingLine(QStringLiteral("-"))
+                                          + message(QStringLiteral("-: NUL 文字を含むファイルです (そのまま学習しました)。"));
+    QTest::newRow("unreadable_bytes_counted") << QStringList{"--stats", "--encoding=utf-8", "-"} << QByteArray("a\xFF\xFE" "b")
+                                              << QStringLiteral("a\uFFFD\uFFFDb")
+                                              << encodingLine(QStringLiteral("-"), "utf-8")
+                                                     + message(QStringLiteral("-: 読めないバイトが 2 個ありました (U+FFFD として学習しました)。"));
+    QTest::newRow("aozora_notation_taken_out")
+        << QStringList{"--stats", "--aozora", "-"}
+        << QStringLiteral("吾輩《わがはい》は［＃「吾輩」に傍点］猫である。名前《なまえ》はまだ無い。\n［＃改ページ］\n"
+                          "底本：「猫」\n").toUtf8()
+        << text
+        << encodingLine(QStringLiteral("-"), "utf-8");
+}
+
+void tst_Cli::sourcesAsTheyCome()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, preview);
+    QFETCH(QString, err);
+    Io io;
+    io.input = input;
+    const Run r = runCli(args, io);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, err);
+    QVERIFY2(r.out.startsWith(QStringLiteral(" 1. -\n　.....") + preview + QLatin1Char('\n')), qPrintable(r.out));
+    // The same characters from UTF-8 make the same statistics line.
+    QString plain = preview;
+    if (input.endsWith('\n'))
+        plain += QLatin1Char('\n');
+    Io same;
+    same.input = plain.toUtf8();
+    const Run u = runCli({QStringLiteral("--stats"), QStringLiteral("--encoding=utf-8")}, same);
+    QCOMPARE(r.out.section(QLatin1Char('\n'), 2), u.out.section(QLatin1Char('\n'), 2));
 }
 
 void tst_Cli::noFileOnATerminal()
@@ -376,7 +445,7 @@ void tst_Cli::sourceFailures()
 
     const Run r = runCli({QStringLiteral("--stats"), path, ab_}, io);
     QCOMPARE(r.status, 1);
-    QCOMPARE(r.err, message((path.isEmpty() ? QStringLiteral("''") : path) + QStringLiteral(": ") + text));
+    QCOMPARE(withoutEncodingLines(r.err), message((path.isEmpty() ? QStringLiteral("''") : path) + QStringLiteral(": ") + text));
     QVERIFY2(r.out.startsWith(QStringLiteral(" 1. ") + ab_ + QLatin1Char('\n')), qPrintable(r.out));
 }
 
@@ -432,8 +501,7 @@ void tst_Cli::fileNameInAnotherEncoding()
     p.setStandardInputFile(QProcess::nullDevice());
     p.start();
     QVERIFY(p.waitForFinished(60000));
-    const QString err = QString::fromUtf8(p.readAllStandardError());
-    QVERIFY2(err.isEmpty(), qPrintable(err));
+    QCOMPARE(QString::fromUtf8(p.readAllStandardError()), encodingLine(QStringLiteral("'./'$'\\202\\240''.txt'")));
     QCOMPARE(p.exitCode(), 0);
     const QString shown = QString::fromUtf8(p.readAllStandardOutput());
     QVERIFY2(shown.startsWith(QStringLiteral(" 1. ./")) && shown.contains(QStringLiteral("\n　.....ab\n")),
@@ -514,7 +582,7 @@ void tst_Cli::limitOverrunIsOneLine()
     const Run r = runCli({QStringLiteral("--stats"), QStringLiteral("--states-limit"), QStringLiteral("10"), path});
     QCOMPARE(r.status, 0);
     // The limit reached and the option that raises it.
-    QCOMPARE(r.err, message(path + QStringLiteral(": 設定の上限をオーバーしました。読み込みを中止します。"))
+    QCOMPARE(withoutEncodingLines(r.err), message(path + QStringLiteral(": 設定の上限をオーバーしました。読み込みを中止します。"))
                         + message(QStringLiteral("状態数上限 10 に達しました。--states-limit で 32767 まで上げられます。")));
     QVERIFY(r.out.startsWith(QStringLiteral(" 1. ") + path));
     QVERIFY(r.out.contains(QStringLiteral("状態数 =11")));
@@ -560,7 +628,7 @@ void tst_Cli::limitsClampedWithMessages()
     const Run r = runCli({QStringLiteral("--stats"), QStringLiteral("--kinds-limit"), kinds,
                           QStringLiteral("--states-limit"), states, ab_});
     QCOMPARE(r.status, 0);
-    QCOMPARE(r.err, err);
+    QCOMPARE(withoutEncodingLines(r.err), err);
 }
 
 void tst_Cli::outputFailures_data()
@@ -579,7 +647,7 @@ void tst_Cli::outputFailures()
     io.outputFile = QStringLiteral("/dev/full");
     const Run r = runCli(withPath(args, ab_), io);
     QCOMPARE(r.status, 1);
-    QCOMPARE(r.err, message(QStringLiteral("標準出力に書き出せません。(") + systemCause(ENOSPC) + QLatin1Char(')')));
+    QCOMPARE(withoutEncodingLines(r.err), message(QStringLiteral("標準出力に書き出せません。(") + systemCause(ENOSPC) + QLatin1Char(')')));
 }
 
 void tst_Cli::closedPipeEndsQuietly_data()
@@ -698,7 +766,8 @@ void tst_Cli::usageErrors_data()
     QTest::newRow("seed_beyond_64_bits") << QStringList{"--seed", "18446744073709551616"}
                                          << QStringLiteral("--seed '18446744073709551616': ") + seed;
     QTest::newRow("bad_encoding") << QStringList{"--encoding", "latin1"}
-                                  << QStringLiteral("--encoding 'latin1': 文字コードは auto, cp932, utf-8 のいずれかで指定して下さい。");
+                                  << QStringLiteral("--encoding 'latin1': 文字コードは auto, cp932, utf-8, euc-jp, iso-2022-jp, utf-16, "
+                                                    "utf-16le, utf-16be のいずれかで指定して下さい。");
     QTest::newRow("view_wrong_length") << QStringList{"--view", "abc"} << QStringLiteral("状態は 2 文字で指定して下さい。");
     // Found before any source is read: no statistics are written first.
     QTest::newRow("view_wrong_length_before_stats") << QStringList{"--stats", "--view", "abc"}
@@ -880,7 +949,7 @@ void tst_Cli::languageOfTheLocale()
                                    : message(QStringLiteral("missing.txt: cannot open the file (No such file or directory)")));
 
     const Run overrun = runCli({QStringLiteral("--states-limit=10"), QStringLiteral("--stats"), QStringLiteral("long.txt")}, io);
-    QCOMPARE(overrun.err,
+    QCOMPARE(withoutEncodingLines(overrun.err),
              japanese ? message(QStringLiteral("long.txt: 設定の上限をオーバーしました。読み込みを中止します。"))
                             + message(QStringLiteral("状態数上限 10 に達しました。--states-limit で 32767 まで上げられます。"))
                       : message(QStringLiteral("long.txt: a limit of the settings was exceeded; reading stops"))
@@ -911,7 +980,8 @@ void tst_Cli::charsetOfTheLocale()
     QStringEncoder eucJp("EUC-JP");
     const QByteArray expected = eucJp(message(files_->path(QStringLiteral("loop"))
                                               + QStringLiteral(": このファイルは開けません。(")
-                                              + systemCause(ELOOP, "ja_JP.EUC-JP") + QLatin1Char(')')));
+                                              + systemCause(ELOOP, "ja_JP.EUC-JP") + QLatin1Char(')'))
+                                        + encodingLine(ab_));
     QCOMPARE(r.errBytes, expected);
     QVERIFY(systemCause(ELOOP, "ja_JP.EUC-JP") != systemCause(ELOOP, "C"));
     QVERIFY2(r.out.startsWith(QStringLiteral(" 1. ") + ab_ + QStringLiteral("\n　.....ab\n")), qPrintable(r.out));
@@ -996,7 +1066,7 @@ void tst_Cli::closedStandardDescriptors()
     p.start();
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), status);
-    QCOMPARE(QString::fromUtf8(files_->read(QStringLiteral("errors"))),
+    QCOMPARE(withoutEncodingLines(QString::fromUtf8(files_->read(QStringLiteral("errors")))),
              err.contains(QStringLiteral("%1")) ? err.arg(files_->path(QString())) : err);
 }
 
