@@ -25,6 +25,7 @@
 #include "widgets/uifonts.h"
 
 #include <QAction>
+#include <QSettings>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -49,6 +50,17 @@
 #include <memory>
 
 namespace {
+
+// What the window remembers between runs: the check items of its menus,
+// under their names, in the user's configuration folder
+// (~/.config/tobelu/tobelu.conf).
+class UserSettings : public QSettings {
+public:
+    UserSettings() : QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("tobelu"), QStringLiteral("tobelu")) {}
+};
+
+// The check item that takes Aozora Bunko's notation out of the sources.
+const QString kAozoraNotationItem = QStringLiteral("mnuSourceS8");
 
 // Texts of the main window.
 const QString kInitQuestion = QStringLiteral("読み込んだテキストを初期化します。\r\nよろしいですか？");
@@ -273,6 +285,10 @@ void frmMain::buildMenus()
                 menu->addSeparator()->setObjectName(QLatin1String(c.separatorBefore));
             QAction *action = menu->addAction(QString::fromUtf8(c.menuCaption));
             action->setObjectName(QLatin1String(c.menuItem));
+            if (c.checkItem) {
+                action->setCheckable(true);
+                action->setChecked(UserSettings().value(QLatin1String(c.menuItem)).toBool());
+            }
             connect(action, &QAction::triggered, this, [this, run = c.run] { (this->*run)(); });
             if (c.key) {
                 action->setShortcut(QKeySequence(c.key));
@@ -544,7 +560,8 @@ void frmMain::ReadSource(const QString &path)
         return;
     copyMarks_->clear();
     LongOperation::Run run(operation_, Messages::kReadingSource);
-    const LearnResult result = LearnSource(model_, path, &run);
+    const LearnResult result = LearnSource(model_, path, &run, SourceEncoding::Auto,
+                                           aozoraNotationTakenOut() ? SourceFilter::AozoraNotation : SourceFilter::None);
     const bool closing = operation_.closeRequested();
 
     switch (result.outcome) {
@@ -857,6 +874,17 @@ void frmMain::showCopies()
     for (int i = 0; i < lstRead->count(); i += 2)
         entries << lstRead->item(i)->text();
     platform_.message(this, copiesReport(matches, text, entries), Platform::Icon::Information);
+}
+
+void frmMain::rememberAozoraNotation()
+{
+    UserSettings().setValue(kAozoraNotationItem, aozoraNotationTakenOut());
+}
+
+bool frmMain::aozoraNotationTakenOut() const
+{
+    const QAction *item = findChild<QAction *>(kAozoraNotationItem);
+    return item && item->isChecked();
 }
 
 void frmMain::showViewer()

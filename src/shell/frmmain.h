@@ -42,7 +42,7 @@ struct DroppedSources;
 // lblInfo, tbrMain; the menus mnuFile, mnuRMakeS, mnuRSourceS, mnuOption,
 // mnuRhelp and the items mnuEnd, mnuOptionS. Members of a control array are
 // named by the array and their index: lblStatic0 to lblStatic2, picStatic0
-// and picStatic1, mnuMakes1 to mnuMakes4, mnuSourceS1 to mnuSourceS6,
+// and picStatic1, mnuMakes1 to mnuMakes4, mnuSourceS1 to mnuSourceS8,
 // mnuHelp1 to mnuHelp3 (separators included), and the toolbar buttons
 // tbrMainButton1 to tbrMainButton10 (4 is a gap, 7 and 9 separators). The
 // item that marks the copies is mnuShowCopies, after the separator
@@ -158,6 +158,9 @@ private:
     // inserted at `insertAt`.
     void generateText(std::optional<int> insertAt);
     void insertIntoPane(int position, const QString &text);
+    // Keeps the check of "青空文庫の注記を除く(&N)" for this run and the next:
+    // while it is on, every source is learned without Aozora Bunko's notation.
+    void rememberAozoraNotation();
     // The pane's context menu at `position` (viewport coordinates): the
     // toolkit's edit menu and the state that ends at `textPosition`.
     void showPaneMenu(const QPoint &position, int textPosition);
@@ -199,6 +202,9 @@ private:
 
     QMenu *mnuRSourceS = nullptr;
     std::unique_ptr<CopyMarks> copyMarks_;
+
+    // Whether "青空文庫の注記を除く(&N)" is checked.
+    bool aozoraNotationTakenOut() const;
 
     // The controls made for commandTable()'s entries, by the same index.
     struct CommandControls {

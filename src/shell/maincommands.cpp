@@ -4,7 +4,7 @@
 
 // The commands of the main window. Columns: command; button, caption,
 // panel, member; toolbar index, picture, tooltip; menu, item, caption,
-// place, separator before it, key; group.
+// place, separator before it, key; group; check item.
 const std::vector<MainCommand> &frmMain::commandTable()
 {
     static const std::vector<MainCommand> table{
@@ -35,6 +35,9 @@ const std::vector<MainCommand> &frmMain::commandTable()
         {&frmMain::showViewer, nullptr, nullptr, -1, nullptr,
          0, 0, nullptr,
          "mnuRSourceS", "mnuSourceS6", "状態遷移ﾋﾞｭｰｱ(&V)", 6, "mnuSourceS5", 0, CommandGroup::Source},
+        {&frmMain::rememberAozoraNotation, nullptr, nullptr, -1, nullptr,
+         0, 0, nullptr,
+         "mnuRSourceS", "mnuSourceS8", "青空文庫の注記を除く(&N)", 8, "mnuSourceS7", 0, CommandGroup::Free, true},
         {&frmMain::showHelpContents, nullptr, nullptr, -1, nullptr,
          10, 7, "ヘルプ",
          "mnuRhelp", "mnuHelp1", "目次", 1, nullptr, Qt::Key_F1, CommandGroup::Free},

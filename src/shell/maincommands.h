@@ -50,6 +50,10 @@ struct MainCommand {
     int key;
 
     CommandGroup group;
+
+    // A check item: its menu item shows a check mark that each choice of it
+    // turns over, and the command reads it.
+    bool checkItem = false;
 };
 
 // A toolbar place that holds no command: an empty gap or a separator.

@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QToolBar>
 
@@ -54,10 +55,15 @@ struct MainWindowFixture {
     std::unique_ptr<frmMain> w;
     TempFiles files;
 
-    MainWindowFixture()
+    // `configFolder`: where the window's remembered settings are, by
+    // default a folder of the fixture's own.
+    explicit MainWindowFixture(const QString &configFolder = QString())
     {
         platform.folder = files.path(QStringLiteral("program"));
         QDir().mkpath(platform.folder);
+        // What the window remembers lives in the test's own folder.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           configFolder.isEmpty() ? files.path(QStringLiteral("config")) : configFolder);
         w = std::make_unique<frmMain>(platform);
         platform.window = w.get();
     }

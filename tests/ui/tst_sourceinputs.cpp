@@ -7,6 +7,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMenu>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QStandardPaths>
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void droppedTextKeepsWhatCodePage932CannotHold();
     void dropIsTakenAsCopy_data();
     void dropIsTakenAsCopy();
+    void aozoraNotationCheckItem();
     void initialiseQuestion_data();
     void initialiseQuestion();
     void settingsCommand_data();
@@ -319,6 +321,50 @@ void tst_SourceInputs::dropIsTakenAsCopy()
     QCOMPARE(source.proposals, QList<Qt::DropAction>(3, Qt::DropAction(proposed)));
     QCOMPARE(source.told, QList<Qt::DropAction>(3, learned ? Qt::CopyAction : Qt::IgnoreAction));
     QCOMPARE(f->w->model().gReadCount, learned ? 1 : 0);
+}
+
+void tst_SourceInputs::aozoraNotationCheckItem()
+{
+    // The last item of 元文章(U), behind a separator, off at first.
+    QMenu *menu = f->control<QMenu>(QStringLiteral("mnuRSourceS"));
+    const QList<QAction *> items = menu->actions();
+    QAction *item = f->action(QStringLiteral("mnuSourceS8"));
+    QCOMPARE(items.last(), item);
+    QVERIFY(items.at(items.size() - 2)->isSeparator());
+    QCOMPARE(item->text(), QStringLiteral("青空文庫の注記を除く(&N)"));
+    QVERIFY(item->isCheckable());
+    QVERIFY(!item->isChecked());
+
+    const QString path = f->source(QStringLiteral("aozora.txt"),
+                                   QStringLiteral("吾輩《わがはい》は猫である。［＃「猫」に傍点］\n\n底本：「吾輩は猫である」\n"));
+    const auto dropFile = [&] {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        DragSource().dragOnto(f->list()->viewport(), data);
+        QCoreApplication::processEvents();
+        return f->entries().constLast();
+    };
+    QCOMPARE(dropFile(), QStringLiteral("　.....吾輩《わがはい》は猫である。［＃「猫」に傍点］底本：「吾輩は猫である」"));
+
+    item->trigger();
+    QVERIFY(item->isChecked());
+    QCOMPARE(dropFile(), QStringLiteral("　.....吾輩は猫である。"));
+    QCOMPARE(f->w->model().infoText(), [] {
+        ModelStore plain;
+        resetModel(plain);
+        TempFiles files;
+        learnText(plain, files, QStringLiteral("吾輩《わがはい》は猫である。［＃「猫」に傍点］\n\n底本：「吾輩は猫である」\n"));
+        learnText(plain, files, QStringLiteral("吾輩は猫である。\n\n"));
+        return plain.infoText();
+    }());
+
+    // Remembered by the next window, and off again once turned off.
+    const QString config = f->files.path(QStringLiteral("config"));
+    MainWindowFixture next(config);
+    QVERIFY(next.action(QStringLiteral("mnuSourceS8"))->isChecked());
+    next.action(QStringLiteral("mnuSourceS8"))->trigger();
+    MainWindowFixture third(config);
+    QVERIFY(!third.action(QStringLiteral("mnuSourceS8"))->isChecked());
 }
 
 void tst_SourceInputs::initialiseQuestion_data()
