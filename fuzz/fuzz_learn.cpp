@@ -1,15 +1,22 @@
 // Fuzzes learning, the walk and the state lookup with arbitrary bytes.
 //
 // The first three bytes choose the order (1 to 8), the limits, the
-// encoding, and how the source is read (a sequential or a random-access
-// device in memory, and how many bytes a read gives); the rest is the
-// source. It is learned twice (sources add up) by the program and by the
-// plain model, and after each the two models
+// encoding, whether Aozora Bunko's notation is taken out, and how the
+// source is read (a sequential or a random-access device in memory, and how
+// many bytes a read gives); the rest is the source. It is learned twice
+// (sources add up) by the program and by the plain model, which takes the
+// whole text decoded at once and, with the notation taken out, cleaned
+// whole; no character may be learned that is neither in the text nor named
+// by one of its notes of a character. After each the two models
 // must agree in full and the program's invariants hold; then a walk with the
 // same numbers must agree too, and a few states are looked up. Any
 // difference or broken invariant aborts.
 
 #include "common/codepage.h"
+#include "model/aozorafilter.h"
+#include "model/aozoragaiji.h"
+#include "model/encodingjudge.h"
+#include "model/sourcedecoder.h"
 #include "generate/generator.h"
 #include "generate/randomsource.h"
 #include "model/modelstore.h"
@@ -48,14 +55,38 @@ void agree(const QString &difference, const char *where)
     }
 }
 
-// The characters learning reads from `bytes` in `encoding`.
+// The characters learning reads from `bytes` in `encoding` (not Auto),
+// decoded at once, without the byte-order mark of that encoding.
 QString decoded(const QByteArray &bytes, SourceEncoding encoding)
 {
-    if (encoding != SourceEncoding::Utf8)
-        return Cp932::decode(bytes);
+    qsizetype mark = 0;
+    QByteArrayView view(bytes);
+    if (EncodingJudge::marked(view, &mark) == encoding)
+        view = view.sliced(mark);
+    SourceDecoder decoder(encoding);
     QString text;
-    utf8DecodeAppend(bytes.startsWith(kUtf8Bom) ? QByteArrayView(bytes).sliced(kUtf8Bom.size()) : QByteArrayView(bytes), text);
+    decoder.decodeAppend(view, text, true);
     return text;
+}
+
+// The text with its notation taken out, as a whole: line ends first made
+// line feeds.
+QString cleaned(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    return AozoraFilter::clean(text);
+}
+
+// Every character that a note of a character (※［＃…］) in `text` could name.
+QString namedCharacters(const QString &text)
+{
+    QString named;
+    const QString open = QStringLiteral("※［＃");
+    for (qsizetype at = text.indexOf(open); at >= 0; at = text.indexOf(open, at + 1)) {
+        for (qsizetype close = text.indexOf(u'］', at); close >= 0 && close - at < 2048; close = text.indexOf(u'］', close + 1))
+            named += AozoraGaiji::character(QStringView(text).sliced(at + open.size(), close - at - open.size()));
+    }
+    return named;
 }
 
 } // namespace
@@ -66,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const int dim = 1 + data[0] % 8;
     const Limits limits = kLimits[data[1] % 4];
-    const SourceEncoding encoding = SourceEncoding(data[2] % 3);
+    const SourceEncoding encoding = SourceEncoding(data[2] & 7);
+    const SourceFilter filter = data[2] & 0x40 ? SourceFilter::AozoraNotation : SourceFilter::None;
     const QByteArray bytes(reinterpret_cast<const char *>(data) + 3, qsizetype(size - 3));
 
     const bool sequential = data[2] & 0x80;
@@ -82,14 +114,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     plain.initSource();
     for (int source = 1; source <= 2; ++source) {
         MemoryDevice device(bytes, bytesPerRead, sequential);
-        const LearnResult r = LearnSource(model, device, QStringLiteral("source.txt"), nullptr, encoding);
+        const LearnResult r = LearnSource(model, device, QStringLiteral("source.txt"), nullptr, encoding, filter);
         if (!r.recorded())
             std::abort(); // nothing here can fail to open or run out of memory
         check(model, "learning");
+        const QString text = decoded(bytes, r.encoding);
         QString secondEntry;
-        const PlainModel::Outcome outcome = plain.learn(decoded(bytes, r.encoding), &secondEntry);
+        const PlainModel::Outcome outcome =
+            plain.learn(filter == SourceFilter::AozoraNotation ? cleaned(text) : text, &secondEntry);
         agree(learnDifference(r, outcome, secondEntry), "learning");
         agree(modelDifference(model, plain), "learning");
+        if (filter == SourceFilter::AozoraNotation) {
+            const QString named = namedCharacters(text);
+            for (QChar ch : model.gStringList()) {
+                if (ch != u'\n' && !text.contains(ch) && !named.contains(ch)) {
+                    std::fprintf(stderr, "U+%04X learned without the notation is not in the text\n", ch.unicode());
+                    std::abort();
+                }
+            }
+        }
     }
 
     const bool lineBreaks = data[0] & 0x80;

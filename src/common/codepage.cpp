@@ -4,6 +4,7 @@
 #include <QStringEncoder>
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -287,6 +288,32 @@ bool isValidUtf8(QByteArrayView bytes, bool allowTruncatedEnd)
     return length == bytes.size() || (cutOff && allowTruncatedEnd);
 }
 
+namespace {
+
+// Decodes from p[i] while at least four bytes are left and the bytes are
+// ASCII or three-byte sequences (nearly every Japanese character), which
+// then need no test of the end; stops before anything else.
+inline void decodeUtf8Run(const unsigned char *p, qsizetype n, qsizetype &i, char16_t *dst, qsizetype &w)
+{
+    while (i + 3 < n) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            dst[w++] = b;
+            ++i;
+            continue;
+        }
+        if ((b & 0xF0) != 0xE0 || ((p[i + 1] << 8 | p[i + 2]) & 0xC0C0) != 0x8080)
+            return;
+        const char16_t u = char16_t((b & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F));
+        if (u < 0x800 || (u & 0xF800) == 0xD800)
+            return;
+        dst[w++] = u;
+        i += 3;
+    }
+}
+
+} // namespace
+
 qsizetype utf8DecodeAppend(QByteArrayView bytes, QString &out, bool final, qint64 *replaced)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
@@ -298,21 +325,13 @@ qsizetype utf8DecodeAppend(QByteArrayView bytes, QString &out, bool final, qint6
     qsizetype w = 0;
     qint64 bad = 0;
     qsizetype i = 0;
+    decodeUtf8Run(p, n, i, dst, w);
     while (i < n) {
         const unsigned char b = p[i];
         if (b < 0x80) {
             dst[w++] = b;
             ++i;
             continue;
-        }
-        // Three bytes, the form of nearly every Japanese character, first.
-        if ((b & 0xF0) == 0xE0 && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
-            const char16_t u = char16_t((b & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F));
-            if (u >= 0x800 && !QChar::isSurrogate(u)) {
-                dst[w++] = u;
-                i += 3;
-                continue;
-            }
         }
         bool truncated;
         const int len = utf8SequenceLength(p + i, n - i, &truncated);
@@ -322,18 +341,19 @@ qsizetype utf8DecodeAppend(QByteArrayView bytes, QString &out, bool final, qint6
             dst[w++] = kReplacement;
             ++bad;
             ++i;
-            continue;
-        }
-        char32_t cp = p[i] & (0xFF >> (len + 1));
-        for (int k = 1; k < len; ++k)
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        if (cp < 0x10000) {
-            dst[w++] = char16_t(cp);
         } else {
-            dst[w++] = QChar::highSurrogate(cp);
-            dst[w++] = QChar::lowSurrogate(cp);
+            char32_t cp = p[i] & (0xFF >> (len + 1));
+            for (int k = 1; k < len; ++k)
+                cp = (cp << 6) | (p[i + k] & 0x3F);
+            if (cp < 0x10000) {
+                dst[w++] = char16_t(cp);
+            } else {
+                dst[w++] = QChar::highSurrogate(cp);
+                dst[w++] = QChar::lowSurrogate(cp);
+            }
+            i += len;
         }
-        i += len;
+        decodeUtf8Run(p, n, i, dst, w);
     }
     out.resize(start + w);
     if (replaced)
