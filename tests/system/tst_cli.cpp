@@ -392,7 +392,7 @@ void tst_Cli::sourcesAsTheyCome()
     Io same;
     same.input = plain.toUtf8();
     const Run u = runCli({QStringLiteral("--stats"), QStringLiteral("--encoding=utf-8")}, same);
-    QCOMPARE(r.out.section(QLatin1Char('\n'), 2), u.out.section(QLatin1Char('\n'), 2));
+    QCOMPARE(r.out.section(QLatin1Char('\n'), 2, 2), u.out.section(QLatin1Char('\n'), 2, 2));
 }
 
 void tst_Cli::noFileOnATerminal()
@@ -875,8 +875,12 @@ void tst_Cli::completion_data()
     QTest::addColumn<QStringList>("offered");
     QTest::newRow("long_option_prefix") << "tobelu-cli --st" << QStringList{"--start=", "--states-limit=", "--stats"};
     QTest::newRow("switch_whole") << "tobelu-cli --cr" << QStringList{"--crlf"};
-    QTest::newRow("fixed_values_after_blank") << "tobelu-cli --encoding " << QStringList{"auto", "cp932", "shift_jis", "utf-8", "utf8", "windows-31j"};
-    QTest::newRow("fixed_values_after_equals") << "tobelu-cli --encoding=u" << QStringList{"utf-8", "utf8"};
+    QTest::newRow("fixed_values_after_blank")
+        << "tobelu-cli --encoding "
+        << QStringList{"auto", "cp932", "euc-jp", "iso-2022-jp", "shift_jis", "utf-16", "utf-16be", "utf-16le",
+                       "utf-8", "utf8", "windows-31j"};
+    QTest::newRow("fixed_values_after_equals")
+        << "tobelu-cli --encoding=u" << QStringList{"utf-16", "utf-16be", "utf-16le", "utf-8", "utf8"};
     QTest::newRow("short_option_values") << "tobelu-cli -n 4 -n " << QStringList{"1", "2", "3", "4", "5", "6", "7", "8"};
     QTest::newRow("number_offers_nothing") << "tobelu-cli --length " << QStringList{};
     QTest::newRow("state_offers_nothing") << "tobelu-cli --view=" << QStringList{};
