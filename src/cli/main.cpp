@@ -14,6 +14,7 @@
 #include "generate/randomsource.h"
 #include "generate/sentences.h"
 #include "model/copyindex.h"
+#include "model/encodingjudge.h"
 #include "model/modelstore.h"
 #include "model/sourcereader.h"
 #include "model/statelookup.h"
@@ -155,8 +156,9 @@ int openSource(const QByteArray &path, const QString &name)
 }
 
 // Whether `source` ends before its first character: it has no byte, or
-// only the UTF-8 byte-order mark that an editor writes into an "empty"
-// file (in code page 932 those bytes are characters). Reads no further
+// only the byte-order mark that an editor writes into an "empty" file, when
+// that mark is not learned in `encoding` (in code page 932 the bytes of
+// UTF-8's mark are characters). Reads no further
 // than its first four bytes, which stay to be read.
 bool holdsNoCharacter(QFile &source, SourceEncoding encoding)
 {
@@ -171,7 +173,11 @@ bool holdsNoCharacter(QFile &source, SourceEncoding encoding)
     }
     if (source.error() != QFileDevice::NoError)
         return false;  // learning reports the read error
-    return head.isEmpty() || (head == "\xEF\xBB\xBF" && encoding != SourceEncoding::Cp932);
+    qsizetype markLength = 0;
+    const SourceEncoding marked = EncodingJudge::marked(head, &markLength);
+    const bool markSkipped = encoding == SourceEncoding::Auto || encoding == marked
+                             || (encoding == SourceEncoding::Utf16 && marked != SourceEncoding::Utf8);
+    return head.isEmpty() || (marked != SourceEncoding::Auto && markLength == head.size() && markSkipped);
 }
 
 // Learns one source and reports what went wrong; false when it failed.
@@ -191,7 +197,7 @@ bool learn(ModelStore &model, const QByteArray &path, const CliOptions &options,
                 file == CliTexts::kStandardInputName ? QFileDevice::DontCloseHandle : QFileDevice::AutoCloseHandle);
     // A source without a single character teaches nothing: it is not
     // learned, so that an empty input never makes up text.
-    if (holdsNoCharacter(source, encoding)) {
+    if (holdsNoCharacter(source, options.encoding)) {
         printMessage(name + QStringLiteral(": ") + CliTexts::text(CliTexts::kEmptySource));
         return false;
     }
