@@ -11,6 +11,7 @@
 
 #include <array>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -82,9 +83,18 @@ public:
             else
                 shortOption(arg);
         }
-        // The state's length is known once the order is: before any source is read.
-        if (!done() && result_.options.view && DispToChar(*result_.options.view).size() != result_.options.order)
+        // The state's length is known once the order is: before any source
+        // is read, unless the order comes from a model file.
+        if (!done() && result_.options.view && !result_.options.loadModel
+            && DispToChar(*result_.options.view).size() != result_.options.order)
             fail(CliTexts::text(CliTexts::kStateLength).arg(result_.options.order));
+        if (!done()) {
+            const CliOptions &o = result_.options;
+            if (o.loadModel && (o.orderGiven || o.kindsLimit || o.statesLimit))
+                fail(CliTexts::text(CliTexts::kModelHasItsOrder));
+            else if (zeroLength_ && (!o.saveModel || o.sentences))
+                badValue(zeroLength_->first, zeroLength_->second, CliTexts::shared(Messages::kLengthRange));
+        }
         if (!done()) {
             const CliOptions &o = result_.options;
             if (o.start && o.sentences)
@@ -168,6 +178,7 @@ private:
             if (!n || *n < 1 || *n > kMaxOrder)
                 return badValue(name, value, CliTexts::text(CliTexts::kOrderRange));
             o.order = int(*n);
+            o.orderGiven = true;
             break;
         }
         case Id::KindsLimit:
@@ -179,10 +190,15 @@ private:
         }
         case Id::Length: {
             const std::optional<qint64> n = wholeNumber(value);
-            if (!n || !isValidMakeLen(*n))
+            if (!n || (*n != 0 && !isValidMakeLen(*n)))
                 return badValue(name, value, CliTexts::shared(Messages::kLengthRange));
             o.length = int(*n);
             o.lengthGiven = true;
+            // 0 is for --save-model alone, which may come later.
+            if (*n == 0)
+                zeroLength_ = std::pair(name, value);
+            else
+                zeroLength_.reset();
             break;
         }
         case Id::Seed: {
@@ -236,6 +252,12 @@ private:
         case Id::Aozora:
             o.aozora = true;
             break;
+        case Id::LoadModel:
+            o.loadModel = value;
+            break;
+        case Id::SaveModel:
+            o.saveModel = value;
+            break;
         case Id::NoLineBreaks:
             o.lineBreaks = false;
             break;
@@ -258,6 +280,7 @@ private:
     QStringList args_;
     qsizetype i_ = 0;
     ParsedArguments result_;
+    std::optional<std::pair<QString, QString>> zeroLength_; // the -l 0 given, as typed
 };
 
 } // namespace

@@ -34,12 +34,17 @@ struct CliOptions {
     int copyMin = 20;
     // Aozora Bunko's notation is taken out of every source.
     bool aozora = false;
+    bool orderGiven = false;
+    // The model file to start from, and the one to save after learning.
+    std::optional<QString> loadModel;
+    std::optional<QString> saveModel;
     // The sources in order, as the system gave their names: a name need not
     // be valid in the locale's encoding. "-" is standard input.
     QList<QByteArray> files;
 
-    // Text is generated unless only --stats or --view was asked for.
-    bool generates() const { return lengthGiven || (!stats && !view); }
+    // Text is generated unless only --stats or --view was asked for, or a
+    // length of 0 (which only --save-model takes).
+    bool generates() const { return lengthGiven ? length > 0 : (!stats && !view); }
 };
 
 struct ParsedArguments {
@@ -59,5 +64,7 @@ struct ParsedArguments {
 // 32000, the seed 0 or more; any whole number is taken for a limit.
 // --sentences takes 1 to 32000, --max-copy 0 or more, --tries 1 or more,
 // --copy-min 1 or more; --start cannot be combined with --sentences, and
-// --max-copy and --tries need --sentences.
+// --max-copy and --tries need --sentences. --load-model cannot be combined
+// with -n or a limit (the file has its own), and -l 0 is taken only with
+// --save-model.
 ParsedArguments parseArguments(const QList<QByteArray> &arguments);

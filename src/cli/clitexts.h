@@ -87,6 +87,8 @@ inline constexpr char kCopyMinRange[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "割合に数える長さは 1 以上の整数で指定して下さい。");
 inline constexpr char kStartWithSentences[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "--start と --sentences は同時に指定できません。");
+inline constexpr char kModelHasItsOrder[] =
+    QT_TRANSLATE_NOOP("tobelu-cli", "--load-model と -n、--kinds-limit、--states-limit は同時に指定できません。");
 inline constexpr char kNeedsSentences[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "--max-copy と --tries は --sentences と共に指定して下さい。");
 

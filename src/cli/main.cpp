@@ -15,6 +15,7 @@
 #include "generate/sentences.h"
 #include "model/copyindex.h"
 #include "model/encodingjudge.h"
+#include "model/modelfile.h"
 #include "model/modelstore.h"
 #include "model/sourcereader.h"
 #include "model/statelookup.h"
@@ -236,6 +237,50 @@ bool learn(ModelStore &model, const QByteArray &path, const CliOptions &options,
     return true;
 }
 
+// Opens the model file `path` ("-": standard input) into `model`, with
+// the source list's entries and the names of its sources as messages quote
+// them; reports what went wrong and returns false when it cannot.
+bool loadModel(ModelStore &model, const QString &path, QStringList &entries, QStringList &names)
+{
+    const QByteArray bytesOfPath = QFile::encodeName(path);
+    const QString name = TerminalText::quotedName(bytesOfPath);
+    const int fd = openSource(bytesOfPath, name);
+    if (fd < 0)
+        return false;
+    QFile file;
+    file.open(fd, QIODevice::ReadOnly,
+              path == CliTexts::kStandardInputName ? QFileDevice::DontCloseHandle : QFileDevice::AutoCloseHandle);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        printMessage(name + QStringLiteral(": ") + withCause(CliTexts::shared(Messages::kReadError), file.errorString()));
+        return false;
+    }
+    ModelFileSources sources;
+    const ModelFileFault fault = readModelFile(bytes, &model, &sources);
+    if (fault.kind != ModelFileFault::Kind::None) {
+        printMessage(name + QStringLiteral(": ") + fault.text(CliTexts::shared));
+        return false;
+    }
+    entries = sources.entries;
+    // The first entry of a source is " N. " and its name.
+    for (qsizetype i = 0; i < entries.size(); i += 2) {
+        const QString &first = entries.at(i);
+        const qsizetype dot = first.indexOf(QStringLiteral(". "));
+        names << TerminalText::quotedName(QFile::encodeName(dot < 0 ? first : first.mid(dot + 2)));
+    }
+    return true;
+}
+
+bool saveModel(const ModelStore &model, const QString &path, const QStringList &entries)
+{
+    QString error;
+    if (saveModelFile(path, model, ModelFileSources{entries}, &error))
+        return true;
+    printMessage(TerminalText::quotedName(QFile::encodeName(path)) + QStringLiteral(": ")
+                 + withCause(CliTexts::shared(Messages::kModelSaveFailed), error));
+    return false;
+}
+
 // `text` with every CR LF and bare CR as one line feed.
 QString lineFeedsOnly(QString text)
 {
@@ -298,30 +343,38 @@ int main(int argc, char *argv[])
     }
     const CliOptions &options = parsed.options;
     QList<QByteArray> files = options.files;
-    if (files.isEmpty()) {
+    // With a model file, the sources are those named, if any.
+    if (files.isEmpty() && !options.loadModel) {
         if (::isatty(STDIN_FILENO))
             return usageError(CliTexts::text(CliTexts::kNoFile));
         files << CliTexts::kStandardInputName.toLatin1();
     }
 
     ModelStore model;
-    const int kindsLimit =
-        options.kindsLimit ? clampedLimit(*options.kindsLimit, Messages::Limit::Kinds) : model.gStringMax;
-    const int statesLimit =
-        options.statesLimit ? clampedLimit(*options.statesLimit, Messages::Limit::States) : model.gStatueMax;
-    if (model.setOrderAndLimits(options.order, statesLimit, kindsLimit) == ModelStore::TableResult::OutOfMemory)
-        printMessage(CliTexts::shared(Messages::kOutOfMemory));
-    model.InitSource();
-
-    int status = kExitOk;
     QStringList entries;
     QStringList names; // of the sources learned, in order
+    if (options.loadModel) {
+        if (!loadModel(model, *options.loadModel, entries, names))
+            return kExitFailed;
+    } else {
+        const int kindsLimit =
+            options.kindsLimit ? clampedLimit(*options.kindsLimit, Messages::Limit::Kinds) : model.gStringMax;
+        const int statesLimit =
+            options.statesLimit ? clampedLimit(*options.statesLimit, Messages::Limit::States) : model.gStatueMax;
+        if (model.setOrderAndLimits(options.order, statesLimit, kindsLimit) == ModelStore::TableResult::OutOfMemory)
+            printMessage(CliTexts::shared(Messages::kOutOfMemory));
+        model.InitSource();
+    }
+
+    int status = kExitOk;
     for (const QByteArray &file : std::as_const(files)) {
         if (!learn(model, file, options, entries, names))
             status = kExitFailed;
     }
     if (model.gReadCount == 0)
         return kExitFailed;
+    if (options.saveModel && !saveModel(model, *options.saveModel, entries))
+        status = kExitFailed;
 
     const QString lineEnd = options.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
     // A run without --seed draws one, which --stats names so that the run

@@ -45,6 +45,8 @@ enum class Id {
     Copies,
     CopyMin,
     Aozora,
+    LoadModel,
+    SaveModel,
     Help,
     Version,
 };

@@ -421,9 +421,10 @@ ModelFileFault readContent(Reader &in, const Header &h, ModelStore &store, Model
 
 const QByteArrayView kModelFileMagic(kMagicBytes, sizeof kMagicBytes);
 
-QString ModelFileFault::text() const
+QString ModelFileFault::text(QString (*translate)(const QString &)) const
 {
     using namespace Messages;
+    const auto t = [translate](const QString &message) { return translate ? translate(message) : message; };
     const QString number = QString::number(value);
     switch (kind) {
     case Kind::None:
@@ -431,37 +432,37 @@ QString ModelFileFault::text() const
     case Kind::OpenFailed:
         return detail;
     case Kind::NotOurs:
-        return kModelNotOurs;
+        return t(kModelNotOurs);
     case Kind::NewerVersion:
-        return kModelNewer.arg(number);
+        return t(kModelNewer).arg(number);
     case Kind::CutShort:
-        return kModelCutShort;
+        return t(kModelCutShort);
     case Kind::BadCrc:
-        return kModelBadCrc;
+        return t(kModelBadCrc);
     case Kind::BadOrder:
-        return kModelBadOrder.arg(number);
+        return t(kModelBadOrder).arg(number);
     case Kind::BadKindsLimit:
-        return kModelBadKindsLimit.arg(number);
+        return t(kModelBadKindsLimit).arg(number);
     case Kind::BadStatesLimit:
-        return kModelBadStatesLimit.arg(number);
+        return t(kModelBadStatesLimit).arg(number);
     case Kind::StateTwice:
-        return kModelStateTwice.arg(number);
+        return t(kModelStateTwice).arg(number);
     case Kind::KindTwice:
-        return kModelKindTwice.arg(number);
+        return t(kModelKindTwice).arg(number);
     case Kind::RowSum:
-        return kModelRowSum.arg(number);
+        return t(kModelRowSum).arg(number);
     case Kind::CountTooLarge:
-        return kModelCountTooLarge.arg(number);
+        return t(kModelCountTooLarge).arg(number);
     case Kind::IndexOutside:
-        return kModelIndexOutside.arg(number);
+        return t(kModelIndexOutside).arg(number);
     case Kind::LengthPastEnd:
-        return kModelLengthPastEnd.arg(number);
+        return t(kModelLengthPastEnd).arg(number);
     case Kind::Malformed:
-        return kModelMalformed.arg(detail);
+        return t(kModelMalformed).arg(t(detail));
     case Kind::OutOfMemory:
-        return kOutOfMemory;
+        return t(kOutOfMemory);
     case Kind::Cancelled:
-        return kModelCancelled;
+        return t(kModelCancelled);
     }
     return QString();
 }

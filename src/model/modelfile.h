@@ -47,8 +47,9 @@ struct ModelFileFault {
     qint64 value = 0;
     QString detail;
 
-    // The fault as the user is told it, one line.
-    QString text() const;
+    // The fault as the user is told it, one line; `translate`, when given,
+    // gives each message of Messages in the user's language.
+    QString text(QString (*translate)(const QString &) = nullptr) const;
 };
 
 // The first bytes of every model file.

@@ -206,6 +206,9 @@ private Q_SLOTS:
     void sentences_data();
     void sentences();
     void sentencesThatCannotBeMade();
+    void modelSavedAndLoaded();
+    void modelFileFaults_data();
+    void modelFileFaults();
 
 private:
     std::unique_ptr<TempFiles> files_;
@@ -751,6 +754,11 @@ void tst_Cli::usageErrors_data()
     QTest::newRow("short_value_missing") << QStringList{"%1", "-n"} << QStringLiteral("オプション '-n' には値が必要です。");
     QTest::newRow("value_to_a_switch") << QStringList{"--stats=yes"} << QStringLiteral("オプション '--stats' は値をとりません。");
     QTest::newRow("length_0") << QStringList{"-l", "0"} << QStringLiteral("-l '0': ") + length;
+    const QString modelHasItsOrder = QStringLiteral("--load-model と -n、--kinds-limit、--states-limit は同時に指定できません。");
+    QTest::newRow("load_model_with_order") << QStringList{"--load-model", "m.tbm", "-n", "3"} << modelHasItsOrder;
+    QTest::newRow("load_model_with_a_limit") << QStringList{"--states-limit=50", "--load-model=m.tbm"} << modelHasItsOrder;
+    QTest::newRow("length_0_with_sentences") << QStringList{"--save-model", "m.tbm", "-l", "0", "--sentences", "2"}
+                                             << QStringLiteral("-l '0': ") + length;
     QTest::newRow("length_32001") << QStringList{"--length", "32001"} << QStringLiteral("--length '32001': ") + length;
     QTest::newRow("length_trailing_letters") << QStringList{"-l", "1000abc"} << QStringLiteral("-l '1000abc': ") + length;
     QTest::newRow("length_joined_fraction") << QStringList{"-l2.5"} << QStringLiteral("-l '2.5': ") + length;
@@ -775,7 +783,7 @@ void tst_Cli::usageErrors_data()
     QTest::newRow("view_length_of_the_last_order") << QStringList{"--view", "ab", "-n", "3"}
                                                    << QStringLiteral("状態は 3 文字で指定して下さい。");
     QTest::newRow("ambiguous_prefix") << QStringList{"--s"}
-                                      << QStringLiteral("オプション '--s' はあいまいです。候補: --states-limit --seed --stats --start --sentences");
+                                      << QStringLiteral("オプション '--s' はあいまいです。候補: --states-limit --seed --stats --start --sentences --save-model");
     QTest::newRow("prefix_of_a_switch_with_value") << QStringList{"--no-line=1"}
                                                    << QStringLiteral("オプション '--no-line-breaks' は値をとりません。");
     QTest::newRow("control_character_escaped") << QStringList{"--order", "\x1b[2J"}
@@ -1237,6 +1245,64 @@ void tst_Cli::sentencesThatCannotBeMade()
     QCOMPARE(r.status, 1);
     QCOMPARE(r.out, QString());
     QCOMPARE(r.err, message(QStringLiteral("3 文は 4 回試しても作成できませんでした。")));
+}
+
+// Learning A and saving, then loading and learning B, gives what learning
+// A and B gives: the list, the statistics, the text and a state's view.
+void tst_Cli::modelSavedAndLoaded()
+{
+    const QString model = files_->path(QStringLiteral("m.tbm"));
+    const QString more = files_->write(QStringLiteral("more.txt"), Cp932::encode(QStringLiteral("あいうえお\r\nいう")));
+    Run saved = runCli({QStringLiteral("-n3"), QStringLiteral("--states-limit=12"), QStringLiteral("--save-model"), model,
+                        QStringLiteral("-l"), QStringLiteral("0"), ab_, kana_});
+    QCOMPARE(saved.status, 0);
+    QCOMPARE(saved.out, QString());
+    QVERIFY(QFileInfo(model).size() > 0);
+
+    const QStringList tail{QStringLiteral("--stats"), QStringLiteral("--seed=9"), QStringLiteral("-l"), QStringLiteral("60")};
+    const Run loaded = runCli(QStringList{QStringLiteral("--load-model"), model, more} + tail);
+    const Run learned = runCli(QStringList{QStringLiteral("-n3"), QStringLiteral("--states-limit=12"), ab_, kana_, more} + tail);
+    QCOMPARE(loaded.status, learned.status);
+    QCOMPARE(loaded.out, learned.out);
+    QVERIFY(loaded.out.contains(QStringLiteral(" 3. ") + more));
+
+    // Without a source, the model alone; its order for --view.
+    const Run view = runCli({QStringLiteral("--load-model=") + model, QStringLiteral("--view"), QStringLiteral("あいう")});
+    const Run viewLearned = runCli({QStringLiteral("-n3"), QStringLiteral("--states-limit=12"), ab_, kana_,
+                                    QStringLiteral("--view"), QStringLiteral("あいう")});
+    QCOMPARE(view.status, 0);
+    QCOMPARE(view.out, viewLearned.out);
+    const Run wrongLength = runCli({QStringLiteral("--load-model=") + model, QStringLiteral("--view"), QStringLiteral("あい")});
+    QCOMPARE(wrongLength.status, 2);
+    QCOMPARE(wrongLength.err, message(QStringLiteral("状態は 3 文字で指定して下さい。")) + kSeeHelp);
+}
+
+void tst_Cli::modelFileFaults_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no file
+    QTest::addColumn<QString>("text");
+    QTest::newRow("missing") << QByteArray() << QStringLiteral("このファイルは開けません。(ファイルがありません)");
+    QTest::newRow("not_ours") << QByteArray("ab\r\n") << QStringLiteral("Tobelu の学習データではありません。");
+    QTest::newRow("cut_short") << QByteArray("\x89TBM\r\n\x1a\n\x01\x00", 10) << QStringLiteral("ファイルが途中で切れています。");
+}
+
+// A model file that cannot be loaded ends the run with its name and the
+// fault; a save that fails is told and the run goes on, ending with 1.
+void tst_Cli::modelFileFaults()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, text);
+    const QString path = content.isEmpty() ? files_->path(QStringLiteral("bad.tbm")) : files_->write(QStringLiteral("bad.tbm"), content);
+    const Run r = runCli({QStringLiteral("--load-model"), path, ab_});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err, message(path + QStringLiteral(": ") + text));
+
+    const QString folder = files_->path(QStringLiteral("no/such/m.tbm"));
+    const Run save = runCli({QStringLiteral("--save-model"), folder, QStringLiteral("-l5"), ab_});
+    QCOMPARE(save.status, 1);
+    QCOMPARE(save.out.size(), 6);
+    QVERIFY(save.err.startsWith(message(folder + QStringLiteral(": 学習データを保存できませんでした。(")).chopped(1)));
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)
