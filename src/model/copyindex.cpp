@@ -139,12 +139,9 @@ CopyIndex::CopyIndex(const KeptText &kept) : rank_(65536, kUnknown)
     for (qsizetype r = 0; r < n; ++r)
         inverse_[std::size_t(suffixes_[std::size_t(r)])] = std::int32_t(r);
 
-    // The common prefixes of neighbours (Kasai's algorithm), straight into
-    // the leaves of the tree of minima; the first rank has no neighbour.
-    leaves_ = 1;
-    while (leaves_ < n)
-        leaves_ *= 2;
-    lcpTree_.assign(std::size_t(2 * leaves_), -1);
+    // The common prefixes of neighbours (Kasai's algorithm); the first rank
+    // has no neighbour and gets -1, below every depth.
+    lcp_.assign(std::size_t(n), -1);
     std::int32_t h = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const std::int32_t r = inverse_[std::size_t(i)];
@@ -155,18 +152,36 @@ CopyIndex::CopyIndex(const KeptText &kept) : rank_(65536, kUnknown)
         const std::int32_t j = suffixes_[std::size_t(r - 1)];
         while (i + h < n && j + h < n && text_[std::size_t(i + h)] == text_[std::size_t(j + h)])
             ++h;
-        lcpTree_[std::size_t(leaves_ + r)] = h;
+        lcp_[std::size_t(r)] = h;
         if (h > 0)
             --h;
     }
-    for (std::int32_t x = leaves_ - 1; x >= 1; --x)
-        lcpTree_[std::size_t(x)] = std::min(lcpTree_[std::size_t(2 * x)], lcpTree_[std::size_t(2 * x + 1)]);
+    // For every rank the nearest rank before it and after it whose common
+    // prefix is smaller (n when there is none after it).
+    previousSmaller_.assign(std::size_t(n), 0);
+    nextSmaller_.assign(std::size_t(n), std::int32_t(n));
+    std::vector<std::int32_t> stack;
+    for (std::int32_t x = 0; x < std::int32_t(n); ++x) {
+        while (!stack.empty() && lcp_[std::size_t(stack.back())] >= lcp_[std::size_t(x)])
+            stack.pop_back();
+        previousSmaller_[std::size_t(x)] = stack.empty() ? 0 : stack.back();
+        stack.push_back(x);
+    }
+    stack.clear();
+    for (std::int32_t x = std::int32_t(n) - 1; x >= 0; --x) {
+        while (!stack.empty() && lcp_[std::size_t(stack.back())] >= lcp_[std::size_t(x)])
+            stack.pop_back();
+        nextSmaller_[std::size_t(x)] = stack.empty() ? std::int32_t(n) : stack.back();
+        stack.push_back(x);
+    }
 }
 
 qint64 CopyIndex::bytes() const
 {
     return qint64(rank_.size() * sizeof(std::uint16_t) + text_.capacity() * sizeof(std::uint16_t)
-                  + (suffixes_.capacity() + inverse_.capacity() + lcpTree_.capacity()) * sizeof(std::int32_t));
+                  + (suffixes_.capacity() + inverse_.capacity() + lcp_.capacity() + previousSmaller_.capacity()
+                     + nextSmaller_.capacity())
+                        * sizeof(std::int32_t));
 }
 
 qsizetype CopyIndex::extend(const std::uint16_t *pattern, qsizetype m, std::int32_t suffix, qsizetype depth,
@@ -184,47 +199,93 @@ qsizetype CopyIndex::extend(const std::uint16_t *pattern, qsizetype m, std::int3
 
 // The last rank at or before `rank` whose common prefix with the rank
 // before it is shorter than `depth`: there the ranks sharing `depth`
-// symbols with `rank` begin.
+// symbols with `rank` begin. Every rank skipped on the way has a common
+// prefix at least as long as the one it was skipped from.
 std::int32_t CopyIndex::leftOf(std::int32_t rank, std::int32_t depth) const
 {
-    std::size_t x = std::size_t(leaves_ + rank);
-    if (lcpTree_[x] < depth)
-        return rank;
-    for (;;) {
-        if ((x & 1) != 0 && lcpTree_[x - 1] < depth) {
-            --x;
-            break;
-        }
-        x >>= 1;
-        if (x <= 1)
-            return 0;
-    }
-    while (x < std::size_t(leaves_))
-        x = lcpTree_[2 * x + 1] < depth ? 2 * x + 1 : 2 * x;
-    return std::int32_t(x - std::size_t(leaves_));
+    std::int32_t x = rank;
+    while (lcp_[std::size_t(x)] >= depth)
+        x = previousSmaller_[std::size_t(x)];
+    return x;
 }
 
 // The last rank after `rank` that shares `depth` symbols with it.
 std::int32_t CopyIndex::rightOf(std::int32_t rank, std::int32_t depth) const
 {
-    const std::int32_t last = std::int32_t(size()) - 1;
-    if (rank >= last)
-        return last;
-    std::size_t x = std::size_t(leaves_ + rank + 1);
-    if (lcpTree_[x] < depth)
-        return rank;
-    for (;;) {
-        if ((x & 1) == 0 && lcpTree_[x + 1] < depth) {
-            ++x;
-            break;
+    const std::int32_t n = std::int32_t(size());
+    std::int32_t x = rank + 1;
+    while (x < n && lcp_[std::size_t(x)] >= depth)
+        x = nextSmaller_[std::size_t(x)];
+    return x - 1;
+}
+
+bool CopyIndex::walkRight(const std::uint16_t *pattern, qsizetype m, std::int32_t *below, qsizetype *belowCommon,
+                          std::int32_t *above, qsizetype *aboveCommon) const
+{
+    const std::int32_t n = std::int32_t(size());
+    for (int step = 0; step < kWalkSteps; ++step) {
+        const std::int32_t x = *below + 1;
+        if (x >= n) {
+            *above = n;
+            *aboveCommon = 0;
+            return true;
         }
-        x >>= 1;
-        if (x <= 1)
-            return last;
+        const qsizetype shared = lcp_[std::size_t(x)];
+        if (shared < *belowCommon) {
+            // It parts from the rank before sooner, upwards: past the pattern.
+            *above = x;
+            *aboveCommon = shared;
+            return true;
+        }
+        if (shared > *belowCommon) {
+            *below = x;
+            continue;
+        }
+        bool less = false;
+        const qsizetype common = extend(pattern, m, suffixes_[std::size_t(x)], shared, &less);
+        if (!less) {
+            *above = x;
+            *aboveCommon = common;
+            return true;
+        }
+        *below = x;
+        *belowCommon = common;
     }
-    while (x < std::size_t(leaves_))
-        x = lcpTree_[2 * x] < depth ? 2 * x : 2 * x + 1;
-    return std::min(std::int32_t(x - std::size_t(leaves_)) - 1, last);
+    return false;
+}
+
+bool CopyIndex::walkLeft(const std::uint16_t *pattern, qsizetype m, std::int32_t *below, qsizetype *belowCommon,
+                         std::int32_t *above, qsizetype *aboveCommon) const
+{
+    for (int step = 0; step < kWalkSteps; ++step) {
+        const std::int32_t x = *above - 1;
+        if (x < 0) {
+            *below = -1;
+            *belowCommon = 0;
+            return true;
+        }
+        const qsizetype shared = lcp_[std::size_t(*above)];
+        if (shared < *aboveCommon) {
+            // It parts from the rank after sooner, downwards: before the pattern.
+            *below = x;
+            *belowCommon = shared;
+            return true;
+        }
+        if (shared > *aboveCommon) {
+            *above = x;
+            continue;
+        }
+        bool less = false;
+        const qsizetype common = extend(pattern, m, suffixes_[std::size_t(x)], shared, &less);
+        if (less) {
+            *below = x;
+            *belowCommon = common;
+            return true;
+        }
+        *above = x;
+        *aboveCommon = common;
+    }
+    return false;
 }
 
 CopyMatches CopyIndex::match(QStringView text) const
@@ -247,20 +308,51 @@ CopyMatches CopyIndex::match(QStringView text) const
     for (qsizetype i = 0; i < m; ++i) {
         const std::uint16_t *p = pattern.data() + i;
         const qsizetype rest = m - i;
-        std::int32_t lo = 0;
-        std::int32_t hi = n - 1;
-        if (known > 0) {
-            const std::int32_t r = inverse_[std::size_t(at)];
-            lo = leftOf(r, known);
-            hi = rightOf(r, known);
-        }
         // Binary search for the pattern among the ranks lo to hi, which all
         // share `known` symbols with it; the common prefix with the bounds
-        // found so far says where a comparison may start.
-        std::int32_t below = lo - 1;
-        std::int32_t above = hi + 1;
+        // found so far says where a comparison may start. The suffix that
+        // the last run leads to shares `known` symbols and says on which
+        // side of it the pattern lies, so that one end of the ranks
+        // sharing them is enough.
+        std::int32_t lo = 0;
+        std::int32_t hi = n - 1;
+        std::int32_t below = -1;
+        std::int32_t above = n;
         qsizetype belowCommon = known;
         qsizetype aboveCommon = known;
+        if (known > 0) {
+            const std::int32_t r = inverse_[std::size_t(at)];
+            bool less = false;
+            const qsizetype common = extend(p, rest, at, known, &less);
+            // The pattern's place is usually a few ranks away: walk there
+            // on the neighbours' common prefixes first, and search only
+            // when it is farther.
+            if (less) {
+                below = r;
+                belowCommon = common;
+                if (!walkRight(p, rest, &below, &belowCommon, &above, &aboveCommon)) {
+                    lo = r;
+                    hi = rightOf(r, known);
+                    above = hi + 1;
+                    aboveCommon = known;
+                } else {
+                    lo = r;
+                    hi = above;
+                }
+            } else {
+                above = r;
+                aboveCommon = common;
+                if (!walkLeft(p, rest, &below, &belowCommon, &above, &aboveCommon)) {
+                    hi = r;
+                    lo = leftOf(r, known);
+                    below = lo - 1;
+                    belowCommon = known;
+                } else {
+                    hi = r;
+                    lo = below;
+                }
+            }
+        }
         while (above - below > 1) {
             const std::int32_t mid = below + (above - below) / 2;
             bool less = false;

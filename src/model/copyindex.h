@@ -55,8 +55,9 @@ private:
 };
 
 // A suffix array over every source's learned characters (libdivsufsort),
-// with the inverse array and the longest common prefixes of neighbours, so
-// that the matching statistics of a text of m characters cost O(m log n).
+// with the inverse array, the longest common prefixes of neighbours and the
+// nearest smaller ones on either side, so that the matching statistics of a
+// text of m characters cost about O(m log n).
 // Sources are kept apart: no run crosses from one source into the next.
 class CopyIndex {
 public:
@@ -83,12 +84,22 @@ private:
     // The ranks around `rank` whose suffixes share at least `depth` symbols.
     std::int32_t leftOf(std::int32_t rank, std::int32_t depth) const;
     std::int32_t rightOf(std::int32_t rank, std::int32_t depth) const;
+    // From the bounds `below` and `above` (with their common prefixes with
+    // the pattern), walk rank by rank on the neighbours' common prefixes
+    // towards the pattern's place, at most kWalkSteps ranks; true when it
+    // was reached, the bounds then being its neighbours.
+    bool walkRight(const std::uint16_t *pattern, qsizetype m, std::int32_t *below, qsizetype *belowCommon,
+                   std::int32_t *above, qsizetype *aboveCommon) const;
+    bool walkLeft(const std::uint16_t *pattern, qsizetype m, std::int32_t *below, qsizetype *belowCommon,
+                  std::int32_t *above, qsizetype *aboveCommon) const;
+    static constexpr int kWalkSteps = 8;
 
     std::vector<std::uint16_t> rank_;      // character code -> symbol; kUnknown when not learned
     std::vector<std::uint16_t> text_;      // the symbols, sources apart
     std::vector<std::int32_t> suffixes_;   // the suffix array
     std::vector<std::int32_t> inverse_;    // position -> rank
-    std::vector<std::int32_t> lcpTree_;    // minima of the neighbours' common prefixes, a binary tree over the ranks
-    std::int32_t leaves_ = 0;              // where the tree's leaves start
+    std::vector<std::int32_t> lcp_;        // rank -> common prefix with the rank before; -1 for rank 0
+    std::vector<std::int32_t> previousSmaller_; // rank -> the nearest rank before with a smaller lcp_
+    std::vector<std::int32_t> nextSmaller_;     // rank -> the nearest rank after with a smaller lcp_, or n
     std::vector<qsizetype> textStarts_;
 };
