@@ -30,8 +30,8 @@ void StateCache::add(std::uint64_t key, int state)
 
 void StateCache::grow()
 {
-    // Four times at a step while small: the states of a source come fast,
-    // and the largest states limit needs 65,536 slots.
+    // Four times at a step while small, where the states of a source come
+    // fast; twice beyond, so that the cache stays within twice what it holds.
     const std::size_t capacity = slots_.empty() ? 1024 : slots_.size() * (slots_.size() < kQuickGrowthEnd ? 4 : 2);
     std::vector<Slot> old(capacity, Slot{});
     slots_.swap(old);

@@ -75,7 +75,7 @@ public:
 
 private:
     // Up to this many slots the table grows four times at a step.
-    static constexpr std::size_t kQuickGrowthEnd = std::size_t(1) << 16;
+    static constexpr std::size_t kQuickGrowthEnd = std::size_t(1) << 14;
 
     // Makes the table larger: four times up to kQuickGrowthEnd slots, then
     // twice; a failed allocation leaves it as it was.
