@@ -9,7 +9,8 @@
 // whole; no character may be learned that is neither in the text nor named
 // by one of its notes of a character. After each the two models
 // must agree in full and the program's invariants hold; then a walk with the
-// same numbers must agree too, and a few states are looked up. Any
+// same numbers must agree too, the characters kept and the runs that the
+// copies' index finds in the walk are checked, and a few states are looked up. Any
 // difference or broken invariant aborts.
 
 #include "common/codepage.h"
@@ -19,6 +20,7 @@
 #include "model/sourcedecoder.h"
 #include "generate/generator.h"
 #include "generate/randomsource.h"
+#include "model/copyindex.h"
 #include "model/modelstore.h"
 #include "model/sourcereader.h"
 #include "model/statelookup.h"
@@ -89,6 +91,52 @@ QString namedCharacters(const QString &text)
     return named;
 }
 
+// The characters learning counts from `text`: its lines with a line feed
+// after each, the last one too.
+QString learnedCharacters(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    if (!text.isEmpty() && !text.endsWith(u'\n'))
+        text += u'\n';
+    return text;
+}
+
+// What learning kept of each source: what it learned of it, in order, the
+// whole of it when it was learned to its end; and every run that the index
+// finds in a text is where it says it is, each source found whole in itself.
+void checkKept(const ModelStore &model, const QString &learned, const QList<LearnResult::Outcome> &outcomes,
+               const GenerateResult &walk)
+{
+    const KeptText &kept = model.keptText();
+    for (int k = 0; k < kept.sourceCount(); ++k) {
+        const QStringView source = kept.source(k);
+        if (!QStringView(learned).startsWith(source)
+            || (outcomes.at(k) == LearnResult::Outcome::Completed && source.size() != learned.size())) {
+            std::fprintf(stderr, "source %d kept %lld of %lld characters learned, or others\n", k,
+                         static_cast<long long>(source.size()), static_cast<long long>(learned.size()));
+            std::abort();
+        }
+        if (!source.isEmpty() && kept.copyIndex().match(source).lengthAt(0) != source.size())
+            std::abort();
+    }
+    QString text = walk.output;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const CopyMatches matches = kept.copyIndex().match(text);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const CopyRun run = matches.runAt(i);
+        if (run.length == 0)
+            continue;
+        if (run.source < 0 || run.source >= kept.sourceCount()
+            || kept.source(run.source).sliced(run.sourceOffset, run.length) != QStringView(text).sliced(i, run.length)) {
+            std::fprintf(stderr, "the copied run at %lld is not in the source it names\n", static_cast<long long>(i));
+            std::abort();
+        }
+        // Each run at least as long as the one before it less one.
+        if (i > 0 && run.length < matches.lengthAt(i - 1) - 1)
+            std::abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -107,6 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     ModelStore model;
     model.setOrderAndLimits(dim, limits.states, limits.kinds);
     model.InitSource();
+    QString learned; // what the last source learned, line ends as line feeds
+    QList<LearnResult::Outcome> outcomes;
     PlainModel plain;
     plain.order = dim;
     plain.statueMax = limits.states;
@@ -123,6 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const PlainModel::Outcome outcome =
             plain.learn(filter == SourceFilter::AozoraNotation ? cleaned(text) : text, &secondEntry);
         agree(learnDifference(r, outcome, secondEntry), "learning");
+        learned = learnedCharacters(filter == SourceFilter::AozoraNotation ? cleaned(text) : text);
+        outcomes << r.outcome;
         agree(modelDifference(model, plain), "learning");
         if (filter == SourceFilter::AozoraNotation) {
             const QString named = namedCharacters(text);
@@ -142,6 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (walk.steps > 300 || (!walk.failed && walk.steps != 300))
         std::abort();
     agree(walkDifference(walk, plain.generate(300, lineBreaks, plainRandom)), "the walk");
+    checkKept(model, learned, outcomes, walk);
 
     // States made of the source's own characters, and the overrun one.
     const QString &kinds = model.gStringList();

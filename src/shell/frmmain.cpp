@@ -817,6 +817,7 @@ void frmMain::OpenModel(const QString &path)
         setSourceCommandsEnabled(model_.gReadCount > 0);
         return;
     }
+    copyMarks_->clear();
     lstRead->clear();
     lstRead->addItems(sources.entries);
     ShowInfo();

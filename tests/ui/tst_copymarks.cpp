@@ -2,6 +2,7 @@
 // message that reports them.
 #include "mainwindowfixture.h"
 
+#include "model/modelfile.h"
 #include "shell/copymarks.h"
 
 #include <QPalette>
@@ -114,6 +115,7 @@ void tst_CopyMarks::marksGoWithTheTextOrTheModel_data()
     QTest::newRow("initialising") << "cmdInit";
     QTest::newRow("learning_another_source") << "learn";
     QTest::newRow("typing") << "type";
+    QTest::newRow("opening_a_model") << "open";
 }
 
 void tst_CopyMarks::marksGoWithTheTextOrTheModel()
@@ -123,12 +125,18 @@ void tst_CopyMarks::marksGoWithTheTextOrTheModel()
     showCopies();
     QCOMPARE(marks().size(), 1);
     f->platform.answers.enqueue(Platform::Answer::Yes);
-    if (command == QLatin1String("learn"))
+    if (command == QLatin1String("learn")) {
         f->learn(QStringLiteral("more"));
-    else if (command == QLatin1String("type"))
+    } else if (command == QLatin1String("open")) {
+        const QString path = f->files.path(QStringLiteral("model.tbm"));
+        QVERIFY(saveModelFile(path, f->w->model(), ModelFileSources{f->entries()}));
+        f->w->OpenModel(path);
+        QCOMPARE(f->w->model().gReadCount, 2);
+    } else if (command == QLatin1String("type")) {
         QTest::keyClick(f->pane(), Qt::Key_Z);
-    else
+    } else {
         f->button(command)->click();
+    }
     QVERIFY(marks().isEmpty());
 }
 
