@@ -66,9 +66,14 @@ void frmWait::SetPercent(int &percent)
 {
     if (percent >= kPercentMax)
         percent = kPercentMax;
-    lblPercent->setText(signedNumberText(percent) + QStringLiteral(" %"));
-    lblPercent->adjustSize();
-    lblPercent->repaint();
+    // Most calls bring the percentage already shown: the screen is left as
+    // it is, and painted at once only when the text changes.
+    const QString text = signedNumberText(percent) + QStringLiteral(" %");
+    if (text != lblPercent->text()) {
+        lblPercent->setText(text);
+        lblPercent->adjustSize();
+        lblPercent->repaint();
+    }
     pbrPercent->setValue(percent);
 }
 

@@ -23,7 +23,7 @@ public:
 
     void SetText(const QString &text);
     // Caps `percent` at 100 (also in the caller's variable), shows it as
-    // " N %" at once and moves the bar.
+    // " N %" at once (painting only when the text changes) and moves the bar.
     void SetPercent(int &percent);
 
 public Q_SLOTS:

@@ -6,7 +6,10 @@
 #include <QCoreApplication>
 #include <QWidget>
 
-LongOperation::LongOperation(QWidget *window) : window_(window) {}
+LongOperation::LongOperation(QWidget *window, std::chrono::milliseconds eventInterval)
+    : window_(window), eventInterval_(eventInterval)
+{
+}
 
 LongOperation::~LongOperation() = default;
 
@@ -69,7 +72,12 @@ void LongOperation::Run::setPercent(int percent)
 
 void LongOperation::Run::processEvents()
 {
-    QCoreApplication::processEvents();
+    // A progress point comes every few hundred bytes or steps: the events
+    // are served only when the interval has passed since the last round.
+    if (!sinceEvents_.isValid() || sinceEvents_.elapsed() >= operation_.eventInterval_.count()) {
+        QCoreApplication::processEvents();
+        sinceEvents_.start();
+    }
     if (operation_.progressHook_)
         operation_.progressHook_();
 }

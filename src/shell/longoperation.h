@@ -3,8 +3,10 @@
 #include "generate/generator.h"
 #include "model/sourcereader.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -31,7 +33,14 @@ class LongOperation {
 public:
     class Run;
 
-    explicit LongOperation(QWidget *window);
+    // How often a run lets the user interface run at most: often enough
+    // that "中止" and the window's frame answer at once (within 50 ms), and
+    // seldom enough that the rounds cost nothing beside the work.
+    static constexpr std::chrono::milliseconds kEventInterval{10};
+
+    // `eventInterval`: at most one round of events within it; the first
+    // progress point of a run always has one.
+    explicit LongOperation(QWidget *window, std::chrono::milliseconds eventInterval = kEventInterval);
     ~LongOperation();
 
     // A run is in progress.
@@ -44,12 +53,13 @@ public:
     // close waits). Otherwise false.
     bool deferClose();
 
-    // Called at every point at which a run lets the user interface run,
-    // after the events have been processed.
+    // Called at every progress point of a run, after the events were
+    // processed when they were due.
     void setProgressHook(std::function<void()> hook) { progressHook_ = std::move(hook); }
 
 private:
     QWidget *window_;
+    std::chrono::milliseconds eventInterval_;
     std::function<void()> progressHook_;
     bool busy_ = false;
     bool closeRequested_ = false;
@@ -84,4 +94,6 @@ private:
     QString text_;
     bool begun_ = false;
     std::unique_ptr<frmWait> wait_;
+    // Since the last round of events; not started before the first.
+    QElapsedTimer sinceEvents_;
 };

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -148,26 +149,31 @@ echo "windows $(xwininfo -root -tree | grep -c '"Tobelu"')"
 kill -KILL $pid
 )sh";
 
-// Under openbox: starts the program with the file $1 and, while the
-// progress dialog is open, prints the place and size of both windows called
-// "Tobelu", as "x y width height" lines.
+// Under openbox: starts the program with the named pipe $1, into which the
+// first 600 KB of $2 are written (more than one read takes) before the
+// writer pauses, so that the
+// progress dialog stays open; prints the place and size of both windows
+// called "Tobelu" as "at x y width height" lines.
 const char kProgressPlaceScript[] = R"sh(
 openbox --sm-disable >/dev/null 2>&1 &
 for i in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+(head -c 600000 "$2"; sleep 30) >"$1" &
+writer=$!
 "$0" "$1" 2>/dev/null &
 pid=$!
-for i in $(seq 1000); do
+for i in $(seq 300); do
   ids=$(xdotool search --onlyvisible --name '^Tobelu$' 2>/dev/null)
   if [ "$(echo "$ids" | wc -w)" -ge 2 ]; then
+    sleep 0.5
     for id in $ids; do
       xwininfo -id "$id" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
                                 /^  Width:/ {w = $2} /^  Height:/ {h = $2} END {print "at " x " " y " " w " " h}'
     done
     break
   fi
-  sleep 0.01
+  sleep 0.1
 done
-kill -KILL $pid
+kill -KILL $pid $writer
 )sh";
 
 QString programPath()
@@ -542,24 +548,22 @@ void tst_ProgramStart::progressDialogCentredWhereTheWindowWasPut()
             QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/deps.sh test installs it)").arg(tool)));
     }
 
-    // Long enough to keep the dialog open for a while; within the limits.
+    // A named pipe that brings a few lines and then nothing for a while:
+    // the dialog stays open meanwhile.
     TempFiles files;
-    const QString kana = QStringLiteral("あいうえおかきくけこさしすせそたちつてとなにぬねの");
-    QString line;
-    for (int i = 0; i < 40; ++i)
-        line += kana.at((i * 7) % kana.size());
-    const QByteArray lineBytes = Cp932::encode(line + QStringLiteral("\r\n"));
-    QByteArray text;
-    while (text.size() < 40 * 1000 * 1000)
-        text += lineBytes;
-    const QString source = files.write(QStringLiteral("long.txt"), text);
+    QString text;
+    for (int i = 0; i < 20000; ++i)
+        text += QStringLiteral("今日は良い天気です。明日も晴れるでしょう。\r\n");
+    const QString lines = files.write(QStringLiteral("lines.txt"), Cp932::encode(text));
+    const QString source = files.path(QStringLiteral("slow.txt"));
+    QVERIFY(::mkfifo(QFile::encodeName(source).constData(), 0600) == 0);
 
     QProcess process;
     process.setProcessEnvironment(underXvfb());
     process.setProgram(xvfbRun);
     process.setArguments({QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x900x24 -dpi 96 -nolisten tcp"),
                           QStringLiteral("sh"), QStringLiteral("-c"), QString::fromLatin1(kProgressPlaceScript),
-                          programPath(), source});
+                          programPath(), source, lines});
     process.setStandardInputFile(QProcess::nullDevice());
     process.start();
     QVERIFY(process.waitForFinished(kFinishMilliseconds));

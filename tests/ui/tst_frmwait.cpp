@@ -20,6 +20,7 @@ private Q_SLOTS:
     void setPercent_data();
     void setPercent();
     void setTextReplacesMessage();
+    void paintsOnlyAChangedPercentage();
     void cancelReportsEachClickAndKeepsDialogOpen();
     void escapeDoesNotClose();
 
@@ -85,6 +86,34 @@ void tst_FrmWait::setPercent()
     QCOMPARE(label("lblPercent")->text(), shown);
     QCOMPARE(wait->findChild<QProgressBar *>("pbrPercent")->value(), bar);
     QCOMPARE(value, bar);
+}
+
+// Learning reports a percentage every few hundred bytes, mostly the one
+// already shown: only a change is painted, and at once.
+void tst_FrmWait::paintsOnlyAChangedPercentage()
+{
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    wait->show();
+    QVERIFY(QTest::qWaitForWindowExposed(wait));
+    QCoreApplication::processEvents();
+    label("lblPercent")->installEventFilter(&counter);
+
+    QList<int> painted;
+    for (int percent : {5, 5, 5, 6, 6, 100, 150}) {
+        wait->SetPercent(percent);
+        painted.append(counter.paints);
+    }
+    QCOMPARE(painted, (QList<int>{1, 1, 1, 2, 2, 3, 3}));
+    QCOMPARE(label("lblPercent")->text(), QStringLiteral(" 100 %"));
+    wait->hide();
 }
 
 void tst_FrmWait::setTextReplacesMessage()
