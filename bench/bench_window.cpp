@@ -50,6 +50,8 @@ public:
     Answer message(QWidget *, const QString &, Icon, Buttons, Answer defaultAnswer) override { return defaultAnswer; }
     std::optional<QString> getOpenFileName(QWidget *, const QString &) override { return std::nullopt; }
     std::optional<SaveTarget> getSaveFileName(QWidget *, const QString &) override { return std::nullopt; }
+    std::optional<QString> getOpenModelName(QWidget *, const QString &) override { return std::nullopt; }
+    std::optional<QString> getSaveModelName(QWidget *, const QString &) override { return std::nullopt; }
     int execDialog(QDialog &dialog) override { return dialog.result(); }
     QAction *execMenu(QMenu &, const QPoint &) override { return nullptr; }
     QString clipboardText() override { return {}; }
