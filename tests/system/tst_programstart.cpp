@@ -26,7 +26,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <sys/stat.h>
 
 namespace {
 
@@ -149,16 +148,12 @@ echo "windows $(xwininfo -root -tree | grep -c '"Tobelu"')"
 kill -KILL $pid
 )sh";
 
-// Under openbox: starts the program with the named pipe $1, into which the
-// first 600 KB of $2 are written (more than one read takes) before the
-// writer pauses, so that the
-// progress dialog stays open; prints the place and size of both windows
+// Under openbox: starts the program with the file $1 and the probe that
+// holds the progress dialog open; prints the place and size of both windows
 // called "Tobelu" as "at x y width height" lines.
 const char kProgressPlaceScript[] = R"sh(
 openbox --sm-disable >/dev/null 2>&1 &
 for i in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-(head -c 600000 "$2"; sleep 30) >"$1" &
-writer=$!
 "$0" "$1" 2>/dev/null &
 pid=$!
 for i in $(seq 300); do
@@ -173,7 +168,7 @@ for i in $(seq 300); do
   fi
   sleep 0.1
 done
-kill -KILL $pid $writer
+kill -KILL $pid
 )sh";
 
 QString programPath()
@@ -548,22 +543,21 @@ void tst_ProgramStart::progressDialogCentredWhereTheWindowWasPut()
             QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/deps.sh test installs it)").arg(tool)));
     }
 
-    // A named pipe that brings a few lines and then nothing for a while:
-    // the dialog stays open meanwhile.
+    // Long enough to reach a progress point.
     TempFiles files;
-    QString text;
-    for (int i = 0; i < 20000; ++i)
-        text += QStringLiteral("今日は良い天気です。明日も晴れるでしょう。\r\n");
-    const QString lines = files.write(QStringLiteral("lines.txt"), Cp932::encode(text));
-    const QString source = files.path(QStringLiteral("slow.txt"));
-    QVERIFY(::mkfifo(QFile::encodeName(source).constData(), 0600) == 0);
+    const QString source = files.write(QStringLiteral("source.txt"),
+                                       Cp932::encode(QStringLiteral("今日は良い天気です。明日も晴れるでしょう。\r\n").repeated(100)));
 
     QProcess process;
-    process.setProcessEnvironment(underXvfb());
+    QProcessEnvironment env = underXvfb();
+    env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(TOBELU_PROBE_PLUGINS));
+    env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("tobelugeometryprobe:") + files.path(QStringLiteral("probe")));
+    env.insert(QStringLiteral("TOBELU_PROBE_HOLD_PROGRESS_MS"), QStringLiteral("5000"));
+    process.setProcessEnvironment(env);
     process.setProgram(xvfbRun);
     process.setArguments({QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x900x24 -dpi 96 -nolisten tcp"),
                           QStringLiteral("sh"), QStringLiteral("-c"), QString::fromLatin1(kProgressPlaceScript),
-                          programPath(), source, lines});
+                          programPath(), source});
     process.setStandardInputFile(QProcess::nullDevice());
     process.start();
     QVERIFY(process.waitForFinished(kFinishMilliseconds));

@@ -5,10 +5,15 @@
 //   <width> <height> <maximised 0|1> then for lblInfo, lstRead, cmdOption:
 //   <name> <left> <top> <width> <height>
 // in pixels of the window's client area. The file is replaced whole.
+// With TOBELU_PROBE_HOLD_PROGRESS_MS=<ms> set, the first time the progress
+// dialog lets events through, the work waits that long (events still
+// served), so that the dialog can be looked at.
 #include <QApplication>
 #include <QFile>
 #include <QGenericPlugin>
 #include <QSaveFile>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -62,6 +67,33 @@ private:
     QString last_;
 };
 
+// Holds the work at the first round of events after frmWait was shown.
+class ProgressHold : public QObject {
+public:
+    explicit ProgressHold(int milliseconds) : milliseconds_(milliseconds) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !held_ && watched->objectName() == QLatin1String("frmWait")) {
+            held_ = true;
+            QTimer::singleShot(0, this, [this] {
+                QElapsedTimer waited;
+                waited.start();
+                while (waited.elapsed() < milliseconds_) {
+                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                    QThread::msleep(20);
+                }
+            });
+        }
+        return false;
+    }
+
+private:
+    int milliseconds_;
+    bool held_ = false;
+};
+
 } // namespace
 
 class GeometryProbePlugin : public QGenericPlugin {
@@ -73,6 +105,9 @@ public:
     // report.
     QObject *create(const QString &, const QString &reportPath) override
     {
+        const int hold = qEnvironmentVariableIntValue("TOBELU_PROBE_HOLD_PROGRESS_MS");
+        if (hold > 0)
+            new ProgressHold(hold);
         return new GeometryProbe(reportPath);
     }
 };
