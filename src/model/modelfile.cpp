@@ -5,6 +5,7 @@
 #include "model/modelstore.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <zlib.h>
 
@@ -104,11 +105,9 @@ public:
     }
     void units(QStringView text)
     {
-        for (QChar ch : text) {
-            const char16_t u = ch.unicode();
-            const char b[2] = {char(u), char(u >> 8)};
-            bytes_.append(b, 2);
-        }
+        const qsizetype at = bytes_.size();
+        bytes_.resize(at + text.size() * kUnitBytes);
+        qToLittleEndian<char16_t>(text.utf16(), text.size(), bytes_.data() + at);
     }
     void text(QStringView text)
     {
@@ -159,10 +158,7 @@ public:
         if (qint64(count) * kUnitBytes > left())
             return false;
         text->resize(qsizetype(count));
-        const auto *p = reinterpret_cast<const uchar *>(bytes_.data() + position_);
-        QChar *out = text->data();
-        for (quint32 i = 0; i < count; ++i)
-            out[i] = QChar(char16_t(p[2 * i] | p[2 * i + 1] << 8));
+        qFromLittleEndian<char16_t>(bytes_.data() + position_, qsizetype(count), text->data());
         position_ += qsizetype(count) * kUnitBytes;
         return true;
     }
@@ -274,6 +270,8 @@ ModelFileFault shapeStore(ModelStore &store, const Header &h)
     return {};
 }
 
+// Reads a list of texts into `*texts`; with none given, checks their
+// lengths only.
 ModelFileFault readTexts(Reader &in, QStringList *texts, Progress &progress)
 {
     quint32 count = 0;
@@ -281,18 +279,80 @@ ModelFileFault readTexts(Reader &in, QStringList *texts, Progress &progress)
         return fault(ModelFileFault::Kind::CutShort);
     if (qint64(count) * 4 > in.left())
         return lengthPastEnd(count);
-    texts->reserve(qsizetype(count));
+    if (texts)
+        texts->reserve(qsizetype(count));
     for (quint32 i = 0; i < count; ++i) {
         quint32 length = 0;
         QString text;
         if (!in.u32(&length))
             return fault(ModelFileFault::Kind::CutShort);
-        if (!in.units(length, &text))
+        if (texts ? !in.units(length, &text) : !in.skip(qint64(length) * kUnitBytes))
             return lengthPastEnd(length);
-        texts->append(text);
+        if (texts)
+            texts->append(text);
         if (!progress.at(in.position()))
             return fault(ModelFileFault::Kind::Cancelled);
     }
+    return {};
+}
+
+// Checks that no key of the `count` keys at `in` is found, as learning
+// would search it, in the states list made before it; `in` ends after them.
+// A key without Chr(1) can only be found as an earlier key or inside the
+// start record (when it is all line feeds and no longer than it), so those
+// are compared as numbers; when any key holds Chr(1), every key is looked
+// up in `store`'s list, built as the file's.
+ModelFileFault checkKeys(Reader &in, const Header &h, quint32 count, ModelStore &store, Progress &progress)
+{
+    const Reader start = in;
+    const int order = int(h.order);
+    // The keys seen, by open addressing; a slot of 0 is empty (no key of
+    // N >= 1 characters without Chr(1) packs to 0 but N NULs, kept aside).
+    std::size_t capacity = 16;
+    while (capacity < std::size_t(count) * 2)
+        capacity *= 2;
+    std::vector<PackedKey> seen(capacity, PackedKey(0));
+    bool nulsSeen = false;
+    bool withRecordEnd = false;
+    qint64 firstFound = std::numeric_limits<qint64>::max();
+    QString key;
+    const PackedKey lineFeeds = packedkey::packAt(QString(order, ModelStore::kLineFeed).constData(), order);
+    for (quint32 r = 0; r < count && !withRecordEnd && firstFound == std::numeric_limits<qint64>::max(); ++r) {
+        in.units(h.order, &key);
+        withRecordEnd = key.contains(ModelStore::kRecordEnd);
+        const PackedKey packed = packedkey::packAt(key.constData(), order);
+        bool found = packed == lineFeeds && h.order <= h.startOrder;
+        if (packed == 0) {
+            found = found || nulsSeen;
+            nulsSeen = true;
+        } else {
+            const auto lo = std::uint64_t(packed);
+            const auto hi = std::uint64_t(packed >> 64);
+            std::size_t i = std::size_t(((lo ^ (hi * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull) >> 20) & (capacity - 1);
+            while (seen[i] != 0 && seen[i] != packed)
+                i = (i + 1) & (capacity - 1);
+            found = found || seen[i] == packed;
+            seen[i] = packed;
+        }
+        if (found)
+            firstFound = r;
+    }
+    if (withRecordEnd) {
+        in = start;
+        for (quint32 r = 0; r < count; ++r) {
+            in.units(h.order, &key);
+            if (store.FindStatue(key) != 0)
+                return fault(ModelFileFault::Kind::StateTwice, qint64(r) + 2);
+            store.AddStatue(key);
+            if (!progress.at(in.position()))
+                return fault(ModelFileFault::Kind::Cancelled);
+        }
+        return {};
+    }
+    if (firstFound != std::numeric_limits<qint64>::max())
+        return fault(ModelFileFault::Kind::StateTwice, firstFound + 2);
+    if (!progress.at(in.position()))
+        return fault(ModelFileFault::Kind::Cancelled);
     return {};
 }
 
@@ -307,7 +367,7 @@ enum class Pass {
 // before it is taken. The lists are built as learning builds them, so that
 // a key twice is found as learning finds a key it knows.
 ModelFileFault readContent(Reader &in, const Header &h, ModelStore &store, ModelFileSources &sources, Progress &progress,
-                           Pass pass)
+                           Pass pass, qint64 *cellCount)
 {
     using Kind = ModelFileFault::Kind;
     quint32 count = 0;
@@ -326,20 +386,24 @@ ModelFileFault readContent(Reader &in, const Header &h, ModelStore &store, Model
         store.AddString(kinds.at(i));
     }
 
-    // The states after the start record, each added as learning adds one:
-    // only when a search of the list does not find its key.
+    // The states after the start record. Learning adds a state only when a
+    // search of the list does not find its key; the first pass checks that
+    // of every key, the second adds them.
     if (!in.u32(&count))
         return fault(Kind::CutShort);
     if (qint64(count) * h.order * kUnitBytes > in.left())
         return lengthPastEnd(count);
-    QString key;
-    for (quint32 r = 0; r < count; ++r) {
-        in.units(h.order, &key);
-        if (store.FindStatue(key) != 0)
-            return fault(Kind::StateTwice, r + 2);
-        store.AddStatue(key);
-        if (!progress.at(in.position()))
-            return fault(Kind::Cancelled);
+    const qint64 stateCount = (qint64(h.startOrder) + 1 + qint64(count) * (h.order + 1)) / (h.order + 1);
+    if (pass == Pass::Check) {
+        if (ModelFileFault f = checkKeys(in, h, count, store, progress); f.kind != Kind::None)
+            return f;
+    } else {
+        QString key;
+        for (quint32 r = 0; r < count; ++r) {
+            in.units(h.order, &key);
+            store.AddStatue(key);
+            progress.at(in.position());
+        }
     }
 
     // The counted rows, in ascending order of state and column.
@@ -348,10 +412,18 @@ ModelFileFault readContent(Reader &in, const Header &h, ModelStore &store, Model
         return fault(Kind::CutShort);
     if (qint64(rows) * kRowHeadBytes > in.left())
         return lengthPastEnd(rows);
-    const qint64 lastState = std::min<qint64>(store.stateCount(), store.gStatueMax);
+    const qint64 lastState = std::min<qint64>(stateCount, store.gStatueMax);
     const qint64 lastColumn = std::min<qint64>(store.kindCount(), store.gStringMax);
+    // The first pass counted the cells; the second makes room for them at once.
+    if (pass == Pass::Take && !store.reserveCounts(std::size_t(*cellCount), int(lastState)))
+        return fault(Kind::OutOfMemory);
     qint64 previousState = 0;
     qint64 cellsTaken = 0;
+    // The second pass restores the counts a batch at a time.
+    constexpr std::size_t kSavedBatch = 1 << 16;
+    std::vector<ModelStore::SavedCount> saved;
+    if (pass == Pass::Take)
+        saved.reserve(std::min<std::size_t>(kSavedBatch + 0xFFFF, std::size_t(*cellCount)));
     for (quint32 r = 0; r < rows; ++r) {
         quint32 state = 0;
         quint32 total = 0;
@@ -388,9 +460,8 @@ ModelFileFault readContent(Reader &in, const Header &h, ModelStore &store, Model
             sum += times;
             if (sum > total)
                 return fault(Kind::RowSum, state);
-            if (pass == Pass::Take
-                && store.addCounts(int(state), int(column), int(times)) != ModelStore::CountResult::Counted)
-                return fault(Kind::OutOfMemory);
+            if (pass == Pass::Take)
+                saved.push_back({quint32(state) << 16 | column, std::int16_t(times)});
         }
         cellsTaken += cells;
         if (store.allocationLimit() != ModelStore::kNoAllocationLimit
@@ -398,17 +469,24 @@ ModelFileFault readContent(Reader &in, const Header &h, ModelStore &store, Model
             return fault(Kind::OutOfMemory);
         if (sum != total)
             return fault(Kind::RowSum, state);
+        if (saved.size() >= kSavedBatch || r + 1 == rows) {
+            store.restoreCounts(saved.data(), saved.size());
+            saved.clear();
+        }
         if (!progress.at(in.position()))
             return fault(Kind::Cancelled);
     }
 
-    if (ModelFileFault f = readTexts(in, &sources.entries, progress); f.kind != Kind::None)
+    // The texts are only checked in the first pass.
+    const bool take = pass == Pass::Take;
+    if (ModelFileFault f = readTexts(in, take ? &sources.entries : nullptr, progress); f.kind != Kind::None)
         return f;
     QStringList kept;
-    if (ModelFileFault f = readTexts(in, &kept, progress); f.kind != Kind::None)
+    if (ModelFileFault f = readTexts(in, take ? &kept : nullptr, progress); f.kind != Kind::None)
         return f;
     if (in.left() != kCrcBytes)
         return malformed(Messages::kModelTrailingBytes);
+    *cellCount = cellsTaken;
     for (const QString &text : std::as_const(kept))
         store.keptText().addSource(text);
     store.gTotal = qint64(h.total);
@@ -603,12 +681,13 @@ ModelFileFault readModelFile(QByteArrayView bytes, ModelStore *model, ModelFileS
     // memory.
     const qsizetype contentStart = in.position();
     Progress progress(reporter, 2 * qint64(bytes.size()));
+    qint64 cells = 0;
     try {
         ModelStore aside(model->allocationLimit());
         ModelFileSources read;
         if (ModelFileFault f = shapeStore(aside, h); f.kind != Kind::None)
             return f;
-        if (ModelFileFault f = readContent(in, h, aside, read, progress, Pass::Check); f.kind != Kind::None)
+        if (ModelFileFault f = readContent(in, h, aside, read, progress, Pass::Check, &cells); f.kind != Kind::None)
             return f;
     } catch (const std::bad_alloc &) {
         return fault(Kind::OutOfMemory);
@@ -621,7 +700,7 @@ ModelFileFault readModelFile(QByteArrayView bytes, ModelStore *model, ModelFileS
         progress.finalPart(bytes.size());
         taken = shapeStore(*model, h);
         if (taken.kind == Kind::None)
-            taken = readContent(in, h, *model, read, progress, Pass::Take);
+            taken = readContent(in, h, *model, read, progress, Pass::Take, &cells);
     } catch (const std::bad_alloc &) {
         taken = fault(Kind::OutOfMemory);
     }

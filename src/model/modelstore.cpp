@@ -164,6 +164,41 @@ ModelStore::CountResult ModelStore::countTransition(int s, int c, std::uint16_t 
     }
 }
 
+bool ModelStore::reserveCounts(std::size_t cells, int lastState)
+{
+    try {
+        transitions_->reserve(cells);
+        if (lastState >= 0 && staCount_.size() < std::size_t(lastState) + 1)
+            staCount_.resize(std::size_t(lastState) + 1, 0);
+        return true;
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+}
+
+void ModelStore::restoreCounts(const SavedCount *counts, std::size_t n)
+{
+    if (n == 0)
+        return;
+    constexpr std::size_t kAhead = 16;
+    const TransitionTable::View table = transitions_->view();
+    std::int16_t *totals = staCount_.data();
+    for (std::size_t j = 0; j < kAhead && j < n; ++j)
+        table.prefetchSlot(table.slotOf(counts[j].transition));
+    std::size_t added = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+        if (j + kAhead < n)
+            table.prefetchSlot(table.slotOf(counts[j + kAhead].transition));
+        const SavedCount &saved = counts[j];
+        TransitionTable::Entry *e = table.findOrAddAt(saved.transition, table.slotOf(saved.transition), &added);
+        e->count = std::int16_t(e->count + saved.count);
+        std::int16_t &total = totals[TransitionTable::stateOf(saved.transition)];
+        total = std::int16_t(total + saved.count);
+    }
+    transitions_->added(added);
+    rows_.reset();
+}
+
 ModelStore::CountResult ModelStore::addCounts(int s, int c, int times)
 {
     if (!tablesMade_ || s < 1 || c < 1 || s > statueMax_ || c > stringMax_)

@@ -119,6 +119,21 @@ public:
     // would pass 32767, or at the allocation limit. For restoring counts
     // that were saved.
     CountResult addCounts(int s, int c, int times);
+    // Makes room for `cells` more counted cells and for the counts of
+    // states up to `lastState`, so that as many addCounts() or
+    // restoreCounts() need no growth; false when memory runs out.
+    bool reserveCounts(std::size_t cells, int lastState);
+
+    // A saved count: the transition, state << 16 | column, and its count.
+    struct SavedCount {
+        std::uint32_t transition;
+        std::int16_t count;
+    };
+    // Sets the counts of `n` transitions at once, as addCounts() of each
+    // would, for counts checked before: every transition not counted yet,
+    // within the limits and the room made by reserveCounts(), every state's
+    // sum at most 32767.
+    void restoreCounts(const SavedCount *counts, std::size_t n);
 
     // Learns the characters of `text` in order from where `cursor` stands,
     // each exactly as if learned alone: the state of the key looked up, and
