@@ -2,8 +2,8 @@
 # Shows what a user sees: starts the built program under a private X server
 # (Xvfb, xcb platform) with a window manager (openbox), learns a sample text
 # given on its command line, generates text and saves screenshots of the
-# main window (also resized and maximised), the viewer, the settings dialog
-# and the version dialog, each with its window frame.
+# main window (also resized and maximised), the menu 元文章(U), the viewer,
+# the settings dialog and the version dialog, each with its window frame.
 #
 # Usage: scripts/screenshots.sh [--listing] [FOLDER]     (default build/screenshots)
 # --listing also refreshes data/screenshots/main.png, the main window as the
@@ -62,6 +62,16 @@ refocus
 keys alt+n m
 sleep 1
 shot "$main" main.png
+
+# The menu 元文章(U) open, with its check item at the end: the whole screen,
+# as the menu is a window of its own.
+keys alt+u
+sleep 0.7
+timeout 30 import -window root "$out/menu-source.png" || true
+echo "saved $out/menu-source.png"
+keys Escape
+sleep 0.3
+refocus
 
 # 元文章(U) > 状態遷移ﾋﾞｭｰｱ(V), then look up the state "川の" (order 2).
 keys alt+u v

@@ -4,6 +4,9 @@
 #include "common/eucjp.h"
 #include "common/utf16.h"
 
+#include <algorithm>
+#include <cstring>
+
 SourceDecoder::SourceDecoder(SourceEncoding encoding) : encoding_(encoding)
 {
     if (encoding_ == SourceEncoding::Auto)
@@ -18,10 +21,19 @@ qsizetype SourceDecoder::findLineEnd(QByteArrayView bytes) const
     const char *data = bytes.data();
     const qsizetype n = bytes.size();
     if (unitBytes_ == 1) {
-        qsizetype end = 0;
-        while (end < n && data[end] != '\r' && data[end] != '\n')
-            ++end;
-        return end;
+        // Both bytes looked for with memchr, in windows that grow, so that a
+        // file of CR line ends is not searched to its end for an LF.
+        qsizetype window = 256;
+        for (qsizetype from = 0; from < n; from += window, window *= 2) {
+            const qsizetype length = std::min(window, n - from);
+            const auto *lf = static_cast<const char *>(std::memchr(data + from, '\n', std::size_t(length)));
+            const qsizetype limit = lf ? lf - data : from + length;
+            if (const auto *cr = static_cast<const char *>(std::memchr(data + from, '\r', std::size_t(limit - from))))
+                return cr - data;
+            if (lf)
+                return limit;
+        }
+        return n;
     }
     // The byte that is zero in a line end's unit, and the one that is not.
     const int high = encoding_ == SourceEncoding::Utf16Be ? 0 : 1;

@@ -149,7 +149,7 @@ private:
     QByteArray chunk_;
 };
 
-class Learner : private AozoraFilter::Sink {
+class Learner final : private AozoraFilter::Sink {
 public:
     Learner(ModelStore &model, QIODevice &device, ProgressReporter *progress, SourceEncoding encoding,
             SourceFilter filter, LearnResult &result)
