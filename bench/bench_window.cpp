@@ -1,5 +1,5 @@
 // What the main window's long operations cost beyond the core's work: the
-// window learning a file of about 16 MB that reaches no limit (order 2,
+// window learning a file of 48 MB that reaches no limit (order 2,
 // limits 1200 and 10000), with its lock, progress dialog and event rounds,
 // beside LearnSource of the same file with no one to report to; and the
 // window generating 32000 characters into its empty pane beside Generate
@@ -38,9 +38,9 @@
 
 namespace {
 
-constexpr qsizetype kSourceBytes = 16 * 1000 * 1000;
+constexpr qsizetype kSourceBytes = 48 * 1000 * 1000;
 constexpr int kLength = 32000;
-constexpr int kLearnRuns = 7;
+constexpr int kLearnRuns = 11;
 constexpr int kGenerateRuns = 30;
 constexpr double kTarget = 1.3;
 
@@ -80,6 +80,7 @@ QByteArray sourceBytes()
 struct Setup {
     QTemporaryDir dir;
     QString path;
+    QString onePath;   // one line: what learning costs the window besides the work
     SilentPlatform platform;
     std::unique_ptr<frmMain> window;
     ModelStore core;
@@ -91,6 +92,11 @@ struct Setup {
         file.open(QIODevice::WriteOnly);
         file.write(sourceBytes());
         file.close();
+        onePath = dir.filePath(QStringLiteral("one.txt"));
+        QFile one(onePath);
+        one.open(QIODevice::WriteOnly);
+        one.write(Cp932::encode(QStringLiteral("あいう\r\n")));
+        one.close();
         window = std::make_unique<frmMain>(platform);
         window->show();
         QCoreApplication::processEvents();
@@ -99,11 +105,11 @@ struct Setup {
     }
 
     // The window's file command from the point where the file is known.
-    void windowLearn()
+    void windowLearn(bool oneLine = false)
     {
         window->InitSource();
         QCoreApplication::processEvents();
-        window->ReadSource(path);
+        window->ReadSource(oneLine ? onePath : path);
         QCoreApplication::processEvents();
     }
 
@@ -116,9 +122,10 @@ struct Setup {
             std::fprintf(stderr, "warning: the core did not learn the whole source\n");
     }
 
-    // 文章作成(M) with 32000 in the length box, into an empty pane.
-    void windowGenerate()
+    // 文章作成(M) with `length` in the length box, into an empty pane.
+    void windowGenerate(int length = kLength)
     {
+        window->findChild<QComboBox *>(QStringLiteral("cboLen"))->setEditText(QString::number(length));
         window->findChild<QPushButton *>(QStringLiteral("cmdRun"))->click();
         QCoreApplication::processEvents();
     }
@@ -129,17 +136,25 @@ struct Setup {
         QCoreApplication::processEvents();
     }
 
-    void coreGenerate()
+    QString coreGenerate()
     {
         SeededRandom random(42);
-        benchmark::DoNotOptimize(Generate(core, kLength, true, random).output);
+        QString output = Generate(core, kLength, true, random).output;
+        benchmark::DoNotOptimize(output);
+        return output;
+    }
+
+    // The pane's part of generating: the text of one run added to it.
+    void appendToPane(const QString &text)
+    {
+        window->appendToPane(text);
+        QCoreApplication::processEvents();
     }
 
     void prepareGeneration()
     {
         windowLearn();
         coreLearn();
-        window->findChild<QComboBox *>(QStringLiteral("cboLen"))->setEditText(QString::number(kLength));
         clearPane();
     }
 };
@@ -207,8 +222,10 @@ void printSummary()
     double windowLearn = 1e300;
     double coreLearn = 1e300;
     double corePoints = 1e300;
+    double windowOneLine = 1e300;
     ProgressReporter silent;
     for (int run = 0; run < kLearnRuns; ++run) {
+        windowOneLine = std::min(windowOneLine, seconds([&s] { s.windowLearn(true); }));
         windowLearn = std::min(windowLearn, seconds([&s] { s.windowLearn(); }));
         coreLearn = std::min(coreLearn, seconds([&s] { s.coreLearn(); }));
         corePoints = std::min(corePoints, seconds([&s, &silent] { s.coreLearn(&silent); }));
@@ -216,10 +233,17 @@ void printSummary()
     s.prepareGeneration();
     double windowGenerate = 1e300;
     double coreGenerate = 1e300;
+    double paneAppend = 1e300;
+    double windowOneCharacter = 1e300;
+    const QString output = s.coreGenerate();
     for (int run = 0; run < kGenerateRuns; ++run) {
+        windowOneCharacter = std::min(windowOneCharacter, seconds([&s] { s.windowGenerate(1); }));
+        s.clearPane();
         windowGenerate = std::min(windowGenerate, seconds([&s] { s.windowGenerate(); }));
         s.clearPane();
         coreGenerate = std::min(coreGenerate, seconds([&s] { s.coreGenerate(); }));
+        paneAppend = std::min(paneAppend, seconds([&s, &output] { s.appendToPane(output); }));
+        s.clearPane();
     }
     const double learnRatio = windowLearn / coreLearn;
     const double generateRatio = windowGenerate / coreGenerate;
@@ -228,11 +252,16 @@ void printSummary()
     std::printf("  learning %lld bytes: window %.1f ms, core %.1f ms, window / core %.2f (target at most %.1f): %s\n",
                 static_cast<long long>(kSourceBytes), windowLearn * 1e3, coreLearn * 1e3, learnRatio, kTarget,
                 learnRatio <= kTarget ? "met" : "NOT MET");
-    std::printf("  of which the core's progress points with nobody behind them: core with them %.1f ms (%.2f of the core alone)\n",
+    std::printf("    the core with its progress points and nobody behind them: %.1f ms (%.2f of the core alone)\n",
                 corePoints * 1e3, corePoints / coreLearn);
+    std::printf("    the window learning one line (lock, dialog, list, statistics): %.1f ms\n", windowOneLine * 1e3);
+    std::printf("    window / core with its progress points: %.2f\n", windowLearn / corePoints);
     std::printf("  generating %d characters: window %.2f ms, core %.2f ms, window / core %.2f (target at most %.1f): %s\n",
                 kLength, windowGenerate * 1e3, coreGenerate * 1e3, generateRatio, kTarget,
                 generateRatio <= kTarget ? "met" : "NOT MET");
+    std::printf("    adding the run's text to the empty pane alone: %.2f ms; window less the pane, / core: %.2f\n",
+                paneAppend * 1e3, (windowGenerate - paneAppend) / coreGenerate);
+    std::printf("    the window generating one character (lock and unlock, dialog): %.2f ms\n", windowOneCharacter * 1e3);
 }
 
 } // namespace

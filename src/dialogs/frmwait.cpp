@@ -68,12 +68,12 @@ void frmWait::SetPercent(int &percent)
         percent = kPercentMax;
     // Most calls bring the percentage already shown: the screen is left as
     // it is, and painted at once only when the text changes.
-    const QString text = signedNumberText(percent) + QStringLiteral(" %");
-    if (text != lblPercent->text()) {
-        lblPercent->setText(text);
-        lblPercent->adjustSize();
-        lblPercent->repaint();
-    }
+    if (shownPercent_ && *shownPercent_ == percent)
+        return;
+    shownPercent_ = percent;
+    lblPercent->setText(signedNumberText(percent) + QStringLiteral(" %"));
+    lblPercent->adjustSize();
+    lblPercent->repaint();
     pbrPercent->setValue(percent);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -40,5 +42,6 @@ private:
     QLabel *lblMes;
     QLabel *lblPercent;
     QProgressBar *pbrPercent;
+    std::optional<int> shownPercent_;   // none before the first SetPercent
     QPushButton *cmdCancel;
 };
