@@ -80,8 +80,10 @@ sleep 0.5
 xdotool type --delay 150 "川の"
 sleep 0.5
 shot "$viewer" viewer.png
-# Its OK button (3480, 5040; 1215 x 495 twips) at 96 dots per inch.
-xdotool mousemove --window "$viewer" 272 352 click 1
+# Its OK button (3480, 5040; 1215 x 495 twips), at any scale.
+scale=${QT_SCALE_FACTOR:-1}
+xdotool mousemove --window "$viewer" "$(awk -v s="$scale" 'BEGIN {print int(272 * s)}')" \
+  "$(awk -v s="$scale" 'BEGIN {print int(352 * s)}')" click 1
 wait_window_gone "状態遷移ﾋﾞｭｰｱ"
 refocus
 
