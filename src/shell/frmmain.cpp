@@ -818,6 +818,9 @@ void frmMain::OpenModel(const QString &path)
         return;
     }
     copyMarks_->clear();
+    // A clipboard text waiting to be read belonged to the run that saved
+    // the file; this window has none.
+    model_.gClipRead = false;
     lstRead->clear();
     lstRead->addItems(sources.entries);
     ShowInfo();
