@@ -261,17 +261,26 @@ qsizetype utf8WellFormedLength(QByteArrayView bytes, bool *cutOff)
     *cutOff = false;
     qsizetype i = 0;
     while (i < n) {
-        const unsigned char b = p[i];
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        if ((b & 0xF0) == 0xE0 && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
-            const char16_t u = char16_t((b & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F));
-            if (u >= 0x800 && !QChar::isSurrogate(u)) {
-                i += 3;
+        // While eight bytes are left: ASCII eight at a time, and three-byte
+        // sequences, without tests of the end.
+        while (i + 8 <= n) {
+            const unsigned char b = p[i];
+            if (b < 0x80) {
+                std::uint64_t word;
+                std::memcpy(&word, p + i, sizeof word);
+                i += (word & 0x8080808080808080u) == 0 ? 8 : 1;
                 continue;
             }
+            // E0 and ED have narrower second bytes: the full test below.
+            if ((b & 0xF0) != 0xE0 || b == 0xE0 || b == 0xED || ((p[i + 1] << 8 | p[i + 2]) & 0xC0C0) != 0x8080)
+                break;
+            i += 3;
+        }
+        if (i >= n)
+            break;
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
         }
         const int len = utf8SequenceLength(p + i, n - i, cutOff);
         if (len == 0)

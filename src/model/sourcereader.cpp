@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -287,6 +288,15 @@ private:
         const char *data = reader_.data();
         const qsizetype n = reader_.available();
         qsizetype at = qsizetype(from - position);
+        // Eight bytes at a time while none is above 0x7F or an escape.
+        constexpr std::uint64_t kHigh = 0x8080808080808080u;
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        for (std::uint64_t word; at + 8 <= n; at += 8) {
+            std::memcpy(&word, data + at, sizeof word);
+            const std::uint64_t escapes = word ^ (kOnes * 0x1B);
+            if (((word | ((escapes - kOnes) & ~escapes)) & kHigh) != 0)
+                break;
+        }
         while (at < n && static_cast<unsigned char>(data[at]) < 0x80 && data[at] != '\x1B')
             ++at;
         scannedTo_ = position + at;
