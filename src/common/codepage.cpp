@@ -311,12 +311,10 @@ inline void decodeUtf8Run(const unsigned char *p, qsizetype n, qsizetype &i, cha
             ++i;
             continue;
         }
-        if ((b & 0xF0) != 0xE0 || ((p[i + 1] << 8 | p[i + 2]) & 0xC0C0) != 0x8080)
+        // E0 and ED have narrower second bytes: left to the full test.
+        if ((b & 0xF0) != 0xE0 || b == 0xE0 || b == 0xED || ((p[i + 1] << 8 | p[i + 2]) & 0xC0C0) != 0x8080)
             return;
-        const char16_t u = char16_t((b & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F));
-        if (u < 0x800 || (u & 0xF800) == 0xD800)
-            return;
-        dst[w++] = u;
+        dst[w++] = char16_t((b & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F));
         i += 3;
     }
 }
