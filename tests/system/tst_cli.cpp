@@ -173,6 +173,7 @@ private Q_SLOTS:
     void inputInPieces();
     void limitOverrunIsOneLine();
     void walkFailureAfterTheText();
+    void controlCharactersEscapedInMessages();
     void limitsClampedWithMessages_data();
     void limitsClampedWithMessages();
     void outputFailures_data();
@@ -609,6 +610,20 @@ void tst_Cli::walkFailureAfterTheText()
                         + message(QStringLiteral("ｴﾗｰ発生時文字 : x [AsciiCode 120]"))
                         + message(QStringLiteral("ｴﾗｰ発生時状態 : (\\n)x")));
 
+}
+
+void tst_Cli::controlCharactersEscapedInMessages()
+{
+    // The walk fails in the state that ends in a NUL: its report names the
+    // character escaped, never as the byte itself.
+    Io io;
+    io.input = QByteArray("abcdefgh\n\0", 10);
+    const Run r = runCli({QStringLiteral("--states-limit=10"), QStringLiteral("-l"), QStringLiteral("50")}, io);
+    QCOMPARE(r.status, 1);
+    QVERIFY2(!r.err.contains(QChar(0)), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral(": \\000 [AsciiCode 0]\n")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral(": (\\n)\\000\n")), qPrintable(r.err));
+    QVERIFY(r.err.startsWith(message(QStringLiteral("-: NUL 文字を含むファイルです (そのまま学習しました)。"))));
 }
 
 void tst_Cli::limitsClampedWithMessages_data()
