@@ -40,7 +40,7 @@ constexpr int kWalkSteps = 300;
 // A model file written field by field, the way the format's description
 // lays it out, independently of the program's writer. Its default is the
 // model of the one source "ab" at order 1.
-struct FileSpec {
+struct FileFields {
     struct Row {
         quint32 state;
         quint32 total;
@@ -303,18 +303,18 @@ void tst_ModelFile::layoutAsDocumented()
     ModelStore model;
     resetModel(model, 1);
     learnText(model, *files_, QStringLiteral("ab"));
-    const FileSpec spec;
-    QCOMPARE(encodeModelFile(model, ModelFileSources{spec.entries}), spec.bytes());
+    const FileFields fields;
+    QCOMPARE(encodeModelFile(model, ModelFileSources{fields.entries}), fields.bytes());
 
     ModelStore opened;
     ModelFileSources sources;
-    QCOMPARE(readModelFile(spec.bytes(), &opened, &sources).kind, ModelFileFault::Kind::None);
+    QCOMPARE(readModelFile(fields.bytes(), &opened, &sources).kind, ModelFileFault::Kind::None);
     QCOMPARE(transitions(opened), transitions(model));
     QCOMPARE(opened.infoText(), model.infoText());
     QCOMPARE(opened.keptText().all(), QStringLiteral("ab\n"));
-    QCOMPARE(sources.entries, spec.entries);
+    QCOMPARE(sources.entries, fields.entries);
 
-    FileSpec overrun;
+    FileFields overrun;
     overrun.statesLimit = 10;
     overrun.kinds = QStringLiteral("\nabcdefghijk");
     overrun.keys = overrun.kinds.mid(1).split(QString(), Qt::SkipEmptyParts);
@@ -330,12 +330,12 @@ void tst_ModelFile::refused_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<qint64>("value");
 
-    const QByteArray good = FileSpec().bytes();
+    const QByteArray good = FileFields().bytes();
     auto row = [](const char *tag, const QByteArray &bytes, Kind kind, qint64 value = 0) {
         QTest::newRow(tag) << bytes << int(kind) << value;
     };
-    auto spec = [](auto change) {
-        FileSpec s;
+    auto changed = [](auto change) {
+        FileFields s;
         change(s);
         return s.bytes();
     };
@@ -343,7 +343,7 @@ void tst_ModelFile::refused_data()
     row("empty_file", QByteArray(), Kind::NotOurs);
     row("a_text_file", QByteArray("ab\r\ncd\r\n"), Kind::NotOurs);
     row("magic_cut_short", good.left(5), Kind::CutShort);
-    row("newer_version", spec([](FileSpec &s) { s.version = 2; }), Kind::NewerVersion, 2);
+    row("newer_version", changed([](FileFields &s) { s.version = 2; }), Kind::NewerVersion, 2);
     row("cut_after_version", good.left(12), Kind::CutShort);
     row("cut_in_the_header", good.left(40), Kind::CutShort);
     row("cut_in_the_rows", good.left(good.size() / 2), Kind::CutShort);
@@ -355,66 +355,66 @@ void tst_ModelFile::refused_data()
     badCrc[badCrc.size() - 1] = char(badCrc[badCrc.size() - 1] ^ 1);
     row("crc_changed", badCrc, Kind::BadCrc);
 
-    row("order_0", spec([](FileSpec &s) { s.order = s.startOrder = 0; }), Kind::BadOrder, 0);
-    row("order_9", spec([](FileSpec &s) { s.order = 9; }), Kind::BadOrder, 9);
-    row("start_record_of_order_9", spec([](FileSpec &s) { s.startOrder = 9; }), Kind::BadOrder, 9);
-    row("kinds_limit_9", spec([](FileSpec &s) { s.kindsLimit = 9; }), Kind::BadKindsLimit, 9);
-    row("kinds_limit_32768", spec([](FileSpec &s) { s.kindsLimit = 32768; }), Kind::BadKindsLimit, 32768);
-    row("states_limit_9", spec([](FileSpec &s) { s.statesLimit = 9; }), Kind::BadStatesLimit, 9);
-    row("states_limit_4294967295", spec([](FileSpec &s) { s.statesLimit = 0xFFFFFFFFu; }), Kind::BadStatesLimit, 0xFFFFFFFFll);
+    row("order_0", changed([](FileFields &s) { s.order = s.startOrder = 0; }), Kind::BadOrder, 0);
+    row("order_9", changed([](FileFields &s) { s.order = 9; }), Kind::BadOrder, 9);
+    row("start_record_of_order_9", changed([](FileFields &s) { s.startOrder = 9; }), Kind::BadOrder, 9);
+    row("kinds_limit_9", changed([](FileFields &s) { s.kindsLimit = 9; }), Kind::BadKindsLimit, 9);
+    row("kinds_limit_32768", changed([](FileFields &s) { s.kindsLimit = 32768; }), Kind::BadKindsLimit, 32768);
+    row("states_limit_9", changed([](FileFields &s) { s.statesLimit = 9; }), Kind::BadStatesLimit, 9);
+    row("states_limit_4294967295", changed([](FileFields &s) { s.statesLimit = 0xFFFFFFFFu; }), Kind::BadStatesLimit, 0xFFFFFFFFll);
 
-    row("character_twice", spec([](FileSpec &s) { s.kinds = QStringLiteral("\naba"); }), Kind::KindTwice, 4);
-    row("line_feed_twice", spec([](FileSpec &s) { s.kinds = QStringLiteral("\nab\n"); }), Kind::KindTwice, 4);
-    row("kinds_without_line_feed_first", spec([](FileSpec &s) { s.kinds = QStringLiteral("ab\n"); }), Kind::Malformed);
-    row("key_twice", spec([](FileSpec &s) { s.keys << QStringLiteral("a"); }), Kind::StateTwice, 4);
-    row("start_key_as_a_record", spec([](FileSpec &s) { s.keys << QStringLiteral("\n"); }), Kind::StateTwice, 4);
-    row("start_key_inside_a_longer_start_record", spec([](FileSpec &s) {
+    row("character_twice", changed([](FileFields &s) { s.kinds = QStringLiteral("\naba"); }), Kind::KindTwice, 4);
+    row("line_feed_twice", changed([](FileFields &s) { s.kinds = QStringLiteral("\nab\n"); }), Kind::KindTwice, 4);
+    row("kinds_without_line_feed_first", changed([](FileFields &s) { s.kinds = QStringLiteral("ab\n"); }), Kind::Malformed);
+    row("key_twice", changed([](FileFields &s) { s.keys << QStringLiteral("a"); }), Kind::StateTwice, 4);
+    row("start_key_as_a_record", changed([](FileFields &s) { s.keys << QStringLiteral("\n"); }), Kind::StateTwice, 4);
+    row("start_key_inside_a_longer_start_record", changed([](FileFields &s) {
             s.startOrder = 3;
             s.keys = {QStringLiteral("\n"), QStringLiteral("a"), QStringLiteral("b")};
         }),
         Kind::StateTwice, 2);
 
-    row("row_sums_to_more", spec([](FileSpec &s) { s.rows[0].cells << std::pair{quint32(3), quint32(1)}; }), Kind::RowSum, 1);
-    row("row_sums_to_less", spec([](FileSpec &s) { s.rows[1].total = 2; }), Kind::RowSum, 2);
-    row("row_without_cells", spec([](FileSpec &s) { s.rows[1].cells.clear(); }), Kind::RowSum, 2);
-    row("count_of_0", spec([](FileSpec &s) { s.rows[0].cells << std::pair{quint32(3), quint32(0)}; }), Kind::Malformed);
-    row("cell_count_32768", spec([](FileSpec &s) { s.rows[1].cells[0].second = 32768; }), Kind::CountTooLarge, 32768);
-    row("count_32768", spec([](FileSpec &s) {
+    row("row_sums_to_more", changed([](FileFields &s) { s.rows[0].cells << std::pair{quint32(3), quint32(1)}; }), Kind::RowSum, 1);
+    row("row_sums_to_less", changed([](FileFields &s) { s.rows[1].total = 2; }), Kind::RowSum, 2);
+    row("row_without_cells", changed([](FileFields &s) { s.rows[1].cells.clear(); }), Kind::RowSum, 2);
+    row("count_of_0", changed([](FileFields &s) { s.rows[0].cells << std::pair{quint32(3), quint32(0)}; }), Kind::Malformed);
+    row("cell_count_32768", changed([](FileFields &s) { s.rows[1].cells[0].second = 32768; }), Kind::CountTooLarge, 32768);
+    row("count_32768", changed([](FileFields &s) {
             s.rows[1].cells[0].second = 32768;
             s.rows[1].total = 32768;
         }),
         Kind::CountTooLarge, 32768);
-    row("count_past_32767_in_a_row", spec([](FileSpec &s) {
+    row("count_past_32767_in_a_row", changed([](FileFields &s) {
             s.rows[1].cells = {{1, 20000}, {3, 20000}};
             s.rows[1].total = 40000;
         }),
         Kind::CountTooLarge, 40000);
-    row("state_0", spec([](FileSpec &s) { s.rows[0].state = 0; }), Kind::IndexOutside, 0);
-    row("state_past_the_list", spec([](FileSpec &s) { s.rows[2].state = 4; }), Kind::IndexOutside, 4);
-    row("column_past_the_list", spec([](FileSpec &s) { s.rows[0].cells[0].first = 4; }), Kind::IndexOutside, 4);
-    row("column_0", spec([](FileSpec &s) { s.rows[0].cells[0].first = 0; }), Kind::IndexOutside, 0);
+    row("state_0", changed([](FileFields &s) { s.rows[0].state = 0; }), Kind::IndexOutside, 0);
+    row("state_past_the_list", changed([](FileFields &s) { s.rows[2].state = 4; }), Kind::IndexOutside, 4);
+    row("column_past_the_list", changed([](FileFields &s) { s.rows[0].cells[0].first = 4; }), Kind::IndexOutside, 4);
+    row("column_0", changed([](FileFields &s) { s.rows[0].cells[0].first = 0; }), Kind::IndexOutside, 0);
     // Eleven states, one past a limit of 10: the last one has no counts.
-    FileSpec overrun;
+    FileFields overrun;
     overrun.statesLimit = 10;
     overrun.kinds = QStringLiteral("\nabcdefghijk");
     overrun.keys = overrun.kinds.mid(1).split(QString(), Qt::SkipEmptyParts);
     row("an_overrun_state_with_counts", [&] {
-        FileSpec s = overrun;
+        FileFields s = overrun;
         s.rows.append({11, 1, {{1, 1}}});
         return s.bytes();
     }(), Kind::IndexOutside, 11);
-    row("columns_out_of_order", spec([](FileSpec &s) {
+    row("columns_out_of_order", changed([](FileFields &s) {
             s.rows[1].cells = {{3, 1}, {2, 1}};
             s.rows[1].total = 2;
         }),
         Kind::Malformed);
-    row("rows_out_of_order", spec([](FileSpec &s) { std::swap(s.rows[0], s.rows[1]); }), Kind::Malformed);
-    row("keys_past_the_end", spec([](FileSpec &s) { s.keysCount = 1000; }), Kind::LengthPastEnd, 1000);
-    row("entry_past_the_end", spec([](FileSpec &s) { s.firstEntryLength = 5000; }), Kind::LengthPastEnd, 5000);
-    row("bytes_after_the_content", spec([](FileSpec &s) { s.after = QByteArray(2, 'x'); }), Kind::Malformed);
-    row("unknown_unit", spec([](FileSpec &s) { s.unit = 2; }), Kind::Malformed);
-    row("unknown_flag", spec([](FileSpec &s) { s.flags = 2; }), Kind::Malformed);
-    row("total_past_64_bits_signed", spec([](FileSpec &s) { s.total = ~quint64(0); }), Kind::Malformed);
+    row("rows_out_of_order", changed([](FileFields &s) { std::swap(s.rows[0], s.rows[1]); }), Kind::Malformed);
+    row("keys_past_the_end", changed([](FileFields &s) { s.keysCount = 1000; }), Kind::LengthPastEnd, 1000);
+    row("entry_past_the_end", changed([](FileFields &s) { s.firstEntryLength = 5000; }), Kind::LengthPastEnd, 5000);
+    row("bytes_after_the_content", changed([](FileFields &s) { s.after = QByteArray(2, 'x'); }), Kind::Malformed);
+    row("unknown_unit", changed([](FileFields &s) { s.unit = 2; }), Kind::Malformed);
+    row("unknown_flag", changed([](FileFields &s) { s.flags = 2; }), Kind::Malformed);
+    row("total_past_64_bits_signed", changed([](FileFields &s) { s.total = ~quint64(0); }), Kind::Malformed);
 }
 
 // The model and the sources in memory stay as they were.
@@ -464,9 +464,9 @@ void tst_ModelFile::fileFaults()
     QVERIFY(!saveModelFile(kept + QStringLiteral("/inside"), model, sources, &error));
     QCOMPARE(files_->read(QStringLiteral("kept.tbm")), QByteArray("old"));
 
-    const QString model1 = files_->write(QStringLiteral("m.tbm"), FileSpec().bytes());
+    const QString model1 = files_->write(QStringLiteral("m.tbm"), FileFields().bytes());
     QVERIFY(looksLikeModelFile(model1));
-    QVERIFY(looksLikeModelFile(files_->write(QStringLiteral("cut.tbm"), FileSpec().bytes().left(10))));
+    QVERIFY(looksLikeModelFile(files_->write(QStringLiteral("cut.tbm"), FileFields().bytes().left(10))));
     QVERIFY(!looksLikeModelFile(files_->write(QStringLiteral("t.tbm"), QByteArray("\x89TBM text"))));
     QVERIFY(!looksLikeModelFile(kept));
     QVERIFY(!looksLikeModelFile(files_->path(QStringLiteral("missing.tbm"))));
