@@ -134,7 +134,7 @@ SCRIPT
 chmod +x "$work/bin/xdg-open"
 
 start_xvfb
-env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION PATH="$work/bin:$PATH" QT_QPA_PLATFORM=xcb \
+env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION PATH="$work/bin:$PATH" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb \
   "$root/bin/tobelu" >"$work/tobelu.log" 2>&1 &
 app_pid=$!
 main=$(wait_window "Tobelu")

@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
@@ -176,10 +177,19 @@ QString programPath()
     return QStringLiteral(TOBELU_PROGRAM_PATH);
 }
 
+// A configuration folder of the tests' own, so that what the user has set
+// in the window (the check item of 元文章) cannot change what they see.
+QString configFolder()
+{
+    static const QTemporaryDir folder;
+    return folder.path();
+}
+
 // The environment of a program that must not reach a display.
 QProcessEnvironment withoutDisplay()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
