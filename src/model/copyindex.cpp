@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -288,6 +290,126 @@ bool CopyIndex::walkLeft(const std::uint16_t *pattern, qsizetype m, std::int32_t
     return false;
 }
 
+// One stretch of the text matched on its own: the next position, where the
+// stretch ends, and what the last run leads to (`known` symbols of the
+// pattern at `i` match at `at`, whose rank is `rank` once looked up).
+struct CopyIndex::Lane {
+    qsizetype i = 0;
+    qsizetype end = 0;
+    std::int32_t known = 0;
+    std::int32_t at = -1;
+    std::int32_t rank = -1;
+};
+
+namespace {
+
+inline void prefetch(const void *address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    Q_UNUSED(address);
+#endif
+}
+
+// Stretches matched side by side, so that the memory they wait on is
+// fetched at once: at most this many, each of at least kLaneLength.
+constexpr qsizetype kLanes = 16;
+constexpr qsizetype kLaneLength = 64;
+// Long texts are matched on threads: at most this many, each part of at
+// least kThreadLength characters.
+constexpr qsizetype kThreads = 4;
+constexpr qsizetype kThreadLength = 4096;
+
+} // namespace
+
+void CopyIndex::advance(const std::uint16_t *pattern, qsizetype m, Lane &lane, CopyMatches &result) const
+{
+    const qsizetype i = lane.i;
+    const std::int32_t known = lane.known;
+    const std::uint16_t *p = pattern + i;
+    const qsizetype rest = m - i;
+    // Binary search for the pattern among the ranks lo to hi, which all
+    // share `known` symbols with it; the common prefix with the bounds
+    // found so far says where a comparison may start. The suffix that
+    // the last run leads to shares `known` symbols and says on which
+    // side of it the pattern lies, so that one end of the ranks
+    // sharing them is enough.
+    const std::int32_t n = std::int32_t(size());
+    std::int32_t lo = 0;
+    std::int32_t hi = n - 1;
+    std::int32_t below = -1;
+    std::int32_t above = n;
+    qsizetype belowCommon = known;
+    qsizetype aboveCommon = known;
+    if (known > 0) {
+        const std::int32_t r = lane.rank;
+        bool less = false;
+        const qsizetype common = extend(p, rest, lane.at, known, &less);
+        // The pattern's place is usually a few ranks away: walk there
+        // on the neighbours' common prefixes first, and search only
+        // when it is farther.
+        if (less) {
+            below = r;
+            belowCommon = common;
+            if (!walkRight(p, rest, &below, &belowCommon, &above, &aboveCommon)) {
+                lo = r;
+                hi = rightOf(r, known);
+                above = hi + 1;
+                aboveCommon = known;
+            } else {
+                lo = r;
+                hi = above;
+            }
+        } else {
+            above = r;
+            aboveCommon = common;
+            if (!walkLeft(p, rest, &below, &belowCommon, &above, &aboveCommon)) {
+                hi = r;
+                lo = leftOf(r, known);
+                below = lo - 1;
+                belowCommon = known;
+            } else {
+                hi = r;
+                lo = below;
+            }
+        }
+    }
+    while (above - below > 1) {
+        const std::int32_t mid = below + (above - below) / 2;
+        bool less = false;
+        const qsizetype common =
+            extend(p, rest, suffixes_[std::size_t(mid)], std::min(belowCommon, aboveCommon), &less);
+        if (less) {
+            below = mid;
+            belowCommon = common;
+        } else {
+            above = mid;
+            aboveCommon = common;
+        }
+    }
+    qsizetype best = 0;
+    std::int32_t bestAt = -1;
+    if (below >= lo && belowCommon > best) {
+        best = belowCommon;
+        bestAt = suffixes_[std::size_t(below)];
+    }
+    if (above <= hi && aboveCommon > best) {
+        best = aboveCommon;
+        bestAt = suffixes_[std::size_t(above)];
+    }
+    result.length_[std::size_t(i)] = std::int32_t(best);
+    result.from_[std::size_t(i)] = bestAt;
+    ++lane.i;
+    if (best > 0 && lane.i < lane.end) {
+        lane.known = std::int32_t(best) - 1;
+        lane.at = bestAt + 1;
+        prefetch(inverse_.data() + lane.at);
+    } else {
+        lane.known = 0;
+    }
+}
+
 CopyMatches CopyIndex::match(QStringView text) const
 {
     CopyMatches result;
@@ -302,88 +424,81 @@ CopyMatches CopyIndex::match(QStringView text) const
     for (qsizetype i = 0; i < m; ++i)
         pattern[std::size_t(i)] = symbolOf(text.at(i));
 
-    const std::int32_t n = std::int32_t(size());
-    std::int32_t known = 0;   // symbols of the pattern at i known to match at `at`
-    std::int32_t at = -1;
-    for (qsizetype i = 0; i < m; ++i) {
-        const std::uint16_t *p = pattern.data() + i;
-        const qsizetype rest = m - i;
-        // Binary search for the pattern among the ranks lo to hi, which all
-        // share `known` symbols with it; the common prefix with the bounds
-        // found so far says where a comparison may start. The suffix that
-        // the last run leads to shares `known` symbols and says on which
-        // side of it the pattern lies, so that one end of the ranks
-        // sharing them is enough.
-        std::int32_t lo = 0;
-        std::int32_t hi = n - 1;
-        std::int32_t below = -1;
-        std::int32_t above = n;
-        qsizetype belowCommon = known;
-        qsizetype aboveCommon = known;
-        if (known > 0) {
-            const std::int32_t r = inverse_[std::size_t(at)];
-            bool less = false;
-            const qsizetype common = extend(p, rest, at, known, &less);
-            // The pattern's place is usually a few ranks away: walk there
-            // on the neighbours' common prefixes first, and search only
-            // when it is farther.
-            if (less) {
-                below = r;
-                belowCommon = common;
-                if (!walkRight(p, rest, &below, &belowCommon, &above, &aboveCommon)) {
-                    lo = r;
-                    hi = rightOf(r, known);
-                    above = hi + 1;
-                    aboveCommon = known;
-                } else {
-                    lo = r;
-                    hi = above;
-                }
-            } else {
-                above = r;
-                aboveCommon = common;
-                if (!walkLeft(p, rest, &below, &belowCommon, &above, &aboveCommon)) {
-                    hi = r;
-                    lo = leftOf(r, known);
-                    below = lo - 1;
-                    belowCommon = known;
-                } else {
-                    hi = r;
-                    lo = below;
-                }
-            }
-        }
-        while (above - below > 1) {
-            const std::int32_t mid = below + (above - below) / 2;
-            bool less = false;
-            const qsizetype common =
-                extend(p, rest, suffixes_[std::size_t(mid)], std::min(belowCommon, aboveCommon), &less);
-            if (less) {
-                below = mid;
-                belowCommon = common;
-            } else {
-                above = mid;
-                aboveCommon = common;
-            }
-        }
-        qsizetype best = 0;
-        std::int32_t bestAt = -1;
-        if (below >= lo && belowCommon > best) {
-            best = belowCommon;
-            bestAt = suffixes_[std::size_t(below)];
-        }
-        if (above <= hi && aboveCommon > best) {
-            best = aboveCommon;
-            bestAt = suffixes_[std::size_t(above)];
-        }
-        result.length_[std::size_t(i)] = std::int32_t(best);
-        result.from_[std::size_t(i)] = bestAt;
-        if (best > 0) {
-            known = std::int32_t(best) - 1;
-            at = bestAt + 1;
-        } else {
-            known = 0;
+    // A position's longest run does not hang on the run before it, which
+    // only shortens the search: a long text is cut into parts matched on
+    // threads of their own.
+    const qsizetype cores = std::max<qsizetype>(qsizetype(std::thread::hardware_concurrency()), 1);
+    const qsizetype parts = std::clamp<qsizetype>(m / kThreadLength, 1, std::min(kThreads, cores));
+    const qsizetype each = (m + parts - 1) / parts;
+    std::vector<std::thread> threads;
+    qsizetype inlineFrom = parts * each;
+    for (qsizetype t = 1; t < parts; ++t) {
+        const qsizetype from = std::min(m, t * each);
+        const qsizetype to = std::min(m, (t + 1) * each);
+        try {
+            threads.emplace_back([this, &pattern, m, from, to, &result] { matchPart(pattern.data(), m, from, to, result); });
+        } catch (const std::system_error &) {
+            inlineFrom = from;
+            break;
         }
     }
+    matchPart(pattern.data(), m, 0, std::min(m, each), result);
+    if (inlineFrom < m)
+        matchPart(pattern.data(), m, inlineFrom, m, result);
+    for (std::thread &thread : threads)
+        thread.join();
     return result;
+}
+
+void CopyIndex::matchPart(const std::uint16_t *p, qsizetype m, qsizetype from, qsizetype to, CopyMatches &result) const
+{
+    // Each part is cut again into stretches, each begun by a search of its
+    // own, that advance in turn, each one's next lookups fetched while the
+    // others work.
+    const qsizetype count = to - from;
+    const qsizetype lanes = std::clamp<qsizetype>(count / kLaneLength, 1, kLanes);
+    const qsizetype each = (count + lanes - 1) / lanes;
+    Lane lane[kLanes];
+    for (qsizetype k = 0; k < lanes; ++k) {
+        lane[k].i = std::min(to, from + k * each);
+        lane[k].end = std::min(to, from + (k + 1) * each);
+    }
+    const std::int32_t n = std::int32_t(size());
+    for (;;) {
+        bool any = false;
+        for (qsizetype k = 0; k < lanes; ++k) {
+            Lane &l = lane[k];
+            if (l.i >= l.end || l.known == 0)
+                continue;
+            const std::int32_t r = inverse_[std::size_t(l.at)];
+            l.rank = r;
+            prefetch(lcp_.data() + r);
+            prefetch(suffixes_.data() + r);
+            if (r > 0)
+                prefetch(suffixes_.data() + r - 1);
+            if (r + 1 < n) {
+                prefetch(lcp_.data() + r + 1);
+                prefetch(suffixes_.data() + r + 1);
+            }
+        }
+        for (qsizetype k = 0; k < lanes; ++k) {
+            Lane &l = lane[k];
+            if (l.i >= l.end || l.known == 0)
+                continue;
+            const std::int32_t r = l.rank;
+            if (r > 0)
+                prefetch(text_.data() + std::min(suffixes_[std::size_t(r - 1)] + l.known, n - 1));
+            if (r + 1 < n)
+                prefetch(text_.data() + std::min(suffixes_[std::size_t(r + 1)] + l.known, n - 1));
+        }
+        for (qsizetype k = 0; k < lanes; ++k) {
+            Lane &l = lane[k];
+            if (l.i >= l.end)
+                continue;
+            any = true;
+            advance(p, m, l, result);
+        }
+        if (!any)
+            break;
+    }
 }

@@ -93,6 +93,12 @@ private:
     bool walkLeft(const std::uint16_t *pattern, qsizetype m, std::int32_t *below, qsizetype *belowCommon,
                   std::int32_t *above, qsizetype *aboveCommon) const;
     static constexpr int kWalkSteps = 8;
+    // One stretch of the text matched on its own.
+    struct Lane;
+    // The longest run at the lane's next position, and the lane moved on.
+    void advance(const std::uint16_t *pattern, qsizetype m, Lane &lane, CopyMatches &result) const;
+    // The longest runs at the positions `from` to `to` of the pattern.
+    void matchPart(const std::uint16_t *pattern, qsizetype m, qsizetype from, qsizetype to, CopyMatches &result) const;
 
     std::vector<std::uint16_t> rank_;      // character code -> symbol; kUnknown when not learned
     std::vector<std::uint16_t> text_;      // the symbols, sources apart

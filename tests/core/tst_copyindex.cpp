@@ -120,6 +120,10 @@ void tst_CopyIndex::againstEveryPlace_data()
     QTest::newRow("two_letters_random") << QStringLiteral("ab") << 3 << 40 << 200 << false;
     QTest::newRow("four_letters_spliced") << QStringLiteral("abc\n") << 4 << 60 << 300 << true;
     QTest::newRow("one_letter_long_runs") << QStringLiteral("a") << 2 << 30 << 100 << false;
+    // Long runs across the places where the text is cut to be matched in
+    // stretches side by side, and in parts on threads of their own.
+    QTest::newRow("one_letter_across_stretches") << QStringLiteral("a") << 2 << 40 << 1500 << true;
+    QTest::newRow("spliced_across_parts") << QStringLiteral("abc") << 3 << 80 << 9000 << true;
     QTest::newRow("kana_spliced") << QStringLiteral("あいうえおかきく") << 5 << 50 << 400 << true;
 }
 
