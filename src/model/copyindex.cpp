@@ -292,13 +292,21 @@ bool CopyIndex::walkLeft(const std::uint16_t *pattern, qsizetype m, std::int32_t
 
 // One stretch of the text matched on its own: the next position, where the
 // stretch ends, and what the last run leads to (`known` symbols of the
-// pattern at `i` match at `at`, whose rank is `rank` once looked up).
+// pattern at `i` match at `at`, whose rank is `rank` once looked up); while
+// `searching`, the bounds of the binary search for the pattern's place.
 struct CopyIndex::Lane {
     qsizetype i = 0;
     qsizetype end = 0;
     std::int32_t known = 0;
     std::int32_t at = -1;
     std::int32_t rank = -1;
+    bool searching = false;
+    std::int32_t lo = 0;
+    std::int32_t hi = 0;
+    std::int32_t below = -1;
+    std::int32_t above = 0;
+    qsizetype belowCommon = 0;
+    qsizetype aboveCommon = 0;
 };
 
 namespace {
@@ -326,77 +334,85 @@ constexpr qsizetype kThreadLength = 4096;
 void CopyIndex::advance(const std::uint16_t *pattern, qsizetype m, Lane &lane, CopyMatches &result) const
 {
     const qsizetype i = lane.i;
-    const std::int32_t known = lane.known;
     const std::uint16_t *p = pattern + i;
     const qsizetype rest = m - i;
-    // Binary search for the pattern among the ranks lo to hi, which all
-    // share `known` symbols with it; the common prefix with the bounds
-    // found so far says where a comparison may start. The suffix that
-    // the last run leads to shares `known` symbols and says on which
-    // side of it the pattern lies, so that one end of the ranks
-    // sharing them is enough.
-    const std::int32_t n = std::int32_t(size());
-    std::int32_t lo = 0;
-    std::int32_t hi = n - 1;
-    std::int32_t below = -1;
-    std::int32_t above = n;
-    qsizetype belowCommon = known;
-    qsizetype aboveCommon = known;
-    if (known > 0) {
-        const std::int32_t r = lane.rank;
-        bool less = false;
-        const qsizetype common = extend(p, rest, lane.at, known, &less);
-        // The pattern's place is usually a few ranks away: walk there
-        // on the neighbours' common prefixes first, and search only
-        // when it is farther.
-        if (less) {
-            below = r;
-            belowCommon = common;
-            if (!walkRight(p, rest, &below, &belowCommon, &above, &aboveCommon)) {
-                lo = r;
-                hi = rightOf(r, known);
-                above = hi + 1;
-                aboveCommon = known;
+    if (!lane.searching) {
+        // Binary search for the pattern among the ranks lo to hi, which
+        // all share `known` symbols with it; the common prefix with the
+        // bounds found so far says where a comparison may start. The
+        // suffix that the last run leads to shares `known` symbols and
+        // says on which side of it the pattern lies, so that one end of
+        // the ranks sharing them is enough.
+        const std::int32_t known = lane.known;
+        const std::int32_t n = std::int32_t(size());
+        lane.lo = 0;
+        lane.hi = n - 1;
+        lane.below = -1;
+        lane.above = n;
+        lane.belowCommon = known;
+        lane.aboveCommon = known;
+        if (known > 0) {
+            const std::int32_t r = lane.rank;
+            bool less = false;
+            const qsizetype common = extend(p, rest, lane.at, known, &less);
+            // The pattern's place is usually a few ranks away: walk there
+            // on the neighbours' common prefixes first, and search only
+            // when it is farther.
+            if (less) {
+                lane.below = r;
+                lane.belowCommon = common;
+                if (!walkRight(p, rest, &lane.below, &lane.belowCommon, &lane.above, &lane.aboveCommon)) {
+                    lane.lo = r;
+                    lane.hi = rightOf(r, known);
+                    lane.above = lane.hi + 1;
+                    lane.aboveCommon = known;
+                } else {
+                    lane.lo = r;
+                    lane.hi = lane.above;
+                }
             } else {
-                lo = r;
-                hi = above;
-            }
-        } else {
-            above = r;
-            aboveCommon = common;
-            if (!walkLeft(p, rest, &below, &belowCommon, &above, &aboveCommon)) {
-                hi = r;
-                lo = leftOf(r, known);
-                below = lo - 1;
-                belowCommon = known;
-            } else {
-                hi = r;
-                lo = below;
+                lane.above = r;
+                lane.aboveCommon = common;
+                if (!walkLeft(p, rest, &lane.below, &lane.belowCommon, &lane.above, &lane.aboveCommon)) {
+                    lane.hi = r;
+                    lane.lo = leftOf(r, known);
+                    lane.below = lane.lo - 1;
+                    lane.belowCommon = known;
+                } else {
+                    lane.hi = r;
+                    lane.lo = lane.below;
+                }
             }
         }
-    }
-    while (above - below > 1) {
-        const std::int32_t mid = below + (above - below) / 2;
+        lane.searching = true;
+    } else {
+        // One step of the search, its suffix fetched the round before.
+        const std::int32_t mid = lane.below + (lane.above - lane.below) / 2;
         bool less = false;
         const qsizetype common =
-            extend(p, rest, suffixes_[std::size_t(mid)], std::min(belowCommon, aboveCommon), &less);
+            extend(p, rest, suffixes_[std::size_t(mid)], std::min(lane.belowCommon, lane.aboveCommon), &less);
         if (less) {
-            below = mid;
-            belowCommon = common;
+            lane.below = mid;
+            lane.belowCommon = common;
         } else {
-            above = mid;
-            aboveCommon = common;
+            lane.above = mid;
+            lane.aboveCommon = common;
         }
     }
+    if (lane.above - lane.below > 1) {
+        prefetch(suffixes_.data() + lane.below + (lane.above - lane.below) / 2);
+        return;
+    }
+    lane.searching = false;
     qsizetype best = 0;
     std::int32_t bestAt = -1;
-    if (below >= lo && belowCommon > best) {
-        best = belowCommon;
-        bestAt = suffixes_[std::size_t(below)];
+    if (lane.below >= lane.lo && lane.belowCommon > best) {
+        best = lane.belowCommon;
+        bestAt = suffixes_[std::size_t(lane.below)];
     }
-    if (above <= hi && aboveCommon > best) {
-        best = aboveCommon;
-        bestAt = suffixes_[std::size_t(above)];
+    if (lane.above <= lane.hi && lane.aboveCommon > best) {
+        best = lane.aboveCommon;
+        bestAt = suffixes_[std::size_t(lane.above)];
     }
     result.length_[std::size_t(i)] = std::int32_t(best);
     result.from_[std::size_t(i)] = bestAt;
@@ -468,7 +484,7 @@ void CopyIndex::matchPart(const std::uint16_t *p, qsizetype m, qsizetype from, q
         bool any = false;
         for (qsizetype k = 0; k < lanes; ++k) {
             Lane &l = lane[k];
-            if (l.i >= l.end || l.known == 0)
+            if (l.i >= l.end || l.known == 0 || l.searching)
                 continue;
             const std::int32_t r = inverse_[std::size_t(l.at)];
             l.rank = r;
@@ -483,7 +499,15 @@ void CopyIndex::matchPart(const std::uint16_t *p, qsizetype m, qsizetype from, q
         }
         for (qsizetype k = 0; k < lanes; ++k) {
             Lane &l = lane[k];
-            if (l.i >= l.end || l.known == 0)
+            if (l.i >= l.end)
+                continue;
+            if (l.searching) {
+                const std::int32_t mid = l.below + (l.above - l.below) / 2;
+                const std::int32_t at = suffixes_[std::size_t(mid)] + std::int32_t(std::min(l.belowCommon, l.aboveCommon));
+                prefetch(text_.data() + std::min(at, n - 1));
+                continue;
+            }
+            if (l.known == 0)
                 continue;
             const std::int32_t r = l.rank;
             if (r > 0)
