@@ -64,7 +64,8 @@ public:
     // Indexes the kept characters as they are now.
     explicit CopyIndex(const KeptText &kept);
 
-    // For every position of `text`, the longest copied run starting there.
+    // For every position of `text`, the longest copied run starting there;
+    // a text of 8192 characters or more is matched on up to four threads.
     CopyMatches match(QStringView text) const;
 
     // The number of indexed symbols: the characters and one separator
