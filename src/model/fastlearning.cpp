@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <new>
+#include <system_error>
 
 namespace {
 
@@ -20,6 +21,23 @@ constexpr qsizetype kRunMin = 32;
 // The cells of a run are counted in pieces of this many, the table making
 // room before each.
 constexpr qsizetype kCountPiece = 4096;
+// A run that may add is counted by the counting thread while it is planned
+// when it may be at least this long; a shorter one is not worth the hand-over.
+constexpr qsizetype kTogetherMin = 16384;
+// The plan hands its cells over to the counting thread every this many.
+constexpr qsizetype kHandOverPiece = 1024;
+// How long a thread spins for the other before it sleeps.
+constexpr int kSpinsForPlan = 2000;
+constexpr int kSpinsAtEnd = 20000;
+
+void pause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
 
 } // namespace
 
@@ -72,13 +90,18 @@ qsizetype FastLearning::learnRun(const QChar *chars, qsizetype n, LearnCursor &c
 
     qsizetype planned = 0;
     qsizetype counted = 0;
-    if (mayAdd) {
-        planned = planRun<true>(chars, m, state, &key);
+    qsizetype countedTogether = 0;
+    if (mayAdd && m >= kTogetherMin && planAndCountTogether(chars, m, state, &key, &planned, &countedTogether)) {
+        if (planned == 0)
+            return 0;
+        counted = countedTogether < planned ? countPlannedOneByOne(countedTogether, planned, stop) : planned;
+    } else if (mayAdd) {
+        planned = planRun<true, false>(chars, m, state, &key);
         if (planned == 0)
             return 0;
         counted = countCellsOfPlan(planned, stop);
     } else {
-        planned = planRun<false>(chars, m, state, &key);
+        planned = planRun<false, false>(chars, m, state, &key);
         if (planned == 0)
             return 0;
         counted = countPlanned<true>(0, planned, planned, stop);
@@ -109,8 +132,11 @@ qsizetype FastLearning::learnRun(const QChar *chars, qsizetype n, LearnCursor &c
 // a key or a character not known yet; where something may be added, it is
 // added here, in the order of the text, and each state's count is raised
 // here too, the plan ending before a count that 32767 refuses. `state` is
-// the first key's; `*key` ends as the key after the plan.
-template <bool kMayAdd>
+// the first key's; `*key` ends as the key after the plan. With `kHandOver`
+// the planned cells go to the counting thread a piece at a time; it counts
+// a cell once the cell after it is planned too (for the memory of the next
+// state).
+template <bool kMayAdd, bool kHandOver>
 qsizetype FastLearning::planRun(const QChar *chars, qsizetype m, int state, std::uint64_t *keyAt)
 {
     ModelStore &store = store_;
@@ -136,6 +162,10 @@ qsizetype FastLearning::planRun(const QChar *chars, qsizetype m, int state, std:
             ahead = advance(ahead, chars[j + kFetchAhead].unicode());
         }
         const char16_t u = chars[j].unicode();
+        if constexpr (kHandOver) {
+            if ((j & (kHandOverPiece - 1)) == 1 && j > 1) [[unlikely]]
+                handOver(j, false);
+        }
         if (u == ModelStore::kRecordEnd.unicode()) [[unlikely]]
             break;
         if (j > 0) {
@@ -164,6 +194,120 @@ qsizetype FastLearning::planRun(const QChar *chars, qsizetype m, int state, std:
     }
     *keyAt = key;
     return j;
+}
+
+FastLearning::~FastLearning()
+{
+    if (!counter_.joinable())
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        quit_ = true;
+    }
+    toCounter_.notify_one();
+    counter_.join();
+}
+
+bool FastLearning::planAndCountTogether(const QChar *chars, qsizetype m, int state, std::uint64_t *key,
+                                        qsizetype *planned, qsizetype *counted)
+{
+    if (noCounter_)
+        return false;
+    if (!counter_.joinable()) {
+        try {
+            counter_ = std::thread([this] { countingThread(); });
+        } catch (const std::system_error &) {
+            noCounter_ = true;
+            return false;
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
+    }
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        job_ = true;
+        progress_.store(0);
+        jobOver_.store(false);
+    }
+    toCounter_.notify_one();
+    *planned = planRun<true, true>(chars, m, state, key);
+    handOver(*planned, true);
+    // The counting thread has the rest of the run to count: a short wait,
+    // so a spin before sleeping.
+    for (int spin = 0; spin < kSpinsAtEnd && !jobOver_.load(std::memory_order_acquire); ++spin)
+        pause();
+    std::unique_lock<std::mutex> lock(mutex_);
+    toPlan_.wait(lock, [this] { return !job_; });
+    *counted = countedByCounter_;
+    return true;
+}
+
+void FastLearning::handOver(qsizetype n, bool last)
+{
+    progress_.store(n * 2 + (last ? 1 : 0));
+    if (counterAsleep_.load()) {
+        { const std::lock_guard<std::mutex> lock(mutex_); }
+        toCounter_.notify_one();
+    }
+}
+
+// Waits until the plan has handed over a cell beyond the one after `done`,
+// or has ended; returns the progress (cells * 2, + 1 when ended). It spins
+// a while first, since the plan hands over every few microseconds.
+qsizetype FastLearning::awaitPlan(qsizetype done)
+{
+    const auto ready = [done](qsizetype p) { return (p & 1) != 0 || (p >> 1) > done + 1; };
+    for (int spin = 0; spin < kSpinsForPlan; ++spin) {
+        const qsizetype p = progress_.load(std::memory_order_acquire);
+        if (ready(p))
+            return p;
+        pause();
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    counterAsleep_.store(true);
+    qsizetype p;
+    while (!ready(p = progress_.load()))
+        toCounter_.wait(lock);
+    counterAsleep_.store(false);
+    return p;
+}
+
+// The counting thread: the cells of each job in pieces, in the order of the
+// text, each cell once the plan has handed over the cell after it (or has
+// ended); it stops where memory runs out for the table, and the plan's
+// thread counts the rest one at a time.
+void FastLearning::countingThread()
+{
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            toCounter_.wait(lock, [this] { return quit_ || job_; });
+            if (quit_)
+                return;
+        }
+        qsizetype done = 0;
+        for (;;) {
+            const qsizetype p = awaitPlan(done);
+            const bool ended = (p & 1) != 0;
+            const qsizetype n = p >> 1;
+            if (ended && done >= n)
+                break;
+            const qsizetype end = std::min(ended ? n : n - 1, done + kCountPiece);
+            try {
+                store_.transitions_->reserve(std::size_t(end - done));
+            } catch (const std::bad_alloc &) {
+                break;
+            }
+            done = countPlanned<false>(done, end, n, nullptr);
+        }
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            countedByCounter_ = done;
+            job_ = false;
+            jobOver_.store(true, std::memory_order_release);
+        }
+        toPlan_.notify_one();
+    }
 }
 
 int FastLearning::lookUpOrAddState(std::uint64_t key, bool mayAdd)

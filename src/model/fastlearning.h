@@ -4,7 +4,11 @@
 
 #include <QChar>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 // Learning's fast path: a run of characters between keys without Chr(1), at
@@ -22,9 +26,19 @@
 // What the plan adds comes before the counts, so a run may add only where
 // no new cell can pass the allocation limit; otherwise it adds nothing and
 // checks every count.
+//
+// A long run that may add is counted by a second thread while the plan goes
+// on: the plan hands over its cells a piece at a time, the counting thread
+// adds them to the table of cells in the order of the text, and the plan
+// touches nothing the count touches (the count only reads the planned
+// cells and writes the table). The result is the one thread's; where no
+// thread can be started, or the run is short, one thread does both.
 class FastLearning {
 public:
     explicit FastLearning(ModelStore &store) : store_(store) {}
+    ~FastLearning();
+    FastLearning(const FastLearning &) = delete;
+    FastLearning &operator=(const FastLearning &) = delete;
 
     // Learns from the start of `chars` (n of them) at `cursor`, whose key
     // holds no Chr(1); returns how many characters it counted, possibly none
@@ -35,8 +49,19 @@ public:
                        bool *stopped);
 
 private:
-    template <bool kMayAdd>
+    template <bool kMayAdd, bool kHandOver>
     qsizetype planRun(const QChar *chars, qsizetype m, int state, std::uint64_t *key);
+    // Plans a run that may add and has its cells counted by the counting
+    // thread as they are planned; returns how many were planned, and in
+    // `*counted` how many the counting thread counted before memory ran out
+    // (all of them otherwise). False when there is no counting thread.
+    bool planAndCountTogether(const QChar *chars, qsizetype m, int state, std::uint64_t *key, qsizetype *planned,
+                              qsizetype *counted);
+    // The plan's side of the hand-over: cells [0, n) are planned; `last`
+    // when the plan has ended there.
+    void handOver(qsizetype n, bool last);
+    qsizetype awaitPlan(qsizetype done);
+    void countingThread();
     // The state of a key without Chr(1) that the cache's view did not give:
     // from the cache or the list, or added when `mayAdd` and the limit
     // allows; 0 otherwise, also when memory ran out.
@@ -55,4 +80,20 @@ private:
 
     ModelStore &store_;
     std::vector<std::uint32_t> plannedCells_; // a run's transitions: state << 16 | column
+
+    // The counting thread, started at the first long run.
+    std::thread counter_;
+    bool noCounter_ = false; // it could not be started
+    std::mutex mutex_;
+    std::condition_variable toCounter_;
+    std::condition_variable toPlan_;
+    // The planned cells the counting thread may read, times 2, plus 1 when
+    // the plan has ended there.
+    std::atomic<qsizetype> progress_{0};
+    std::atomic<bool> counterAsleep_{false}; // waiting on toCounter_ for the plan
+    std::atomic<bool> jobOver_{false};
+    // Guarded by mutex_:
+    bool quit_ = false;
+    bool job_ = false;               // a run is being planned and counted
+    qsizetype countedByCounter_ = 0; // when the job is over: how many it counted
 };
