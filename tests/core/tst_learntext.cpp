@@ -113,6 +113,7 @@ void tst_LearnText::sameAsStepByStep_data()
     QTest::addColumn<int>("stringMax");
     QTest::addColumn<qint64>("allocationLimit");
     QTest::addColumn<int>("earlierOrder"); // the order of the start record, when not the order learned
+    QTest::addColumn<bool>("longPieces");  // pieces long enough for the counting thread
 
     struct Kind {
         const char *name;
@@ -142,7 +143,7 @@ void tst_LearnText::sameAsStepByStep_data()
             for (const Limits &limit : limits) {
                 const QByteArray tag = "order" + QByteArray::number(order) + "_" + kind.name + "_" + limit.name;
                 QTest::newRow(tag.constData()) << order << int(kind.kind) << kind.length << limit.states
-                                               << limit.kinds << limit.allocation << 0;
+                                               << limit.kinds << limit.allocation << 0 << false;
             }
         }
         // The settings dialog forgets the sources, then sets the order: the
@@ -151,7 +152,29 @@ void tst_LearnText::sameAsStepByStep_data()
             const QByteArray tag = "order" + QByteArray::number(order) + "_after_start_record_of_order_"
                                    + QByteArray::number(earlier);
             QTest::newRow(tag.constData()) << order << int(TextKind::LettersAndChr1) << 6000 << 32767 << 32767
-                                           << qint64(-1) << earlier;
+                                           << qint64(-1) << earlier << false;
+        }
+    }
+    // Runs of tens of thousands of characters, which a second thread counts
+    // while they are planned: ended by the count limit, the states limit, a
+    // cell beyond the allocation limit, or by nothing.
+    const Kind longKinds[] = {
+        {"japanese", TextKind::Japanese, 240000},
+        {"two_letters_to_the_count_limit", TextKind::TwoLetters, 240000},
+    };
+    const Limits longLimits[] = {
+        {"large", 32767, 32767, -1},
+        {"few_states", 3000, 32767, -1},
+        {"cells", 32767, 32767, 60000 * ModelStore::kBytesPerCell},
+    };
+    for (int order = 1; order <= 4; ++order) {
+        for (const Kind &kind : longKinds) {
+            for (const Limits &limit : longLimits) {
+                const QByteArray tag =
+                    "order" + QByteArray::number(order) + "_long_pieces_" + kind.name + "_" + limit.name;
+                QTest::newRow(tag.constData()) << order << int(kind.kind) << kind.length << limit.states
+                                               << limit.kinds << limit.allocation << 0 << true;
+            }
         }
     }
 }
@@ -165,6 +188,7 @@ void tst_LearnText::sameAsStepByStep()
     QFETCH(int, stringMax);
     QFETCH(qint64, allocationLimit);
     QFETCH(int, earlierOrder);
+    QFETCH(bool, longPieces);
     QRandomGenerator rng(quint32(order * 131 + kind * 17 + statueMax + stringMax));
 
     ModelStore fast;
@@ -188,7 +212,8 @@ void tst_LearnText::sameAsStepByStep()
         qsizetype at = 0;
         bool stopped = false;
         while (at < text.size() && !stopped) {
-            const qsizetype piece = std::min<qsizetype>(text.size() - at, 1 + rng.bounded(rng.bounded(2) ? 9000 : 40));
+            const int longest = longPieces ? 100000 : rng.bounded(2) ? 9000 : 40;
+            const qsizetype piece = std::min<qsizetype>(text.size() - at, 1 + rng.bounded(longest));
             ModelStore::CountResult fastStop = ModelStore::CountResult::Counted;
             ModelStore::CountResult plainStop = ModelStore::CountResult::Counted;
             const qsizetype fastCounted = fast.learnText(QStringView(text).sliced(at, piece), cursor, &fastStop);
