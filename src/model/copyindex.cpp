@@ -199,28 +199,6 @@ qsizetype CopyIndex::extend(const std::uint16_t *pattern, qsizetype m, std::int3
     return d;
 }
 
-// The last rank at or before `rank` whose common prefix with the rank
-// before it is shorter than `depth`: there the ranks sharing `depth`
-// symbols with `rank` begin. Every rank skipped on the way has a common
-// prefix at least as long as the one it was skipped from.
-std::int32_t CopyIndex::leftOf(std::int32_t rank, std::int32_t depth) const
-{
-    std::int32_t x = rank;
-    while (lcp_[std::size_t(x)] >= depth)
-        x = previousSmaller_[std::size_t(x)];
-    return x;
-}
-
-// The last rank after `rank` that shares `depth` symbols with it.
-std::int32_t CopyIndex::rightOf(std::int32_t rank, std::int32_t depth) const
-{
-    const std::int32_t n = std::int32_t(size());
-    std::int32_t x = rank + 1;
-    while (x < n && lcp_[std::size_t(x)] >= depth)
-        x = nextSmaller_[std::size_t(x)];
-    return x - 1;
-}
-
 bool CopyIndex::walkRight(const std::uint16_t *pattern, qsizetype m, std::int32_t *below, qsizetype *belowCommon,
                           std::int32_t *above, qsizetype *aboveCommon) const
 {
@@ -293,7 +271,9 @@ bool CopyIndex::walkLeft(const std::uint16_t *pattern, qsizetype m, std::int32_t
 // One stretch of the text matched on its own: the next position, where the
 // stretch ends, and what the last run leads to (`known` symbols of the
 // pattern at `i` match at `at`, whose rank is `rank` once looked up); while
-// `searching`, the bounds of the binary search for the pattern's place.
+// `searching`, the bounds of the binary search for the pattern's place;
+// while `bounding` (1 upwards, -1 downwards), `x` on the way to the end of
+// the ranks that share `known` symbols.
 struct CopyIndex::Lane {
     qsizetype i = 0;
     qsizetype end = 0;
@@ -301,6 +281,10 @@ struct CopyIndex::Lane {
     std::int32_t at = -1;
     std::int32_t rank = -1;
     bool searching = false;
+    int bounding = 0;
+    int stage = 0;        // before the walk: 0 the rank to look up, 1 the neighbours' text to fetch
+    bool fetched = false; // the search step's text fetched
+    std::int32_t x = 0;
     std::int32_t lo = 0;
     std::int32_t hi = 0;
     std::int32_t below = -1;
@@ -336,7 +320,39 @@ void CopyIndex::advance(const std::uint16_t *pattern, qsizetype m, Lane &lane, C
     const qsizetype i = lane.i;
     const std::uint16_t *p = pattern + i;
     const qsizetype rest = m - i;
-    if (!lane.searching) {
+    if (lane.bounding != 0) {
+        // One step towards the end of the ranks that share `known`
+        // symbols, fetched the round before. Upwards it is the last rank
+        // before the first one after `rank` whose common prefix with the
+        // rank before it is shorter; downwards the last rank at or before
+        // `rank` with such a prefix. Every rank skipped on the way has a
+        // common prefix at least as long as the one it was skipped from.
+        const std::int32_t n = std::int32_t(size());
+        const std::int32_t x = lane.x;
+        if (lane.bounding > 0) {
+            if (x < n && lcp_[std::size_t(x)] >= lane.known) {
+                lane.x = nextSmaller_[std::size_t(x)];
+                prefetch(lcp_.data() + lane.x);
+                prefetch(nextSmaller_.data() + lane.x);
+                return;
+            }
+            lane.hi = x - 1;
+            lane.above = lane.hi + 1;
+            lane.aboveCommon = lane.known;
+        } else {
+            if (lcp_[std::size_t(x)] >= lane.known) {
+                lane.x = previousSmaller_[std::size_t(x)];
+                prefetch(lcp_.data() + lane.x);
+                prefetch(previousSmaller_.data() + lane.x);
+                return;
+            }
+            lane.lo = x;
+            lane.below = lane.lo - 1;
+            lane.belowCommon = lane.known;
+        }
+        lane.bounding = 0;
+        lane.searching = true;
+    } else if (!lane.searching) {
         // Binary search for the pattern among the ranks lo to hi, which
         // all share `known` symbols with it; the common prefix with the
         // bounds found so far says where a comparison may start. The
@@ -363,9 +379,11 @@ void CopyIndex::advance(const std::uint16_t *pattern, qsizetype m, Lane &lane, C
                 lane.belowCommon = common;
                 if (!walkRight(p, rest, &lane.below, &lane.belowCommon, &lane.above, &lane.aboveCommon)) {
                     lane.lo = r;
-                    lane.hi = rightOf(r, known);
-                    lane.above = lane.hi + 1;
-                    lane.aboveCommon = known;
+                    lane.bounding = 1;
+                    lane.x = r + 1;
+                    prefetch(lcp_.data() + lane.x);
+                    prefetch(nextSmaller_.data() + lane.x);
+                    return;
                 } else {
                     lane.lo = r;
                     lane.hi = lane.above;
@@ -375,9 +393,10 @@ void CopyIndex::advance(const std::uint16_t *pattern, qsizetype m, Lane &lane, C
                 lane.aboveCommon = common;
                 if (!walkLeft(p, rest, &lane.below, &lane.belowCommon, &lane.above, &lane.aboveCommon)) {
                     lane.hi = r;
-                    lane.lo = leftOf(r, known);
-                    lane.below = lane.lo - 1;
-                    lane.belowCommon = known;
+                    lane.bounding = -1;
+                    lane.x = r;
+                    prefetch(previousSmaller_.data() + lane.x);
+                    return;
                 } else {
                     lane.hi = r;
                     lane.lo = lane.below;
@@ -480,49 +499,53 @@ void CopyIndex::matchPart(const std::uint16_t *p, qsizetype m, qsizetype from, q
         lane[k].end = std::min(to, from + (k + 1) * each);
     }
     const std::int32_t n = std::int32_t(size());
-    for (;;) {
-        bool any = false;
-        for (qsizetype k = 0; k < lanes; ++k) {
-            Lane &l = lane[k];
-            if (l.i >= l.end || l.known == 0 || l.searching)
-                continue;
-            const std::int32_t r = inverse_[std::size_t(l.at)];
-            l.rank = r;
-            prefetch(lcp_.data() + r);
-            prefetch(suffixes_.data() + r);
-            if (r > 0)
-                prefetch(suffixes_.data() + r - 1);
-            if (r + 1 < n) {
-                prefetch(lcp_.data() + r + 1);
-                prefetch(suffixes_.data() + r + 1);
-            }
-        }
-        for (qsizetype k = 0; k < lanes; ++k) {
-            Lane &l = lane[k];
-            if (l.i >= l.end)
-                continue;
-            if (l.searching) {
-                const std::int32_t mid = l.below + (l.above - l.below) / 2;
-                const std::int32_t at = suffixes_[std::size_t(mid)] + std::int32_t(std::min(l.belowCommon, l.aboveCommon));
-                prefetch(text_.data() + std::min(at, n - 1));
-                continue;
-            }
-            if (l.known == 0)
-                continue;
-            const std::int32_t r = l.rank;
-            if (r > 0)
-                prefetch(text_.data() + std::min(suffixes_[std::size_t(r - 1)] + l.known, n - 1));
-            if (r + 1 < n)
-                prefetch(text_.data() + std::min(suffixes_[std::size_t(r + 1)] + l.known, n - 1));
-        }
+    // Each lane takes one stage a round, so that what a stage fetches has
+    // the other lanes' work to arrive in: the rank of the suffix the last
+    // run leads to, then its neighbours' text, then the walk; a step of the
+    // search fetches its suffix, then its text.
+    for (bool any = true; any;) {
+        any = false;
         for (qsizetype k = 0; k < lanes; ++k) {
             Lane &l = lane[k];
             if (l.i >= l.end)
                 continue;
             any = true;
-            advance(p, m, l, result);
+            if (l.bounding != 0) {
+                advance(p, m, l, result);
+            } else if (l.searching) {
+                if (!l.fetched) {
+                    const std::int32_t mid = l.below + (l.above - l.below) / 2;
+                    const std::int32_t at =
+                        suffixes_[std::size_t(mid)] + std::int32_t(std::min(l.belowCommon, l.aboveCommon));
+                    prefetch(text_.data() + std::min(at, n - 1));
+                    l.fetched = true;
+                } else {
+                    l.fetched = false;
+                    advance(p, m, l, result);
+                }
+            } else if (l.known > 0 && l.stage == 0) {
+                const std::int32_t r = inverse_[std::size_t(l.at)];
+                l.rank = r;
+                prefetch(lcp_.data() + r);
+                prefetch(suffixes_.data() + r);
+                if (r > 0)
+                    prefetch(suffixes_.data() + r - 1);
+                if (r + 1 < n) {
+                    prefetch(lcp_.data() + r + 1);
+                    prefetch(suffixes_.data() + r + 1);
+                }
+                l.stage = 1;
+            } else if (l.known > 0 && l.stage == 1) {
+                const std::int32_t r = l.rank;
+                if (r > 0)
+                    prefetch(text_.data() + std::min(suffixes_[std::size_t(r - 1)] + l.known, n - 1));
+                if (r + 1 < n)
+                    prefetch(text_.data() + std::min(suffixes_[std::size_t(r + 1)] + l.known, n - 1));
+                l.stage = 2;
+            } else {
+                l.stage = 0;
+                advance(p, m, l, result);
+            }
         }
-        if (!any)
-            break;
     }
 }

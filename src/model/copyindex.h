@@ -82,9 +82,6 @@ private:
     // The common prefix of the pattern from `depth` on and the suffix at
     // `suffix`; `*less` tells whether the suffix sorts before the pattern.
     qsizetype extend(const std::uint16_t *pattern, qsizetype m, std::int32_t suffix, qsizetype depth, bool *less) const;
-    // The ranks around `rank` whose suffixes share at least `depth` symbols.
-    std::int32_t leftOf(std::int32_t rank, std::int32_t depth) const;
-    std::int32_t rightOf(std::int32_t rank, std::int32_t depth) const;
     // From the bounds `below` and `above` (with their common prefixes with
     // the pattern), walk rank by rank on the neighbours' common prefixes
     // towards the pattern's place, at most kWalkSteps ranks; true when it
@@ -96,7 +93,9 @@ private:
     static constexpr int kWalkSteps = 8;
     // One stretch of the text matched on its own.
     struct Lane;
-    // The longest run at the lane's next position, and the lane moved on.
+    // One step of the work at the lane's next position (the walk, one step
+    // towards the end of the ranks sharing its known symbols, or one step of
+    // the search); when it ends, its longest run and the lane moved on.
     void advance(const std::uint16_t *pattern, qsizetype m, Lane &lane, CopyMatches &result) const;
     // The longest runs at the positions `from` to `to` of the pattern.
     void matchPart(const std::uint16_t *pattern, qsizetype m, qsizetype from, qsizetype to, CopyMatches &result) const;
