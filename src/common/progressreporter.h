@@ -7,7 +7,8 @@
 // no window at all.
 //
 // The calls of one operation, in order: started() once; then at each of its
-// progress points setPercent(), processEvents() and cancelRequested(). A
+// progress points setPercent(), processEvents() and cancelRequested() (for
+// learning, except at the points that quietPoints() passed over). A
 // run of the generator also calls processEvents() and cancelRequested()
 // once right after started(), before its first step.
 class ProgressReporter {
@@ -32,4 +33,12 @@ public:
     // of its next block of 40 steps. A cancel that the model's gCancel
     // receives directly works the same way.
     virtual bool cancelRequested() { return false; }
+
+    // Asked right after every cancelRequested() that returned false: how
+    // many of the coming progress points need no moment of the user
+    // interface (no events are due at them, so no cancel can come). Learning
+    // passes over that many points without calling the reporter, and need
+    // not learn what it has read at them. None by default: every point is
+    // reported.
+    virtual int quietPoints() { return 0; }
 };

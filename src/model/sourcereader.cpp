@@ -188,6 +188,8 @@ public:
 
         const qint64 length = device_.size();
         bool stopped = false;
+        // Progress points still to pass over without the reporter.
+        int quietPoints = 0;
         while (!model_.gCancel) {
             if (reader_.atEnd())
                 break;
@@ -197,6 +199,10 @@ public:
             }
             const qint64 position = reader_.position();
             if ((position / kBlockBytes) % kBlocksPerProgressPoint == 1 && progress_) {
+                if (quietPoints > 0) {
+                    --quietPoints;
+                    continue;
+                }
                 if (!learnPending()) {
                     stopped = true;
                     break;
@@ -205,6 +211,8 @@ public:
                 progress_->processEvents();
                 if (progress_->cancelRequested())
                     model_.gCancel = true;
+                else
+                    quietPoints = progress_->quietPoints();
             }
         }
         if (!stopped && filtered_)

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include <algorithm>
+
 LongOperation::LongOperation(QWidget *window, std::chrono::milliseconds eventInterval)
     : window_(window), eventInterval_(eventInterval)
 {
@@ -66,18 +68,43 @@ void LongOperation::Run::end()
 
 void LongOperation::Run::setPercent(int percent)
 {
-    if (wait_)
-        wait_->SetPercent(percent);
+    // Shown with the next round of events: what the user sees cannot
+    // change more often.
+    percent_ = percent;
 }
 
 void LongOperation::Run::processEvents()
 {
     // A progress point comes every few hundred bytes or steps: the events
     // are served only when the interval has passed since the last round.
-    if (!sinceEvents_.isValid() || sinceEvents_.elapsed() >= operation_.eventInterval_.count()) {
+    pointsSinceEvents_ += 1 + lastQuiet_;
+    lastQuiet_ = 0;
+    const qint64 interval = std::chrono::nanoseconds(operation_.eventInterval_).count();
+    const bool due = !sinceEvents_.isValid() || sinceEvents_.nsecsElapsed() >= interval;
+    // A hook hears every point, and sees the percentage of each.
+    if ((due || operation_.progressHook_) && wait_ && percent_ >= 0) {
+        wait_->SetPercent(percent_);
+        percent_ = -1;
+    }
+    if (due) {
+        if (sinceEvents_.isValid())
+            pointsPerNanosecond_ = double(pointsSinceEvents_) / double(std::max<qint64>(sinceEvents_.nsecsElapsed(), 1));
         QCoreApplication::processEvents();
         sinceEvents_.start();
+        pointsSinceEvents_ = 0;
     }
     if (operation_.progressHook_)
         operation_.progressHook_();
+}
+
+int LongOperation::Run::quietPoints()
+{
+    if (operation_.progressHook_ || !sinceEvents_.isValid())
+        return 0;
+    const qint64 left = std::chrono::nanoseconds(operation_.eventInterval_).count() - sinceEvents_.nsecsElapsed();
+    if (left <= 0)
+        return 0;
+    const double quiet = pointsPerNanosecond_ * double(left) / 2;
+    lastQuiet_ = int(std::min(quiet, 1e6));
+    return lastQuiet_;
 }

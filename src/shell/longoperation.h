@@ -54,7 +54,8 @@ public:
     bool deferClose();
 
     // Called at every progress point of a run, after the events were
-    // processed when they were due.
+    // processed when they were due, with the point's percentage shown.
+    // While a hook is set, learning passes over no progress point.
     void setProgressHook(std::function<void()> hook) { progressHook_ = std::move(hook); }
 
 private:
@@ -88,6 +89,10 @@ public:
     void setPercent(int percent) override;
     void processEvents() override;
     bool cancelRequested() override { return operation_.cancelRequested_; }
+    // From the pace of the points since the last round of events: about
+    // half of those that come before the next round is due, so that the
+    // round comes in time; none while a hook hears every point.
+    int quietPoints() override;
 
 private:
     LongOperation &operation_;
@@ -96,4 +101,12 @@ private:
     std::unique_ptr<frmWait> wait_;
     // Since the last round of events; not started before the first.
     QElapsedTimer sinceEvents_;
+    // The progress points since the last round, those passed over included.
+    qint64 pointsSinceEvents_ = 0;
+    // Passed over after the last reported point.
+    int lastQuiet_ = 0;
+    // Progress points per nanosecond between the last two rounds.
+    double pointsPerNanosecond_ = 0;
+    // The percentage to show at the next round, when one came since.
+    int percent_ = -1;
 };

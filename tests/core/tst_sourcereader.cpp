@@ -51,6 +51,8 @@ private Q_SLOTS:
     void fileChangedWhileRead_data();
     void fileChangedWhileRead();
     void cancelAtLastProgressPoint();
+    void quietPointsPassedOver_data();
+    void quietPointsPassedOver();
     void hundredMegabytesStopAtALimit();
     void keptCharacters_data();
     void keptCharacters();
@@ -627,6 +629,66 @@ void tst_SourceReader::cancelAtLastProgressPoint()
     QCOMPARE(model_.gTotal, qint64(6 * 128));
     QCOMPARE(model_.gReadCount, 1);
     QCOMPARE(model_.invariantViolation(), QString());
+}
+
+void tst_SourceReader::quietPointsPassedOver_data()
+{
+    QTest::addColumn<int>("quiet");
+    QTest::addColumn<int>("cancelFrom");
+    QTest::addColumn<bool>("limitLine");
+    QTest::addColumn<Outcome>("outcome");
+
+    // 60 lines of 100 bytes have 11 progress points.
+    QTest::newRow("cancel_at_first_point") << 3 << 1 << false << Outcome::Cancelled;
+    QTest::newRow("cancel_after_one_quiet_point") << 1 << 2 << false << Outcome::Cancelled;
+    QTest::newRow("cancel_after_quiet_stretches") << 2 << 3 << false << Outcome::Cancelled;
+    QTest::newRow("all_quiet_after_the_first") << 1000 << 2 << false << Outcome::Completed;
+    // A limit reached among the points passed over (in the line before the
+    // sixth) stops learning where it is reached, though a cancel is asked
+    // at the next point heard, the eighth.
+    QTest::newRow("limit_among_quiet_points_before_cancel") << 6 << 2 << true << Outcome::LimitOverrun;
+}
+
+void tst_SourceReader::quietPointsPassedOver()
+{
+    QFETCH(int, quiet);
+    QFETCH(int, cancelFrom);
+    QFETCH(bool, limitLine);
+    QFETCH(Outcome, outcome);
+    // Lines of 99 bytes and LF; with `limitLine` the 31st brings more
+    // states than the limit of 10.
+    QByteArray bytes;
+    for (int i = 0; i < 60; ++i)
+        bytes += (limitLine && i == 30 ? QByteArray("abcdefghijkl") : QByteArray(99, 'a')) + '\n';
+    const int statueMax = limitLine ? 10 : 10000;
+
+    // Every point heard: the cancel comes at the point that the quiet run
+    // hears as its cancelFrom-th, or, past the last point, never.
+    resetModel(model_, 2, statueMax);
+    RecordingProgress every;
+    every.cancelFrom = limitLine ? 0 : (cancelFrom - 1) * (quiet + 1) + 1;
+    const LearnResult expected = learnBytes(bytes, &every);
+    const QStringList expectedTransitions = transitions(model_);
+    const qint64 expectedTotal = model_.gTotal;
+    const QString expectedKept = model_.keptText().all();
+
+    resetModel(model_, 2, statueMax);
+    RecordingProgress passing;
+    passing.quiet = quiet;
+    passing.cancelFrom = cancelFrom;
+    const LearnResult r = learnBytes(bytes, &passing);
+    QCOMPARE(r.outcome, expected.outcome);
+    QCOMPARE(r.outcome, outcome);
+    QCOMPARE(model_.gTotal, expectedTotal);
+    QCOMPARE(transitions(model_), expectedTransitions);
+    QCOMPARE(model_.keptText().all(), expectedKept);
+    QCOMPARE(r.secondEntry, expected.secondEntry);
+    // The points heard are every (quiet + 1)-th, with their percentages.
+    QList<int> heard;
+    for (qsizetype i = 0; i < every.percents.size(); i += quiet + 1)
+        heard << every.percents.at(i);
+    QCOMPARE(passing.percents, heard.mid(0, passing.processCalls));
+    QCOMPARE(passing.percents.size(), passing.processCalls);
 }
 
 void tst_SourceReader::hundredMegabytesStopAtALimit()

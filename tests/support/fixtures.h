@@ -45,7 +45,8 @@ private:
 };
 
 // Records what learning or a run reports; can run an action at the n-th
-// event processing (counted from 1), and can ask to cancel from the n-th on.
+// event processing (counted from 1), can ask to cancel from the n-th on, and
+// can let `quiet` points pass over after each that it hears.
 class RecordingProgress : public ProgressReporter {
 public:
     QList<int> percents;
@@ -54,8 +55,10 @@ public:
     int actAt = 0;
     std::function<void()> action;
     int cancelFrom = 0;
+    int quiet = 0;
 
     bool cancelRequested() override { return cancelFrom > 0 && processCalls >= cancelFrom; }
+    int quietPoints() override { return quiet; }
 
     void started() override { ++startedCalls; }
     void setPercent(int percent) override { percents.append(percent); }
