@@ -9,7 +9,7 @@
 #include "generate/randomsource.h"
 #include "model/sourcereader.h"
 #include "shell/frmmain.h"
-#include "widgets/platform.h"
+#include "silentplatform.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,22 +35,6 @@ constexpr int kLength = 32000;
 constexpr qsizetype kFullPaneCharacters = 1000000;
 constexpr int kSummaryRuns = 15;
 constexpr double kTarget = 2.0;
-
-// Answers nothing and shows nothing: the benchmark asks for no message.
-class SilentPlatform : public Platform {
-public:
-    Answer message(QWidget *, const QString &, Icon, Buttons, Answer defaultAnswer) override { return defaultAnswer; }
-    std::optional<QString> getOpenFileName(QWidget *, const QString &) override { return std::nullopt; }
-    std::optional<SaveTarget> getSaveFileName(QWidget *, const QString &) override { return std::nullopt; }
-    std::optional<QString> getOpenModelName(QWidget *, const QString &) override { return std::nullopt; }
-    std::optional<QString> getSaveModelName(QWidget *, const QString &) override { return std::nullopt; }
-    int execDialog(QDialog &dialog) override { return dialog.result(); }
-    QAction *execMenu(QMenu &, const QPoint &) override { return nullptr; }
-    QString clipboardText() override { return {}; }
-    void setClipboardText(const QString &) override {}
-    bool openDocument(const QString &) override { return false; }
-    QString programFolder() override { return {}; }
-};
 
 // Japanese-like text: sentences of kana and a few kanji, in lines.
 QString sourceText()

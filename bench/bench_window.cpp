@@ -15,7 +15,7 @@
 #include "model/modelstore.h"
 #include "model/sourcereader.h"
 #include "shell/frmmain.h"
-#include "widgets/platform.h"
+#include "silentplatform.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,22 +43,6 @@ constexpr int kLength = 32000;
 constexpr int kLearnRuns = 11;
 constexpr int kGenerateRuns = 30;
 constexpr double kTarget = 1.3;
-
-// Answers nothing and shows nothing: the benchmark asks for no message.
-class SilentPlatform : public Platform {
-public:
-    Answer message(QWidget *, const QString &, Icon, Buttons, Answer defaultAnswer) override { return defaultAnswer; }
-    std::optional<QString> getOpenFileName(QWidget *, const QString &) override { return std::nullopt; }
-    std::optional<SaveTarget> getSaveFileName(QWidget *, const QString &) override { return std::nullopt; }
-    std::optional<QString> getOpenModelName(QWidget *, const QString &) override { return std::nullopt; }
-    std::optional<QString> getSaveModelName(QWidget *, const QString &) override { return std::nullopt; }
-    int execDialog(QDialog &dialog) override { return dialog.result(); }
-    QAction *execMenu(QMenu &, const QPoint &) override { return nullptr; }
-    QString clipboardText() override { return {}; }
-    void setClipboardText(const QString &) override {}
-    bool openDocument(const QString &) override { return false; }
-    QString programFolder() override { return {}; }
-};
 
 // Lines of kana in code page 932: 46 kinds and about 2000 states at order
 // 2, well within the start-up limits.
