@@ -10,10 +10,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 lupdate=$(command -v lupdate || echo /usr/lib/qt6/bin/lupdate)
 
-# The sources of each translation: what the program prints on a terminal.
+# The sources of each translation file: the core's messages, which both
+# programs print, stand in one file that goes into both programs' .qm files
+# (cmake/translations.cmake); each program's own texts in its own.
 declare -A sources=(
-  [tobelu-cli]="src/cli src/common/messages.h"
-  [tobelu]="src/app/usagetext.h src/common/messages.h"
+  [messages]="src/common/messages.h"
+  [tobelu-cli]="src/cli"
+  [tobelu]="src/app/usagetext.h"
 )
 
 status=0

@@ -1,0 +1,183 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ja">
+<context>
+    <name>Messages</name>
+    <message>
+        <source>標準出力に書き出せません。</source>
+        <translation>cannot write to standard output</translation>
+    </message>
+    <message>
+        <source>このファイルは開けません。</source>
+        <translation>cannot open the file</translation>
+    </message>
+    <message>
+        <source>設定の上限をオーバーしました。<byte value="xd"/>読み込みを中止します。</source>
+        <translation>a limit of the settings was exceeded; reading stops</translation>
+    </message>
+    <message>
+        <source>出現回数が上限の 32767 に達しました。<byte value="xd"/>読み込みを中止します。</source>
+        <translation>a count reached its limit of 32767; reading stops</translation>
+    </message>
+    <message>
+        <source>メモリ不足です。</source>
+        <translation>out of memory</translation>
+    </message>
+    <message>
+        <source>ファイルの読み込みに失敗しました。</source>
+        <translation>reading the file failed</translation>
+    </message>
+    <message>
+        <source>作成する文字数は&#x3000;1~32000&#x3000;の範囲で指定して下さい。</source>
+        <translation>the length must be 1 to 32000</translation>
+    </message>
+    <message>
+        <source>申し訳ありません。文章作成時にエラーが発生してしまいました。</source>
+        <translation>generating the text failed</translation>
+    </message>
+    <message>
+        <source>文章作成を中止します。</source>
+        <translation>generating stops</translation>
+    </message>
+    <message>
+        <source>ｴﾗｰﾒｯｾｰｼﾞ : </source>
+        <translation>error message: </translation>
+    </message>
+    <message>
+        <source>ｴﾗｰ発生時文字 : </source>
+        <translation>character at the error: </translation>
+    </message>
+    <message>
+        <source>ｴﾗｰ発生時状態 : </source>
+        <translation>state at the error: </translation>
+    </message>
+    <message>
+        <source>インデックスが有効範囲にありません。</source>
+        <translation>Subscript out of range</translation>
+    </message>
+    <message>
+        <source>文字種類数上限は最大で 32767 までです。</source>
+        <translation>the character kinds limit is at most 32767</translation>
+    </message>
+    <message>
+        <source>文字種類数上限は最小で 10 までです。</source>
+        <translation>the character kinds limit is at least 10</translation>
+    </message>
+    <message>
+        <source>状態数上限は最大で 32767 までです。</source>
+        <translation>the states limit is at most 32767</translation>
+    </message>
+    <message>
+        <source>状態数上限は最小で 10 までです。</source>
+        <translation>the states limit is at least 10</translation>
+    </message>
+    <message>
+        <source>状態 &quot;%1&quot; は読み込まれた元文章にないため、続けて作成できません。</source>
+        <translation>the state &quot;%1&quot; is not in the sources learned; nothing to continue from</translation>
+    </message>
+    <message>
+        <source>学習データを開けません。</source>
+        <translation>cannot open the model file</translation>
+    </message>
+    <message>
+        <source>学習データを保存できませんでした。</source>
+        <translation>cannot save the model file</translation>
+    </message>
+    <message>
+        <source>Tobelu の学習データではありません。</source>
+        <translation>not a model file of Tobelu</translation>
+    </message>
+    <message>
+        <source>新しい形式 (版 %1) の学習データです。この版の Tobelu では開けません。</source>
+        <translation>a model file of a newer format (version %1), which this version of Tobelu cannot open</translation>
+    </message>
+    <message>
+        <source>ファイルが途中で切れています。</source>
+        <translation>the file is cut short</translation>
+    </message>
+    <message>
+        <source>ファイルが壊れています (CRC-32 が一致しません)。</source>
+        <translation>the file is damaged (its CRC-32 does not match)</translation>
+    </message>
+    <message>
+        <source>次数 %1 は 1 から 8 の範囲にありません。</source>
+        <translation>the order %1 is not 1 to 8</translation>
+    </message>
+    <message>
+        <source>文字種類数上限 %1 は 10 から 32767 の範囲にありません。</source>
+        <translation>the character-kinds limit %1 is not 10 to 32767</translation>
+    </message>
+    <message>
+        <source>状態数上限 %1 は 10 から 32767 の範囲にありません。</source>
+        <translation>the states limit %1 is not 10 to 32767</translation>
+    </message>
+    <message>
+        <source>状態の一覧に同じ状態が二度あります (%1 番目)。</source>
+        <translation>a state is twice in the states list (state %1)</translation>
+    </message>
+    <message>
+        <source>文字種類の一覧に同じ文字が二度あります (%1 番目)。</source>
+        <translation>a character is twice in the character-kinds list (character %1)</translation>
+    </message>
+    <message>
+        <source>状態 %1 の出現回数が、次に来る文字の回数の合計と一致しません。</source>
+        <translation>the count of state %1 is not the sum of the counts of the characters after it</translation>
+    </message>
+    <message>
+        <source>回数 %1 が上限の 32767 を超えています。</source>
+        <translation>the count %1 is above 32767</translation>
+    </message>
+    <message>
+        <source>番号 %1 が一覧または上限の範囲の外にあります。</source>
+        <translation>the index %1 lies outside the lists or the limits</translation>
+    </message>
+    <message>
+        <source>長さ %1 がファイルの終わりを越えています。</source>
+        <translation>the length %1 passes the end of the file</translation>
+    </message>
+    <message>
+        <source>内容が正しくありません (%1)。</source>
+        <translation>the content is wrong (%1)</translation>
+    </message>
+    <message>
+        <source>中止しました。</source>
+        <translation>stopped</translation>
+    </message>
+    <message>
+        <source>形式の版が 0</source>
+        <translation>a format version of 0</translation>
+    </message>
+    <message>
+        <source>文字の単位が不明</source>
+        <translation>an unknown unit of characters</translation>
+    </message>
+    <message>
+        <source>延べ文字数か元文章の数が大きすぎる</source>
+        <translation>too large a total of characters or number of sources</translation>
+    </message>
+    <message>
+        <source>不明なフラグ</source>
+        <translation>an unknown flag</translation>
+    </message>
+    <message>
+        <source>文字種類の一覧が改行で始まらない</source>
+        <translation>the character-kinds list does not begin with a line feed</translation>
+    </message>
+    <message>
+        <source>状態が番号の順に並んでいない</source>
+        <translation>the states are not in the order of their indices</translation>
+    </message>
+    <message>
+        <source>次に来る文字が番号の順に並んでいない</source>
+        <translation>the characters after a state are not in the order of their indices</translation>
+    </message>
+    <message>
+        <source>回数が 0 の遷移がある</source>
+        <translation>a transition with a count of 0</translation>
+    </message>
+    <message>
+        <source>内容の後に余分なデータがある</source>
+        <translation>bytes after the content</translation>
+    </message>
+</context>
+</TS>
