@@ -5,6 +5,7 @@
 #include "common/numbertext.h"
 #include "model/aozorafilter.h"
 #include "model/encodingjudge.h"
+#include "model/learningthread.h"
 #include "model/modelstore.h"
 #include "model/sourcedecoder.h"
 
@@ -159,6 +160,22 @@ public:
     {
     }
 
+    ~Learner() override
+    {
+        // Only when something was thrown here while the thread learned.
+        if (handedOver_) {
+            ModelStore::CountResult stop = ModelStore::CountResult::Counted;
+            try {
+                learningThread_->result(&stop);
+            } catch (...) {
+            }
+        }
+        if (learningThread_)
+            learningThread_->release();
+    }
+    Learner(const Learner &) = delete;
+    Learner &operator=(const Learner &) = delete;
+
     void run()
     {
         reader_.fill(3);
@@ -182,6 +199,13 @@ public:
         }
 
         cursor_ = model_.startCursor();
+        // A source long enough to be learned in several pieces wakes the
+        // learning thread now, so that it is ready for the first of them.
+        if (device_.size() > kPendingChars) {
+            learningThread_ = LearningThread::claim();
+            if (learningThread_)
+                learningThread_->wake();
+        }
         if (progress_)
             progress_->started();
         model_.gCancel = false;
@@ -224,8 +248,8 @@ public:
                 result_.outcome = LearnResult::Outcome::Cancelled;
             flush();
         }
-        result_.encoding = decoder_.encoding();
-        result_.replacedBytes = decoder_.replaced();
+        result_.encoding = stoppedMeanwhile_ ? stoppedEncoding_ : decoder_.encoding();
+        result_.replacedBytes = stoppedMeanwhile_ ? stoppedReplaced_ : decoder_.replaced();
     }
 
 private:
@@ -244,13 +268,79 @@ private:
     // outcome is set).
     bool learnPending()
     {
+        if (!takeLearned())
+            return false;
         if (pending_.isEmpty())
             return true;
         ModelStore::CountResult stop = ModelStore::CountResult::Counted;
         const qsizetype learned = model_.learnText(pending_, cursor_, &stop);
-        model_.keptText().append(QStringView(pending_).first(learned));
-        const bool all = learned == pending_.size();
-        for (const PendingLine &line : lines_) {
+        const bool goOn = account(pending_, lines_, learned, stop);
+        pending_.resize(0);
+        lines_.clear();
+        return goOn;
+    }
+
+    // The same, the pending characters learned by the model's learning
+    // thread while the next ones are read; false when the characters handed
+    // over before had to stop learning. Where no thread can be started they
+    // are learned here.
+    bool learnPendingMeanwhile()
+    {
+        if (!takeLearned())
+            return false;
+        if (pending_.isEmpty())
+            return true;
+        if (!learningThread_)
+            learningThread_ = LearningThread::claim();
+        LearningThread *thread = learningThread_;
+        if (!thread)
+            return learnPending();
+        // What reading has set so far, for the case that these characters
+        // stop learning: then what is read after them does not count.
+        learning_.text.swap(pending_);
+        learning_.lines.swap(lines_);
+        pending_.resize(0);
+        lines_.clear();
+        learning_.previewLength = result_.preview.size();
+        learning_.heldNul = result_.heldNul;
+        learning_.encoding = decoder_.encoding();
+        learning_.replaced = decoder_.replaced();
+        handedOver_ = true;
+        thread->learn(model_, learning_.text, cursor_);
+        return true;
+    }
+
+    // Takes the result of the characters handed over to the learning
+    // thread, if any; false when learning has to stop.
+    bool takeLearned()
+    {
+        if (!handedOver_)
+            return true;
+        handedOver_ = false;
+        ModelStore::CountResult stop = ModelStore::CountResult::Counted;
+        const qsizetype learned = learningThread_->result(&stop);
+        if (learned < learning_.text.size()) {
+            result_.preview.truncate(learning_.previewLength);
+            result_.heldNul = learning_.heldNul;
+            stoppedEncoding_ = learning_.encoding;
+            stoppedReplaced_ = learning_.replaced;
+            stoppedMeanwhile_ = true;
+        }
+        const bool goOn = account(learning_.text, learning_.lines, learned, stop);
+        learning_.text.resize(0);
+        learning_.lines.clear();
+        return goOn;
+    }
+
+    // What learning `learned` of the characters of `text` (with its lines)
+    // leaves: the kept text, the total, the preview; false when learning
+    // has to stop.
+    bool account(const QString &text, const std::vector<PendingLine> &lines, qsizetype learned,
+                 ModelStore::CountResult stop)
+    {
+        model_.keptText().append(QStringView(text).first(learned));
+        const bool all = learned == text.size();
+        for (const PendingLine &line : lines) {
             if (learned < line.lineFeedAt) {
                 result_.preview.truncate(line.previewLength);
                 break;
@@ -261,8 +351,6 @@ private:
                 break;
             }
         }
-        pending_.clear();
-        lines_.clear();
         return all || counted(stop);
     }
 
@@ -395,10 +483,10 @@ private:
             }
             if (reader_.eof()) {
                 if (filtered_)
-                    return pending_.size() < kPendingChars || learnPending();
+                    return pending_.size() < kPendingChars || learnPendingMeanwhile();
                 break;
             }
-            if (pending_.size() >= kPendingChars && !learnPending())
+            if (pending_.size() >= kPendingChars && !learnPendingMeanwhile())
                 return false;
             reader_.refill();
             if (reader_.failed())
@@ -406,7 +494,7 @@ private:
         }
         if (!filtered_)
             lineEnd();
-        return pending_.size() < kPendingChars || learnPending();
+        return pending_.size() < kPendingChars || learnPendingMeanwhile();
     }
 
     bool readFailed()
@@ -441,6 +529,23 @@ private:
     LearnCursor cursor_;
     QString pending_;
     std::vector<PendingLine> lines_;
+    // The characters the learning thread has, and what reading had set when
+    // they were handed over.
+    struct Learning {
+        QString text;
+        std::vector<PendingLine> lines;
+        qsizetype previewLength = 0;
+        bool heldNul = false;
+        SourceEncoding encoding = SourceEncoding::Cp932;
+        qint64 replaced = 0;
+    };
+    Learning learning_;
+    LearningThread *learningThread_ = nullptr; // claimed for this source
+    bool handedOver_ = false;                  // it has characters to learn
+    // Set when they stopped learning: what reading had set then.
+    bool stoppedMeanwhile_ = false;
+    SourceEncoding stoppedEncoding_ = SourceEncoding::Cp932;
+    qint64 stoppedReplaced_ = 0;
     qint64 lineLength_ = 0; // characters of the line being read so far
     bool previewOpen_ = true;
 };

@@ -11,6 +11,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <limits>
+
 using Outcome = LearnResult::Outcome;
 
 class tst_SourceReader : public QObject {
@@ -43,6 +45,8 @@ private Q_SLOTS:
     void millionCharacterLine();
     void readFailures_data();
     void readFailures();
+    void stopBeforeWhatWasReadMeanwhile_data();
+    void stopBeforeWhatWasReadMeanwhile();
     void previewOfLineStoppedWithinShortReads();
     void byteOrderMarkOverShortReads_data();
     void byteOrderMarkOverShortReads();
@@ -517,6 +521,47 @@ void tst_SourceReader::readFailures()
     for (const QString &t : transitions(model_))
         QVERIFY2(missing.removeOne(t), qPrintable(t));
     QCOMPARE(missing, QStringList{QStringLiteral(".(\\n)>(\\n)=1")});
+}
+
+void tst_SourceReader::stopBeforeWhatWasReadMeanwhile_data()
+{
+    QTest::addColumn<int>("failAt");
+    QTest::newRow("nul_unreadable_byte_and_utf8_read_meanwhile") << 0;
+    QTest::newRow("read_error_meanwhile") << 66;
+}
+
+void tst_SourceReader::stopBeforeWhatWasReadMeanwhile()
+{
+    QFETCH(int, failAt);
+    // At order 1 the 32,768th line's "a" is refused (the line feed's state
+    // is counted 32767 times), in the second 65,536 characters, which are
+    // learned together while the reading goes on. Nothing read after them
+    // may count: not the NUL, the byte that code page 932 cannot read and
+    // the UTF-8 that the judge would go by, nor a read error 2048 bytes a
+    // read later (read 66).
+    QByteArray lines;
+    for (int i = 0; i < 44000; ++i)
+        lines += "ab\n";
+    const QByteArray bytes = lines + QByteArray("\0\xff\xe3\x81\x82\n", 6) + lines;
+    resetModel(model_, 1);
+    FailingDevice device(bytes, failAt > 0 ? failAt : std::numeric_limits<int>::max(),
+                         FailingDevice::Failure::ReadError, 2048);
+    const LearnResult r = LearnSource(model_, device, QStringLiteral("device.txt"), nullptr, SourceEncoding::Auto);
+
+    ModelStore alone;
+    resetModel(alone, 1);
+    const LearnResult a = LearnSource(alone, files_->write(QStringLiteral("lines.txt"), lines), nullptr,
+                                      SourceEncoding::Auto);
+    QCOMPARE(a.outcome, Outcome::CountLimit);
+    QCOMPARE(r.outcome, a.outcome);
+    QCOMPARE(r.secondEntry, a.secondEntry);
+    QCOMPARE(r.encoding, SourceEncoding::Cp932);
+    QCOMPARE(r.heldNul, false);
+    QCOMPARE(r.replacedBytes, qint64(0));
+    QCOMPARE(model_.gTotal, alone.gTotal);
+    QCOMPARE(model_.keptText().all(), alone.keptText().all());
+    QCOMPARE(transitions(model_), transitions(alone));
+    QCOMPARE(model_.invariantViolation(), QString());
 }
 
 void tst_SourceReader::previewOfLineStoppedWithinShortReads()
