@@ -1,9 +1,9 @@
 // The copies' index and its matching, beside the work they follow:
 //
-// - making the suffix array index (CopyIndex) over at least 1,000,000
-//   learned characters (the corpus, and its beginning again, learned at
-//   order 2 with both limits at 32767), beside LearnSource learning the same
-//   text into a fresh model;
+// - making the index (CopyIndex: a suffix tree made from libdivsufsort's
+//   suffix array) over at least 1,000,000 learned characters (the corpus,
+//   and its beginning again, learned at order 2 with both limits at 32767),
+//   beside LearnSource learning the same text into a fresh model;
 // - the matching statistics of 32000 generated characters against that
 //   index, beside Generate making them;
 // - the resident memory after learning, the kept characters included,

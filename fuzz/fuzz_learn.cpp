@@ -10,7 +10,8 @@
 // by one of its notes of a character. After each the two models
 // must agree in full and the program's invariants hold; then a walk with the
 // same numbers must agree too, the characters kept and the runs that the
-// copies' index finds in the walk are checked, and a few states are looked up. Any
+// copies' index finds in the walk are checked (each in the source it names,
+// and none longer in any source), and a few states are looked up. Any
 // difference or broken invariant aborts.
 
 #include "common/codepage.h"
@@ -134,6 +135,20 @@ void checkKept(const ModelStore &model, const QString &learned, const QList<Lear
         // Each run at least as long as the one before it less one.
         if (i > 0 && run.length < matches.lengthAt(i - 1) - 1)
             std::abort();
+    }
+    // No run goes on: the run and the character after it are in no source
+    // (checked at every fourth position, by a plain search).
+    for (qsizetype i = 0; i < text.size(); i += 4) {
+        const qsizetype longer = matches.lengthAt(i) + 1;
+        if (i + longer > text.size())
+            continue;
+        const QStringView piece = QStringView(text).sliced(i, longer);
+        for (int k = 0; k < kept.sourceCount(); ++k) {
+            if (kept.source(k).indexOf(piece) >= 0) {
+                std::fprintf(stderr, "the copied run at %lld goes on in source %d\n", static_cast<long long>(i), k);
+                std::abort();
+            }
+        }
     }
 }
 

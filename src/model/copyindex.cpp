@@ -92,13 +92,14 @@ CopyIndex::CopyIndex(const KeptText &kept) : rank_(65536, kUnknown)
         return;
 
     // Symbols 1 and up for the characters in code order; 0 apart the
-    // sources and stands for a character beyond the symbols' room.
+    // sources and stands for a character beyond the symbols' room, which
+    // leaves a node at most 65535 children.
     std::vector<bool> present(65536, false);
     for (qsizetype i = 0; i < characters; ++i)
         present[all.at(i).unicode()] = true;
     std::uint16_t next = 1;
     for (int code = 0; code < 65536; ++code) {
-        if (present[std::size_t(code)] && next < kUnknown)
+        if (present[std::size_t(code)] && next < kUnknown - 1)
             rank_[std::size_t(code)] = next++;
     }
 
@@ -115,335 +116,241 @@ CopyIndex::CopyIndex(const KeptText &kept) : rank_(65536, kUnknown)
 
     // libdivsufsort sorts bytes: each symbol as two bytes, high byte first,
     // so that the suffixes at even offsets sort as the symbols' suffixes do.
+    std::vector<std::int32_t> suffixes;
     {
         std::vector<sauchar_t> bytes(std::size_t(2 * n));
         for (qsizetype i = 0; i < n; ++i) {
             bytes[std::size_t(2 * i)] = sauchar_t(text_[std::size_t(i)] >> 8);
             bytes[std::size_t(2 * i + 1)] = sauchar_t(text_[std::size_t(i)] & 0xFF);
         }
-        suffixes_.resize(std::size_t(2 * n));
-        if (divsufsort(bytes.data(), suffixes_.data(), saidx_t(2 * n)) != 0) {
-            suffixes_.clear();
+        suffixes.resize(std::size_t(2 * n));
+        if (divsufsort(bytes.data(), suffixes.data(), saidx_t(2 * n)) != 0) {
             text_.clear();
             textStarts_.clear();
             return;
         }
     }
     std::size_t even = 0;
-    for (const std::int32_t s : suffixes_) {
+    for (const std::int32_t s : suffixes) {
         if (s % 2 == 0)
-            suffixes_[even++] = s / 2;
+            suffixes[even++] = s / 2;
     }
-    suffixes_.resize(even);
-    suffixes_.shrink_to_fit();
+    suffixes.resize(even);
+    build(suffixes);
+}
 
-    inverse_.resize(std::size_t(n));
-    for (qsizetype r = 0; r < n; ++r)
-        inverse_[std::size_t(suffixes_[std::size_t(r)])] = std::int32_t(r);
+void CopyIndex::build(const std::vector<std::int32_t> &suffixes)
+{
+    const std::int32_t n = std::int32_t(text_.size());
+    std::vector<std::int32_t> inverse(static_cast<std::size_t>(n));
+    for (std::int32_t r = 0; r < n; ++r)
+        inverse[std::size_t(suffixes[std::size_t(r)])] = r;
 
-    // The common prefixes of neighbours (Kasai's algorithm); the first rank
-    // has no neighbour and gets -1, below every depth.
-    lcp_.assign(std::size_t(n), -1);
-    std::int32_t h = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const std::int32_t r = inverse_[std::size_t(i)];
-        if (r == 0) {
-            h = 0;
-            continue;
+    // The common prefix of every rank with the rank before (Kasai's
+    // algorithm); -1 before the first rank and after the last.
+    std::vector<std::int32_t> lcp(std::size_t(n) + 1, -1);
+    {
+        std::int32_t h = 0;
+        for (std::int32_t i = 0; i < n; ++i) {
+            const std::int32_t r = inverse[std::size_t(i)];
+            if (r == 0) {
+                h = 0;
+                continue;
+            }
+            const std::int32_t j = suffixes[std::size_t(r - 1)];
+            while (i + h < n && j + h < n && text_[std::size_t(i + h)] == text_[std::size_t(j + h)])
+                ++h;
+            lcp[std::size_t(r)] = h;
+            if (h > 0)
+                --h;
         }
-        const std::int32_t j = suffixes_[std::size_t(r - 1)];
-        while (i + h < n && j + h < n && text_[std::size_t(i + h)] == text_[std::size_t(j + h)])
-            ++h;
-        lcp_[std::size_t(r)] = h;
-        if (h > 0)
-            --h;
     }
-    // For every rank the nearest rank before it and after it whose common
-    // prefix is smaller (n when there is none after it).
-    previousSmaller_.assign(std::size_t(n), 0);
-    nextSmaller_.assign(std::size_t(n), std::int32_t(n));
-    std::vector<std::int32_t> stack;
-    for (std::int32_t x = 0; x < std::int32_t(n); ++x) {
-        while (!stack.empty() && lcp_[std::size_t(stack.back())] >= lcp_[std::size_t(x)])
-            stack.pop_back();
-        previousSmaller_[std::size_t(x)] = stack.empty() ? 0 : stack.back();
-        stack.push_back(x);
+
+    // The inner nodes are the ranges of ranks that share a prefix, found
+    // bottom up: each rank boundary closes the ranges deeper than its common
+    // prefix. Every leaf and inner node is recorded as a child of the node
+    // open above it, in the order of the ranks, which is the order of
+    // their first symbols. A boundary whose common prefix is a node's depth
+    // parts two of its children: `boundaryNode` names that node.
+    struct Inner {
+        std::int32_t depth;
+        std::int32_t lowest; // its first rank
+    };
+    struct Edge {
+        std::int32_t parent;
+        std::int32_t child; // an inner node, or -1 - rank for a leaf
+    };
+    std::vector<Inner> inner{{0, 0}};
+    std::vector<Edge> edges;
+    edges.reserve(std::size_t(n) * 2);
+    std::vector<std::int32_t> boundaryNode(std::size_t(n), 0);
+    {
+        std::vector<std::int32_t> open{0};
+        for (std::int32_t x = 1; x <= n; ++x) {
+            const std::int32_t h = x < n ? lcp[std::size_t(x)] : 0;
+            std::int32_t child = -1 - (x - 1);
+            std::int32_t lowest = x - 1;
+            while (h < inner[std::size_t(open.back())].depth) {
+                edges.push_back({open.back(), child});
+                child = open.back();
+                lowest = inner[std::size_t(child)].lowest;
+                open.pop_back();
+            }
+            if (h > inner[std::size_t(open.back())].depth) {
+                open.push_back(std::int32_t(inner.size()));
+                inner.push_back({h, lowest});
+            }
+            edges.push_back({open.back(), child});
+            if (x < n)
+                boundaryNode[std::size_t(x)] = open.back();
+        }
     }
-    stack.clear();
-    for (std::int32_t x = std::int32_t(n) - 1; x >= 0; --x) {
-        while (!stack.empty() && lcp_[std::size_t(stack.back())] >= lcp_[std::size_t(x)])
-            stack.pop_back();
-        nextSmaller_[std::size_t(x)] = stack.empty() ? std::int32_t(n) : stack.back();
-        stack.push_back(x);
+
+    // The children of every inner node side by side, after the root.
+    const std::size_t innerCount = inner.size();
+    std::vector<std::int32_t> firstChild(innerCount + 1, 0);
+    for (const Edge &e : edges)
+        ++firstChild[std::size_t(e.parent) + 1];
+    for (std::size_t k = 0; k < innerCount; ++k)
+        firstChild[k + 1] += firstChild[k];
+    std::vector<std::int32_t> placeOf(innerCount, 0); // inner node -> its place in nodes_
+    nodes_.assign(edges.size() + 1, Node{});
+    symbols_.assign(nodes_.size(), kSeparator);
+    {
+        std::vector<std::int32_t> fill(firstChild.begin(), firstChild.end() - 1);
+        for (const Edge &e : edges) {
+            const std::int32_t place = 1 + fill[std::size_t(e.parent)]++;
+            Node &node = nodes_[std::size_t(place)];
+            if (e.child < 0) {
+                node.at = suffixes[std::size_t(-1 - e.child)];
+                node.depth = n - node.at;
+            } else {
+                node.at = suffixes[std::size_t(inner[std::size_t(e.child)].lowest)];
+                node.depth = inner[std::size_t(e.child)].depth;
+                placeOf[std::size_t(e.child)] = place;
+            }
+            const std::int32_t where = node.at + inner[std::size_t(e.parent)].depth;
+            if (where < n)
+                symbols_[std::size_t(place)] = text_[std::size_t(where)];
+        }
+    }
+    nodes_[0].at = suffixes[0];
+    for (std::size_t k = 0; k < innerCount; ++k) {
+        Node &node = nodes_[std::size_t(placeOf[k])];
+        node.first = 1 + firstChild[k];
+        node.children = std::uint16_t(firstChild[k + 1] - firstChild[k]);
+    }
+    edges.clear();
+    edges.shrink_to_fit();
+
+    // The suffix link of an inner node of depth d: the node of depth d - 1
+    // that holds the suffix one symbol on. Its first boundary after that
+    // suffix's rank is the first with a common prefix of d - 1 or less,
+    // found by jumps to the next smaller common prefix.
+    std::vector<std::int32_t> nextSmaller(std::size_t(n) + 1, n);
+    {
+        std::vector<std::int32_t> stack;
+        for (std::int32_t x = n - 1; x >= 1; --x) {
+            while (!stack.empty() && lcp[std::size_t(stack.back())] >= lcp[std::size_t(x)])
+                stack.pop_back();
+            nextSmaller[std::size_t(x)] = stack.empty() ? n : stack.back();
+            stack.push_back(x);
+        }
+    }
+    for (std::size_t k = 1; k < innerCount; ++k) {
+        Node &node = nodes_[std::size_t(placeOf[k])];
+        if (node.depth == 1)
+            continue; // the root
+        std::int32_t x = inverse[std::size_t(node.at) + 1] + 1;
+        while (lcp[std::size_t(x)] > node.depth - 1)
+            x = nextSmaller[std::size_t(x)];
+        node.link = placeOf[std::size_t(boundaryNode[std::size_t(x)])];
+    }
+
+    // The root's children by symbol; the children of every node with many
+    // in a table by parent and symbol, at most half full. A symbol 0 (a
+    // suffix that ends, or a separator) is never looked for.
+    rootChildren_.assign(65536, -1);
+    const Node &root = nodes_[0];
+    for (std::int32_t k = root.first; k < root.first + root.children; ++k) {
+        if (symbols_[std::size_t(k)] != kSeparator)
+            rootChildren_[symbols_[std::size_t(k)]] = k;
+    }
+    std::size_t many = 0;
+    for (std::size_t k = 1; k < nodes_.size(); ++k) {
+        if (nodes_[k].children > kListedChildren)
+            many += nodes_[k].children;
+    }
+    std::size_t slots = 16;
+    while (slots < 2 * many)
+        slots *= 2;
+    childSlots_.assign(slots, ChildSlot{});
+    slotMask_ = std::uint32_t(slots - 1);
+    for (std::size_t k = 1; k < nodes_.size(); ++k) {
+        const Node &node = nodes_[k];
+        if (node.children <= kListedChildren)
+            continue;
+        for (std::uint16_t c = 0; c < node.children; ++c) {
+            const std::uint16_t symbol = symbols_[std::size_t(node.first + c)];
+            if (symbol == kSeparator)
+                continue;
+            std::size_t slot = slotOf(node.first, symbol);
+            while (childSlots_[slot].first >= 0)
+                slot = (slot + 1) & slotMask_;
+            childSlots_[slot] = ChildSlot{node.first, symbol, c};
+        }
+    }
+
+    // For every child of an inner node but the root, the child of the
+    // node's suffix link on the same symbol, which always exists.
+    for (std::size_t k = 1; k < innerCount; ++k) {
+        const Node &node = nodes_[std::size_t(placeOf[k])];
+        const Node &link = nodes_[std::size_t(node.link)];
+        for (std::int32_t c = node.first; c < node.first + node.children; ++c) {
+            const std::uint16_t symbol = symbols_[std::size_t(c)];
+            if (symbol != kSeparator)
+                nodes_[std::size_t(c)].next = childOf(link, symbol);
+        }
     }
 }
 
 qint64 CopyIndex::bytes() const
 {
     return qint64(rank_.size() * sizeof(std::uint16_t) + text_.capacity() * sizeof(std::uint16_t)
-                  + (suffixes_.capacity() + inverse_.capacity() + lcp_.capacity() + previousSmaller_.capacity()
-                     + nextSmaller_.capacity())
-                        * sizeof(std::int32_t));
+                  + nodes_.capacity() * sizeof(Node) + symbols_.capacity() * sizeof(std::uint16_t)
+                  + rootChildren_.capacity() * sizeof(std::int32_t) + childSlots_.capacity() * sizeof(ChildSlot));
 }
 
-qsizetype CopyIndex::extend(const std::uint16_t *pattern, qsizetype m, std::int32_t suffix, qsizetype depth,
-                            bool *less) const
+std::int32_t CopyIndex::childOf(const Node &node, std::uint16_t symbol) const
 {
-    const qsizetype n = size();
-    qsizetype d = depth;
-    while (d < m && suffix + d < n && pattern[d] == text_[std::size_t(suffix + d)])
-        ++d;
-    // A suffix that ends first, or has the smaller symbol, sorts before; a
-    // pattern that ends first sorts before every suffix it begins.
-    *less = d < m && (suffix + d >= n || text_[std::size_t(suffix + d)] < pattern[d]);
-    return d;
-}
-
-bool CopyIndex::walkRight(const std::uint16_t *pattern, qsizetype m, std::int32_t *below, qsizetype *belowCommon,
-                          std::int32_t *above, qsizetype *aboveCommon) const
-{
-    const std::int32_t n = std::int32_t(size());
-    for (int step = 0; step < kWalkSteps; ++step) {
-        const std::int32_t x = *below + 1;
-        if (x >= n) {
-            *above = n;
-            *aboveCommon = 0;
-            return true;
+    if (&node == nodes_.data())
+        return rootChildren_[symbol];
+    if (node.children <= kListedChildren) {
+        const std::uint16_t *symbols = symbols_.data();
+        const std::int32_t end = node.first + node.children;
+        for (std::int32_t k = node.first; k < end; ++k) {
+            if (symbols[k] >= symbol)
+                return symbols[k] == symbol ? k : -1;
         }
-        const qsizetype shared = lcp_[std::size_t(x)];
-        if (shared < *belowCommon) {
-            // It parts from the rank before sooner, upwards: past the pattern.
-            *above = x;
-            *aboveCommon = shared;
-            return true;
-        }
-        if (shared > *belowCommon) {
-            *below = x;
-            continue;
-        }
-        bool less = false;
-        const qsizetype common = extend(pattern, m, suffixes_[std::size_t(x)], shared, &less);
-        if (!less) {
-            *above = x;
-            *aboveCommon = common;
-            return true;
-        }
-        *below = x;
-        *belowCommon = common;
+        return -1;
     }
-    return false;
-}
-
-bool CopyIndex::walkLeft(const std::uint16_t *pattern, qsizetype m, std::int32_t *below, qsizetype *belowCommon,
-                         std::int32_t *above, qsizetype *aboveCommon) const
-{
-    for (int step = 0; step < kWalkSteps; ++step) {
-        const std::int32_t x = *above - 1;
-        if (x < 0) {
-            *below = -1;
-            *belowCommon = 0;
-            return true;
-        }
-        const qsizetype shared = lcp_[std::size_t(*above)];
-        if (shared < *aboveCommon) {
-            // It parts from the rank after sooner, downwards: before the pattern.
-            *below = x;
-            *belowCommon = shared;
-            return true;
-        }
-        if (shared > *aboveCommon) {
-            *above = x;
-            continue;
-        }
-        bool less = false;
-        const qsizetype common = extend(pattern, m, suffixes_[std::size_t(x)], shared, &less);
-        if (less) {
-            *below = x;
-            *belowCommon = common;
-            return true;
-        }
-        *above = x;
-        *aboveCommon = common;
+    for (std::size_t slot = slotOf(node.first, symbol);; slot = (slot + 1) & slotMask_) {
+        const ChildSlot &s = childSlots_[slot];
+        if (s.first < 0)
+            return -1;
+        if (s.first == node.first && s.symbol == symbol)
+            return node.first + s.offset;
     }
-    return false;
 }
-
-// One stretch of the text matched on its own: the next position, where the
-// stretch ends, and what the last run leads to (`known` symbols of the
-// pattern at `i` match at `at`, whose rank is `rank` once looked up); while
-// `searching`, the bounds of the binary search for the pattern's place;
-// while `bounding` (1 upwards, -1 downwards), `x` on the way to the end of
-// the ranks that share `known` symbols.
-struct CopyIndex::Lane {
-    qsizetype i = 0;
-    qsizetype end = 0;
-    std::int32_t known = 0;
-    std::int32_t at = -1;
-    std::int32_t rank = -1;
-    bool searching = false;
-    int bounding = 0;
-    int stage = 0;        // before the walk: 0 the rank to look up, 1 the neighbours' text to fetch
-    bool fetched = false; // the search step's text fetched
-    std::int32_t x = 0;
-    std::int32_t lo = 0;
-    std::int32_t hi = 0;
-    std::int32_t below = -1;
-    std::int32_t above = 0;
-    qsizetype belowCommon = 0;
-    qsizetype aboveCommon = 0;
-};
 
 namespace {
 
-inline void prefetch(const void *address)
-{
-#if defined(__GNUC__)
-    __builtin_prefetch(address);
-#else
-    Q_UNUSED(address);
-#endif
-}
-
-// Stretches matched side by side, so that the memory they wait on is
-// fetched at once: at most this many, each of at least kLaneLength.
-constexpr qsizetype kLanes = 16;
-constexpr qsizetype kLaneLength = 64;
 // Long texts are matched on threads: at most this many, each part of at
 // least kThreadLength characters.
 constexpr qsizetype kThreads = 4;
 constexpr qsizetype kThreadLength = 4096;
 
 } // namespace
-
-void CopyIndex::advance(const std::uint16_t *pattern, qsizetype m, Lane &lane, CopyMatches &result) const
-{
-    const qsizetype i = lane.i;
-    const std::uint16_t *p = pattern + i;
-    const qsizetype rest = m - i;
-    if (lane.bounding != 0) {
-        // One step towards the end of the ranks that share `known`
-        // symbols, fetched the round before. Upwards it is the last rank
-        // before the first one after `rank` whose common prefix with the
-        // rank before it is shorter; downwards the last rank at or before
-        // `rank` with such a prefix. Every rank skipped on the way has a
-        // common prefix at least as long as the one it was skipped from.
-        const std::int32_t n = std::int32_t(size());
-        const std::int32_t x = lane.x;
-        if (lane.bounding > 0) {
-            if (x < n && lcp_[std::size_t(x)] >= lane.known) {
-                lane.x = nextSmaller_[std::size_t(x)];
-                prefetch(lcp_.data() + lane.x);
-                prefetch(nextSmaller_.data() + lane.x);
-                return;
-            }
-            lane.hi = x - 1;
-            lane.above = lane.hi + 1;
-            lane.aboveCommon = lane.known;
-        } else {
-            if (lcp_[std::size_t(x)] >= lane.known) {
-                lane.x = previousSmaller_[std::size_t(x)];
-                prefetch(lcp_.data() + lane.x);
-                prefetch(previousSmaller_.data() + lane.x);
-                return;
-            }
-            lane.lo = x;
-            lane.below = lane.lo - 1;
-            lane.belowCommon = lane.known;
-        }
-        lane.bounding = 0;
-        lane.searching = true;
-    } else if (!lane.searching) {
-        // Binary search for the pattern among the ranks lo to hi, which
-        // all share `known` symbols with it; the common prefix with the
-        // bounds found so far says where a comparison may start. The
-        // suffix that the last run leads to shares `known` symbols and
-        // says on which side of it the pattern lies, so that one end of
-        // the ranks sharing them is enough.
-        const std::int32_t known = lane.known;
-        const std::int32_t n = std::int32_t(size());
-        lane.lo = 0;
-        lane.hi = n - 1;
-        lane.below = -1;
-        lane.above = n;
-        lane.belowCommon = known;
-        lane.aboveCommon = known;
-        if (known > 0) {
-            const std::int32_t r = lane.rank;
-            bool less = false;
-            const qsizetype common = extend(p, rest, lane.at, known, &less);
-            // The pattern's place is usually a few ranks away: walk there
-            // on the neighbours' common prefixes first, and search only
-            // when it is farther.
-            if (less) {
-                lane.below = r;
-                lane.belowCommon = common;
-                if (!walkRight(p, rest, &lane.below, &lane.belowCommon, &lane.above, &lane.aboveCommon)) {
-                    lane.lo = r;
-                    lane.bounding = 1;
-                    lane.x = r + 1;
-                    prefetch(lcp_.data() + lane.x);
-                    prefetch(nextSmaller_.data() + lane.x);
-                    return;
-                } else {
-                    lane.lo = r;
-                    lane.hi = lane.above;
-                }
-            } else {
-                lane.above = r;
-                lane.aboveCommon = common;
-                if (!walkLeft(p, rest, &lane.below, &lane.belowCommon, &lane.above, &lane.aboveCommon)) {
-                    lane.hi = r;
-                    lane.bounding = -1;
-                    lane.x = r;
-                    prefetch(previousSmaller_.data() + lane.x);
-                    return;
-                } else {
-                    lane.hi = r;
-                    lane.lo = lane.below;
-                }
-            }
-        }
-        lane.searching = true;
-    } else {
-        // One step of the search, its suffix fetched the round before.
-        const std::int32_t mid = lane.below + (lane.above - lane.below) / 2;
-        bool less = false;
-        const qsizetype common =
-            extend(p, rest, suffixes_[std::size_t(mid)], std::min(lane.belowCommon, lane.aboveCommon), &less);
-        if (less) {
-            lane.below = mid;
-            lane.belowCommon = common;
-        } else {
-            lane.above = mid;
-            lane.aboveCommon = common;
-        }
-    }
-    if (lane.above - lane.below > 1) {
-        prefetch(suffixes_.data() + lane.below + (lane.above - lane.below) / 2);
-        return;
-    }
-    lane.searching = false;
-    qsizetype best = 0;
-    std::int32_t bestAt = -1;
-    if (lane.below >= lane.lo && lane.belowCommon > best) {
-        best = lane.belowCommon;
-        bestAt = suffixes_[std::size_t(lane.below)];
-    }
-    if (lane.above <= lane.hi && lane.aboveCommon > best) {
-        best = lane.aboveCommon;
-        bestAt = suffixes_[std::size_t(lane.above)];
-    }
-    result.length_[std::size_t(i)] = std::int32_t(best);
-    result.from_[std::size_t(i)] = bestAt;
-    ++lane.i;
-    if (best > 0 && lane.i < lane.end) {
-        lane.known = std::int32_t(best) - 1;
-        lane.at = bestAt + 1;
-        prefetch(inverse_.data() + lane.at);
-    } else {
-        lane.known = 0;
-    }
-}
 
 CopyMatches CopyIndex::match(QStringView text) const
 {
@@ -452,7 +359,7 @@ CopyMatches CopyIndex::match(QStringView text) const
     result.length_.assign(std::size_t(m), 0);
     result.from_.assign(std::size_t(m), -1);
     result.textStarts_ = textStarts_;
-    if (m == 0 || suffixes_.empty())
+    if (m == 0 || nodes_.empty())
         return result;
 
     std::vector<std::uint16_t> pattern(static_cast<std::size_t>(m));
@@ -460,7 +367,7 @@ CopyMatches CopyIndex::match(QStringView text) const
         pattern[std::size_t(i)] = symbolOf(text.at(i));
 
     // A position's longest run does not hang on the run before it, which
-    // only shortens the search: a long text is cut into parts matched on
+    // only shortens the way down: a long text is cut into parts matched on
     // threads of their own.
     const qsizetype cores = std::max<qsizetype>(qsizetype(std::thread::hardware_concurrency()), 1);
     const qsizetype parts = std::clamp<qsizetype>(m / kThreadLength, 1, std::min(kThreads, cores));
@@ -485,11 +392,68 @@ CopyMatches CopyIndex::match(QStringView text) const
     return result;
 }
 
+namespace {
+
+inline void prefetch(const void *address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    Q_UNUSED(address);
+#endif
+}
+
+} // namespace
+
+void CopyIndex::fetchChildOf(const Node &node, std::uint16_t symbol) const
+{
+    if (&node == nodes_.data()) {
+        prefetch(rootChildren_.data() + symbol);
+    } else if (node.children <= kListedChildren) {
+        prefetch(symbols_.data() + node.first);
+        prefetch(symbols_.data() + node.first + node.children - 1);
+    } else {
+        prefetch(childSlots_.data() + slotOf(node.first, symbol));
+    }
+}
+
+namespace {
+
+// Stretches of a part matched side by side, so that the memory each waits
+// on is fetched while the others work: at most this many, each of at least
+// kLaneLength characters.
+constexpr qsizetype kLanes = 16;
+constexpr qsizetype kLaneLength = 64;
+
+} // namespace
+
+// One stretch of the text on its way down the tree. Where the run at
+// position i has got to: `matched` symbols down from the root, `node` the
+// deepest node on the way no deeper than that, `edge` the child it goes on
+// to, once known. Each step does what the memory fetched the step before
+// allows, and fetches what the next step needs.
+struct CopyIndex::Lane {
+    enum class Step : std::uint8_t {
+        FindChild, // the child the run goes on to (its symbols fetched)
+        ReadChild, // the child's node (fetched): fetch its text
+        Compare,   // compare the text along the child's edge (fetched)
+        ReadLink,  // the suffix link's node (fetched)
+        SkipChild, // the child towards `matched` symbols, without comparing
+        SkipRead,  // that child's node (fetched)
+        Done,
+    };
+    qsizetype i = 0;
+    qsizetype end = 0;
+    qsizetype matched = 0;
+    std::int32_t node = 0;
+    std::int32_t edge = -1;
+    bool onEdge = false; // the run ended on the edge to `edge`, not at `node`
+    Step step = Step::Done;
+};
+
 void CopyIndex::matchPart(const std::uint16_t *p, qsizetype m, qsizetype from, qsizetype to, CopyMatches &result) const
 {
-    // Each part is cut again into stretches, each begun by a search of its
-    // own, that advance in turn, each one's next lookups fetched while the
-    // others work.
+    using Step = Lane::Step;
     const qsizetype count = to - from;
     const qsizetype lanes = std::clamp<qsizetype>(count / kLaneLength, 1, kLanes);
     const qsizetype each = (count + lanes - 1) / lanes;
@@ -497,55 +461,148 @@ void CopyIndex::matchPart(const std::uint16_t *p, qsizetype m, qsizetype from, q
     for (qsizetype k = 0; k < lanes; ++k) {
         lane[k].i = std::min(to, from + k * each);
         lane[k].end = std::min(to, from + (k + 1) * each);
+        lane[k].step = lane[k].i < lane[k].end ? Step::FindChild : Step::Done;
     }
-    const std::int32_t n = std::int32_t(size());
-    // Each lane takes one stage a round, so that what a stage fetches has
-    // the other lanes' work to arrive in: the rank of the suffix the last
-    // run leads to, then its neighbours' text, then the walk; a step of the
-    // search fetches its suffix, then its text.
+    const Node *nodes = nodes_.data();
+    const std::uint16_t *text = text_.data();
+    // Fetches what the look for the child the run at i goes on to reads.
+    const auto fetchChildren = [&](std::int32_t k, qsizetype i, qsizetype matched) {
+        const Node &v = nodes[k];
+        const qsizetype at = i + std::min<qsizetype>(matched, v.depth);
+        if (at < m)
+            fetchChildOf(v, p[at]);
+    };
+
     for (bool any = true; any;) {
         any = false;
         for (qsizetype k = 0; k < lanes; ++k) {
-            Lane &l = lane[k];
-            if (l.i >= l.end)
+            Lane &a = lane[k];
+            if (a.step == Step::Done)
                 continue;
             any = true;
-            if (l.bounding != 0) {
-                advance(p, m, l, result);
-            } else if (l.searching) {
-                if (!l.fetched) {
-                    const std::int32_t mid = l.below + (l.above - l.below) / 2;
-                    const std::int32_t at =
-                        suffixes_[std::size_t(mid)] + std::int32_t(std::min(l.belowCommon, l.aboveCommon));
-                    prefetch(text_.data() + std::min(at, n - 1));
-                    l.fetched = true;
+            const qsizetype i = a.i;
+            switch (a.step) {
+            case Step::FindChild: {
+                // Along the edge the run is on, or on from the node.
+                const Node &v = nodes[a.node];
+                if (a.matched > v.depth) {
+                    a.edge = childOf(v, p[i + v.depth]);
                 } else {
-                    l.fetched = false;
-                    advance(p, m, l, result);
+                    a.edge = i + a.matched < m ? childOf(v, p[i + a.matched]) : -1;
+                    if (a.edge < 0) {
+                        a.onEdge = false;
+                        break; // the run ends at the node
+                    }
+                    ++a.matched; // the edge's first symbol
                 }
-            } else if (l.known > 0 && l.stage == 0) {
-                const std::int32_t r = inverse_[std::size_t(l.at)];
-                l.rank = r;
-                prefetch(lcp_.data() + r);
-                prefetch(suffixes_.data() + r);
-                if (r > 0)
-                    prefetch(suffixes_.data() + r - 1);
-                if (r + 1 < n) {
-                    prefetch(lcp_.data() + r + 1);
-                    prefetch(suffixes_.data() + r + 1);
-                }
-                l.stage = 1;
-            } else if (l.known > 0 && l.stage == 1) {
-                const std::int32_t r = l.rank;
-                if (r > 0)
-                    prefetch(text_.data() + std::min(suffixes_[std::size_t(r - 1)] + l.known, n - 1));
-                if (r + 1 < n)
-                    prefetch(text_.data() + std::min(suffixes_[std::size_t(r + 1)] + l.known, n - 1));
-                l.stage = 2;
-            } else {
-                l.stage = 0;
-                advance(p, m, l, result);
+                prefetch(nodes + a.edge);
+                a.step = Step::ReadChild;
+                continue;
             }
+            case Step::ReadChild: {
+                const Node &w = nodes[a.edge];
+                if (a.matched == w.depth) {
+                    // An edge of one symbol: on from the child, or the end
+                    // of a leaf.
+                    if (w.children > 0) {
+                        a.node = a.edge;
+                        a.edge = -1;
+                        fetchChildren(a.node, i, a.matched);
+                        a.step = Step::FindChild;
+                        continue;
+                    }
+                    a.onEdge = true;
+                    break;
+                }
+                prefetch(text + w.at + a.matched);
+                a.step = Step::Compare;
+                continue;
+            }
+            case Step::Compare: {
+                const Node &w = nodes[a.edge];
+                const qsizetype end = std::min<qsizetype>(w.depth, m - i);
+                const std::uint16_t *suffix = text + w.at;
+                qsizetype matched = a.matched;
+                while (matched < end && suffix[matched] == p[i + matched])
+                    ++matched;
+                a.matched = matched;
+                if (matched == w.depth && w.children > 0) {
+                    // On from the child.
+                    a.node = a.edge;
+                    a.edge = -1;
+                    fetchChildren(a.node, i, a.matched);
+                    a.step = Step::FindChild;
+                    continue;
+                }
+                a.onEdge = true;
+                break; // the run ends on the edge
+            }
+            case Step::ReadLink: {
+                const Node &v = nodes[a.node];
+                fetchChildren(a.node, i, a.matched);
+                a.step = a.matched <= v.depth ? Step::FindChild : Step::SkipChild;
+                continue;
+            }
+            case Step::SkipChild: {
+                // Down by the symbols known to agree, node by node.
+                const Node &v = nodes[a.node];
+                a.edge = childOf(v, p[i + v.depth]);
+                prefetch(nodes + a.edge);
+                a.step = Step::SkipRead;
+                continue;
+            }
+            case Step::SkipRead: {
+                const Node &w = nodes[a.edge];
+                if (w.depth <= a.matched && w.children > 0) {
+                    a.node = a.edge;
+                    a.edge = -1;
+                    fetchChildren(a.node, i, a.matched);
+                    a.step = a.matched <= w.depth ? Step::FindChild : Step::SkipChild;
+                    continue;
+                }
+                // The way down ends on the edge to w (or at the end of a
+                // leaf): every suffix below goes on as the one one symbol
+                // after the last run's does, with the symbol that ended that
+                // run, so this run ends here too, without comparing.
+                a.onEdge = true;
+                break;
+            }
+            case Step::Done:
+                continue;
+            }
+
+            // The run at i ends here.
+            const qsizetype matched = a.matched;
+            result.length_[std::size_t(i)] = std::int32_t(matched);
+            if (matched > 0)
+                result.from_[std::size_t(i)] = a.onEdge ? nodes[a.edge].at : nodes[a.node].at;
+            if (++a.i >= a.end) {
+                a.step = Step::Done;
+                continue;
+            }
+            if (matched == 0) {
+                a.node = 0;
+                a.edge = -1;
+                a.step = Step::FindChild;
+                continue;
+            }
+            // The run at i + 1 reaches at least one symbol less far: from
+            // the node's suffix link (the root has none), straight to the
+            // link's child on the same symbol when the run ended on an edge.
+            a.matched = matched - 1;
+            if (a.onEdge && a.node != 0 && nodes[a.edge].next >= 0) {
+                a.edge = nodes[a.edge].next;
+                a.node = nodes[a.node].link;
+                prefetch(nodes + a.edge);
+                a.step = Step::SkipRead;
+                continue;
+            }
+            a.edge = -1;
+            if (a.node != 0) {
+                a.node = nodes[a.node].link;
+                prefetch(nodes + a.node);
+            }
+            a.step = Step::ReadLink;
         }
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/hugepagevector.h"
+
 #include <QList>
 #include <QStringView>
 #include <QtGlobal>
@@ -54,10 +56,10 @@ private:
     std::vector<qsizetype> textStarts_; // where each source starts in the index's text
 };
 
-// A suffix array over every source's learned characters (libdivsufsort),
-// with the inverse array, the longest common prefixes of neighbours and the
-// nearest smaller ones on either side, so that the matching statistics of a
-// text of m characters cost about O(m log n).
+// A suffix tree over every source's learned characters, made from
+// libdivsufsort's suffix array and the common prefixes of its neighbours,
+// with a suffix link from every inner node, so that the matching statistics
+// of a text of m characters cost about O(m) steps down the tree.
 // Sources are kept apart: no run crosses from one source into the next.
 class CopyIndex {
 public:
@@ -78,34 +80,52 @@ private:
     static constexpr std::uint16_t kSeparator = 0;
     static constexpr std::uint16_t kUnknown = 0xFFFF;
 
+    // A node of the tree: an inner node (one that has children) or a leaf,
+    // one suffix. The children of a node stand side by side, in the order
+    // of the first symbols of their edges (symbols_); the root is node 0,
+    // every other node stands among its parent's children.
+    struct Node {
+        std::uint16_t children = 0; // how many; 0 for a leaf
+        std::int32_t depth = 0;     // the symbols from the root; for a leaf, to the end of the text
+        std::int32_t at = 0;        // where in the text one suffix below it starts
+        std::int32_t first = 0;     // the first child
+        std::int32_t link = 0;      // inner node: the node of the same symbols without the first
+        std::int32_t next = -1;     // the child of the parent's link on the same symbol; -1 under the root
+    };
+    // The children of a node with many, found by the parent and a symbol.
+    struct ChildSlot {
+        std::int32_t first = -1;  // the parent's first child; -1 for an empty slot
+        std::uint16_t symbol = 0;
+        std::uint16_t offset = 0; // the child among the parent's children
+    };
+    // Children are looked along one by one up to this many.
+    static constexpr std::uint16_t kListedChildren = 24;
+
     std::uint16_t symbolOf(QChar ch) const { return rank_[ch.unicode()]; }
-    // The common prefix of the pattern from `depth` on and the suffix at
-    // `suffix`; `*less` tells whether the suffix sorts before the pattern.
-    qsizetype extend(const std::uint16_t *pattern, qsizetype m, std::int32_t suffix, qsizetype depth, bool *less) const;
-    // From the bounds `below` and `above` (with their common prefixes with
-    // the pattern), walk rank by rank on the neighbours' common prefixes
-    // towards the pattern's place, at most kWalkSteps ranks; true when it
-    // was reached, the bounds then being its neighbours.
-    bool walkRight(const std::uint16_t *pattern, qsizetype m, std::int32_t *below, qsizetype *belowCommon,
-                   std::int32_t *above, qsizetype *aboveCommon) const;
-    bool walkLeft(const std::uint16_t *pattern, qsizetype m, std::int32_t *below, qsizetype *belowCommon,
-                  std::int32_t *above, qsizetype *aboveCommon) const;
-    static constexpr int kWalkSteps = 8;
-    // One stretch of the text matched on its own.
+    // The tree from the suffix array.
+    void build(const std::vector<std::int32_t> &suffixes);
+    // The child of `node` whose edge begins with `symbol`, or -1: the root's
+    // from a table by symbol, a few children by a look along them, many
+    // from the table of slots.
+    std::int32_t childOf(const Node &node, std::uint16_t symbol) const;
+    // Fetches what childOf(node, symbol) will read.
+    void fetchChildOf(const Node &node, std::uint16_t symbol) const;
+    std::size_t slotOf(std::int32_t first, std::uint16_t symbol) const
+    {
+        const std::uint32_t hash = std::uint32_t(first) * 0x9E3779B1u ^ std::uint32_t(symbol) * 0x85EBCA77u;
+        return std::size_t((hash ^ (hash >> 15)) & slotMask_);
+    }
+    // One stretch of the text on its way down the tree.
     struct Lane;
-    // One step of the work at the lane's next position (the walk, one step
-    // towards the end of the ranks sharing its known symbols, or one step of
-    // the search); when it ends, its longest run and the lane moved on.
-    void advance(const std::uint16_t *pattern, qsizetype m, Lane &lane, CopyMatches &result) const;
     // The longest runs at the positions `from` to `to` of the pattern.
     void matchPart(const std::uint16_t *pattern, qsizetype m, qsizetype from, qsizetype to, CopyMatches &result) const;
 
-    std::vector<std::uint16_t> rank_;      // character code -> symbol; kUnknown when not learned
-    std::vector<std::uint16_t> text_;      // the symbols, sources apart
-    std::vector<std::int32_t> suffixes_;   // the suffix array
-    std::vector<std::int32_t> inverse_;    // position -> rank
-    std::vector<std::int32_t> lcp_;        // rank -> common prefix with the rank before; -1 for rank 0
-    std::vector<std::int32_t> previousSmaller_; // rank -> the nearest rank before with a smaller lcp_
-    std::vector<std::int32_t> nextSmaller_;     // rank -> the nearest rank after with a smaller lcp_, or n
+    std::vector<std::uint16_t> rank_;         // character code -> symbol; kUnknown when not learned
+    HugePageVector<std::uint16_t> text_;      // the symbols, sources apart
+    HugePageVector<Node> nodes_;
+    HugePageVector<std::uint16_t> symbols_;   // node -> the first symbol of its edge; 0 where its suffix ends
+    std::vector<std::int32_t> rootChildren_;  // symbol -> the root's child, or -1
+    HugePageVector<ChildSlot> childSlots_;    // the children of the nodes with more than kListedChildren
+    std::uint32_t slotMask_ = 0;
     std::vector<qsizetype> textStarts_;
 };

@@ -125,6 +125,11 @@ void tst_CopyIndex::againstEveryPlace_data()
     QTest::newRow("one_letter_across_stretches") << QStringLiteral("a") << 2 << 40 << 1500 << true;
     QTest::newRow("spliced_across_parts") << QStringLiteral("abc") << 3 << 80 << 9000 << true;
     QTest::newRow("kana_spliced") << QStringLiteral("あいうえおかきく") << 5 << 50 << 400 << true;
+    // Nodes with more children than are looked along one by one.
+    QString many;
+    for (char16_t c = u'ぁ'; c < u'ぁ' + 60; ++c)
+        many += QChar(c);
+    QTest::newRow("many_children") << many << 3 << 3000 << 2000 << true;
 }
 
 void tst_CopyIndex::againstEveryPlace()
