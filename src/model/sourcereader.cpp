@@ -201,7 +201,7 @@ public:
         cursor_ = model_.startCursor();
         // A source long enough to be learned in several pieces wakes the
         // learning thread now, so that it is ready for the first of them.
-        if (device_.size() > kPendingChars) {
+        if (!progress_ && device_.size() > kPendingChars) {
             learningThread_ = LearningThread::claim();
             if (learningThread_)
                 learningThread_->wake();
@@ -280,16 +280,22 @@ private:
         return goOn;
     }
 
-    // The same, the pending characters learned by the model's learning
-    // thread while the next ones are read; false when the characters handed
-    // over before had to stop learning. Where no thread can be started they
-    // are learned here.
+    // The same, the pending characters learned by the learning thread while
+    // the next ones are read; false when the characters handed over before
+    // had to stop learning. Where no thread can be started they are learned
+    // here.
     bool learnPendingMeanwhile()
     {
         if (!takeLearned())
             return false;
         if (pending_.isEmpty())
             return true;
+        // With a reporter (the window), here: its rounds of events wait for
+        // what is pending to be learned, every few milliseconds, so the
+        // model would go from one processor's caches to the other's at
+        // every round, and the window gained nothing from the thread.
+        if (progress_)
+            return learnPending();
         if (!learningThread_)
             learningThread_ = LearningThread::claim();
         LearningThread *thread = learningThread_;
