@@ -472,6 +472,12 @@ void CopyIndex::matchPart(const std::uint16_t *p, qsizetype m, qsizetype from, q
         if (at < m)
             fetchChildOf(v, p[at]);
     };
+    // On from the child the run has reached the end of.
+    const auto goOnFromChild = [&](Lane &a) {
+        a.node = a.edge;
+        a.edge = -1;
+        fetchChildren(a.node, a.i, a.matched);
+    };
 
     for (bool any = true; any;) {
         any = false;
@@ -505,9 +511,7 @@ void CopyIndex::matchPart(const std::uint16_t *p, qsizetype m, qsizetype from, q
                     // An edge of one symbol: on from the child, or the end
                     // of a leaf.
                     if (w.children > 0) {
-                        a.node = a.edge;
-                        a.edge = -1;
-                        fetchChildren(a.node, i, a.matched);
+                        goOnFromChild(a);
                         a.step = Step::FindChild;
                         continue;
                     }
@@ -527,10 +531,7 @@ void CopyIndex::matchPart(const std::uint16_t *p, qsizetype m, qsizetype from, q
                     ++matched;
                 a.matched = matched;
                 if (matched == w.depth && w.children > 0) {
-                    // On from the child.
-                    a.node = a.edge;
-                    a.edge = -1;
-                    fetchChildren(a.node, i, a.matched);
+                    goOnFromChild(a);
                     a.step = Step::FindChild;
                     continue;
                 }
@@ -554,9 +555,7 @@ void CopyIndex::matchPart(const std::uint16_t *p, qsizetype m, qsizetype from, q
             case Step::SkipRead: {
                 const Node &w = nodes[a.edge];
                 if (w.depth <= a.matched && w.children > 0) {
-                    a.node = a.edge;
-                    a.edge = -1;
-                    fetchChildren(a.node, i, a.matched);
+                    goOnFromChild(a);
                     a.step = a.matched <= w.depth ? Step::FindChild : Step::SkipChild;
                     continue;
                 }
