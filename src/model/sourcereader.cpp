@@ -286,21 +286,27 @@ private:
     // here.
     bool learnPendingMeanwhile()
     {
-        if (!takeLearned())
-            return false;
-        if (pending_.isEmpty())
-            return true;
         // With a reporter (the window), here: its rounds of events wait for
         // what is pending to be learned, every few milliseconds, so the
         // model would go from one processor's caches to the other's at
         // every round, and the window gained nothing from the thread.
-        if (progress_)
+        if (progress_ || pending_.isEmpty())
             return learnPending();
         if (!learningThread_)
             learningThread_ = LearningThread::claim();
         LearningThread *thread = learningThread_;
         if (!thread)
             return learnPending();
+        // The result of the characters handed over before; when they were
+        // all learned, the new ones go to the thread before the old ones
+        // are accounted for, so that the thread does not wait for that.
+        const bool before = handedOver_;
+        if (before) {
+            if (!resultOfLearning())
+                return takeLearned();
+            learned_.text.swap(learning_.text);
+            learned_.lines.swap(learning_.lines);
+        }
         // What reading has set so far, for the case that these characters
         // stop learning: then what is read after them does not count.
         learning_.text.swap(pending_);
@@ -313,6 +319,26 @@ private:
         learning_.replaced = decoder_.replaced();
         handedOver_ = true;
         thread->learn(model_, learning_.text, cursor_);
+        if (before) {
+            account(learned_.text, learned_.lines, learned_.text.size(), ModelStore::CountResult::Counted);
+            learned_.text.resize(0);
+            learned_.lines.clear();
+        }
+        return true;
+    }
+
+    // Waits for the characters handed over to the learning thread; whether
+    // they were all learned. takeLearned() then accounts for them.
+    bool resultOfLearning()
+    {
+        if (!resultTaken_) {
+            resultTaken_ = true;
+            learnedCount_ = learningThread_->result(&learnedStop_);
+        }
+        if (learnedCount_ < learning_.text.size())
+            return false;
+        handedOver_ = false;
+        resultTaken_ = false;
         return true;
     }
 
@@ -322,9 +348,10 @@ private:
     {
         if (!handedOver_)
             return true;
+        resultOfLearning();
         handedOver_ = false;
-        ModelStore::CountResult stop = ModelStore::CountResult::Counted;
-        const qsizetype learned = learningThread_->result(&stop);
+        resultTaken_ = false;
+        const qsizetype learned = learnedCount_;
         if (learned < learning_.text.size()) {
             result_.preview.truncate(learning_.previewLength);
             result_.heldNul = learning_.heldNul;
@@ -332,7 +359,7 @@ private:
             stoppedReplaced_ = learning_.replaced;
             stoppedMeanwhile_ = true;
         }
-        const bool goOn = account(learning_.text, learning_.lines, learned, stop);
+        const bool goOn = account(learning_.text, learning_.lines, learned, learnedStop_);
         learning_.text.resize(0);
         learning_.lines.clear();
         return goOn;
@@ -546,6 +573,11 @@ private:
         qint64 replaced = 0;
     };
     Learning learning_;
+    Learning learned_; // learned all, while they are accounted for
+    // The thread's result for learning_, once taken.
+    bool resultTaken_ = false;
+    qsizetype learnedCount_ = 0;
+    ModelStore::CountResult learnedStop_ = ModelStore::CountResult::Counted;
     LearningThread *learningThread_ = nullptr; // claimed for this source
     bool handedOver_ = false;                  // it has characters to learn
     // Set when they stopped learning: what reading had set then.

@@ -185,14 +185,17 @@ void tst_ModelAgreement::longLines_data()
     QTest::addColumn<int>("statueMax");
     QTest::addColumn<QString>("letters");
     QTest::addColumn<int>("lineLength");
+    QTest::addColumn<int>("length");
     // Lines longer than learning takes in at once, and many short ones
     // after them; learning stops at a limit, at a count of 32767 or not at
     // all, inside a line or at its end.
-    QTest::newRow("order1_count_limit_inside_a_long_line") << 1 << 32767 << QStringLiteral("ab") << 30000;
-    QTest::newRow("order2_count_limit_among_short_lines") << 2 << 32767 << QStringLiteral("a") << 7;
-    QTest::newRow("order2_states_limit_inside_a_long_line") << 2 << 40 << QStringLiteral("abcdefg") << 20000;
-    QTest::newRow("order3_completed") << 3 << 32767 << QStringLiteral("abc ") << 12000;
-    QTest::newRow("order4_states_limit_among_short_lines") << 4 << 300 << QStringLiteral("abcd") << 30;
+    QTest::newRow("order1_count_limit_inside_a_long_line") << 1 << 32767 << QStringLiteral("ab") << 30000 << 90000;
+    QTest::newRow("order2_count_limit_among_short_lines") << 2 << 32767 << QStringLiteral("a") << 7 << 90000;
+    QTest::newRow("order2_states_limit_inside_a_long_line") << 2 << 40 << QStringLiteral("abcdefg") << 20000 << 90000;
+    QTest::newRow("order3_completed") << 3 << 32767 << QStringLiteral("abc ") << 12000 << 90000;
+    QTest::newRow("order4_states_limit_among_short_lines") << 4 << 300 << QStringLiteral("abcd") << 30 << 90000;
+    // Learned in more pieces than the learning thread takes at once.
+    QTest::newRow("order2_completed_in_four_pieces") << 2 << 32767 << QStringLiteral("abcdefghij") << 50 << 200000;
 }
 
 void tst_ModelAgreement::longLines()
@@ -201,9 +204,10 @@ void tst_ModelAgreement::longLines()
     QFETCH(int, statueMax);
     QFETCH(QString, letters);
     QFETCH(int, lineLength);
+    QFETCH(int, length);
     QRandomGenerator rng(quint32(order * 7 + lineLength));
     QString text;
-    while (text.size() < 90000) {
+    while (text.size() < length) {
         for (int i = 0; i < lineLength; ++i)
             text += letters.at(rng.bounded(int(letters.size())));
         text += rng.bounded(2) ? QStringLiteral("\r\n") : QStringLiteral("\n");
