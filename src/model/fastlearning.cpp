@@ -1,5 +1,6 @@
 #include "model/fastlearning.h"
 
+#include "model/spinpause.h"
 #include "model/statecache.h"
 #include "model/transitiontable.h"
 
@@ -29,15 +30,6 @@ constexpr qsizetype kHandOverPiece = 1024;
 // How long a thread spins for the other before it sleeps.
 constexpr int kSpinsForPlan = 2000;
 constexpr int kSpinsAtEnd = 20000;
-
-void pause()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
 
 } // namespace
 
@@ -235,7 +227,7 @@ bool FastLearning::planAndCountTogether(const QChar *chars, qsizetype m, int sta
     // The counting thread has the rest of the run to count: a short wait,
     // so a spin before sleeping.
     for (int spin = 0; spin < kSpinsAtEnd && !jobOver_.load(std::memory_order_acquire); ++spin)
-        pause();
+        spinPause();
     std::unique_lock<std::mutex> lock(mutex_);
     toPlan_.wait(lock, [this] { return !job_; });
     *counted = countedByCounter_;
@@ -261,7 +253,7 @@ qsizetype FastLearning::awaitPlan(qsizetype done)
         const qsizetype p = progress_.load(std::memory_order_acquire);
         if (ready(p))
             return p;
-        pause();
+        spinPause();
     }
     std::unique_lock<std::mutex> lock(mutex_);
     counterAsleep_.store(true);

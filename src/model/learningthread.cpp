@@ -1,5 +1,7 @@
 #include "model/learningthread.h"
 
+#include "model/spinpause.h"
+
 #include <chrono>
 #include <system_error>
 
@@ -13,15 +15,6 @@ constexpr auto kThreadSpinTime = std::chrono::milliseconds(2);
 constexpr auto kCallerSpinTime = std::chrono::milliseconds(20);
 constexpr int kPausesPerClockRead = 64;
 
-void pause()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
-
 // Spins until `flag` is set or the spin time has passed; whether it is set.
 bool spinFor(const std::atomic<bool> &flag, std::chrono::steady_clock::duration time)
 {
@@ -30,7 +23,7 @@ bool spinFor(const std::atomic<bool> &flag, std::chrono::steady_clock::duration 
         for (int i = 0; i < kPausesPerClockRead; ++i) {
             if (flag.load(std::memory_order_acquire))
                 return true;
-            pause();
+            spinPause();
         }
         if (std::chrono::steady_clock::now() >= until)
             return flag.load(std::memory_order_acquire);
