@@ -13,9 +13,11 @@
 
 // ModelStore::learnText() of one text at a time on a thread of its own, so
 // that the caller can read and decode the next text meanwhile. Between
-// learn() and result() the caller touches neither the store, nor the
-// cursor, nor the text; result() then gives what learnText() on the
-// caller's own thread would have given, the model being the same.
+// learn() and result() the caller touches nothing of the store that
+// learning reads or writes (its kept text and `gTotal`, which learning
+// leaves alone, stay the caller's), nor the cursor, nor the text; result()
+// then gives what learnText() on the caller's own thread would have given,
+// the model being the same.
 //
 // The process has one such thread, started when first claimed and kept, so
 // that the memory it takes for the models it learns into is reused by the
