@@ -179,5 +179,17 @@
         <source>内容の後に余分なデータがある</source>
         <translation>bytes after the content</translation>
     </message>
+    <message>
+        <source>Copyright (C) 2026 Tobelu developers
+ライセンス MIT &lt;https://opensource.org/licenses/MIT&gt;
+これはフリーソフトウェアです。自由に変更、再配布できます。
+法律で許される限り、無保証です。
+</source>
+        <translation>Copyright (C) 2026 Tobelu developers
+License MIT &lt;https://opensource.org/licenses/MIT&gt;.
+This is free software: you are free to change and redistribute it.
+There is NO WARRANTY, to the extent permitted by law.
+</translation>
+    </message>
 </context>
 </TS>

@@ -20,18 +20,6 @@ not a terminal, read standard input.
         <translation>every argument after it is a file</translation>
     </message>
     <message>
-        <source>Copyright (C) 2026 Tobelu developers
-ライセンス MIT &lt;https://opensource.org/licenses/MIT&gt;
-これはフリーソフトウェアです。自由に変更、再配布できます。
-法律で許される限り、無保証です。
-</source>
-        <translation>Copyright (C) 2026 Tobelu developers
-License MIT &lt;https://opensource.org/licenses/MIT&gt;.
-This is free software: you are free to change and redistribute it.
-There is NO WARRANTY, to the extent permitted by law.
-</translation>
-    </message>
-    <message>
         <source>詳しくは &apos;tobelu-cli --help&apos; を実行して下さい。</source>
         <translation>Try &apos;tobelu-cli --help&apos; for more information.</translation>
     </message>

@@ -4,18 +4,6 @@
 <context>
     <name>tobelu</name>
     <message>
-        <source>Copyright (C) 2026 Tobelu developers
-ライセンス MIT &lt;https://opensource.org/licenses/MIT&gt;
-これはフリーソフトウェアです。自由に変更、再配布できます。
-法律で許される限り、無保証です。
-</source>
-        <translation>Copyright (C) 2026 Tobelu developers
-License MIT &lt;https://opensource.org/licenses/MIT&gt;.
-This is free software: you are free to change and redistribute it.
-There is NO WARRANTY, to the extent permitted by law.
-</translation>
-    </message>
-    <message>
         <source>ディスプレイ &apos;%1&apos; に接続できません。</source>
         <translation>cannot open display &apos;%1&apos;</translation>
     </message>

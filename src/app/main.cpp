@@ -78,13 +78,13 @@ private:
     QTranslator english_;
 };
 
-// Prints `source` (a text of the context "tobelu", or `prefix` and such a
-// text) on standard output in the user's language and the locale's
-// character set; 0, or 1 with a message when it could not be written.
-int printText(const char *source, const QString &prefix = QString())
+// Prints `source` (a text of `context`, or `prefix` and such a text) on
+// standard output in the user's language and the locale's character set;
+// 0, or 1 with a message when it could not be written.
+int printText(const char *context, const char *source, const QString &prefix = QString())
 {
     const TerminalLanguage translated;
-    const QByteArray bytes = TerminalText::encode(prefix + translated("tobelu", source));
+    const QByteArray bytes = TerminalText::encode(prefix + translated(context, source));
     if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size())
         && std::fflush(stdout) == 0)
         return 0;
@@ -139,10 +139,11 @@ void passHeldMessagesOn()
 int main(int argc, char *argv[])
 {
     if (argc == 2 && std::string_view(argv[1]) == "--help")
-        return printText(kUsageText);
+        return printText("tobelu", kUsageText);
     if (argc == 2 && std::string_view(argv[1]) == "--version")
-        return printText(kVersionTail, QStringLiteral("tobelu (Tobelu) ") + QString(Version::kText).remove(QStringLiteral("Ver"))
-                                           + QLatin1Char('\n'));
+        return printText("Messages", Messages::kVersionTail.toUtf8().constData(),
+                         QStringLiteral("tobelu (Tobelu) ") + QString(Version::kText).remove(QStringLiteral("Ver"))
+                             + QLatin1Char('\n'));
     // After a first "--" every argument is a file, also one that Qt would
     // take for one of its own options: Qt is not shown them.
     const bool filesOnly = argc >= 2 && std::string_view(argv[1]) == "--";

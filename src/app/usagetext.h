@@ -22,14 +22,6 @@ inline constexpr char kUsageText[] = QT_TRANSLATE_NOOP(
     "\n"
     "詳しくは man tobelu を参照して下さい。\n");
 
-// What `tobelu --version` prints after "tobelu (Tobelu) <version>".
-inline constexpr char kVersionTail[] = QT_TRANSLATE_NOOP(
-    "tobelu",
-    "Copyright (C) 2026 Tobelu developers\n"
-    "ライセンス MIT <https://opensource.org/licenses/MIT>\n"
-    "これはフリーソフトウェアです。自由に変更、再配布できます。\n"
-    "法律で許される限り、無保証です。\n");
-
 // When no display can be opened, after "tobelu: ": the display's name, or
 // no name when none was set.
 inline constexpr char kNoDisplayNamed[] = QT_TRANSLATE_NOOP("tobelu", "ディスプレイ '%1' に接続できません。");

@@ -53,14 +53,6 @@ inline constexpr char kUsageTail[] = QT_TRANSLATE_NOOP(
     "\n"
     "詳しくは man tobelu-cli を参照して下さい。\n");
 
-// --version, after its first line "tobelu-cli (Tobelu) <version>".
-inline constexpr char kVersionTail[] = QT_TRANSLATE_NOOP(
-    "tobelu-cli",
-    "Copyright (C) 2026 Tobelu developers\n"
-    "ライセンス MIT <https://opensource.org/licenses/MIT>\n"
-    "これはフリーソフトウェアです。自由に変更、再配布できます。\n"
-    "法律で許される限り、無保証です。\n");
-
 // Bad usage; each is followed by kSeeHelp.
 inline constexpr char kSeeHelp[] = QT_TRANSLATE_NOOP("tobelu-cli", "詳しくは 'tobelu-cli --help' を実行して下さい。");
 inline constexpr char kUnknownOption[] = QT_TRANSLATE_NOOP("tobelu-cli", "'%1' というオプションはありません。");

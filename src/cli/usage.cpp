@@ -2,6 +2,7 @@
 
 #include "cli/clitexts.h"
 #include "cli/optiontable.h"
+#include "common/messages.h"
 #include "common/version.h"
 
 #include <QStringList>
@@ -50,7 +51,7 @@ QString versionText()
     QString number = Version::kText;
     number.remove(QStringLiteral("Ver"));
     return CliTexts::kProgram + QStringLiteral(" (Tobelu) ") + number + QLatin1Char('\n')
-           + CliTexts::text(CliTexts::kVersionTail);
+           + CliTexts::shared(Messages::kVersionTail);
 }
 
 } // namespace CliUsage

@@ -12,6 +12,14 @@ namespace Messages {
 
 inline const QString kAppTitle = QStringLiteral("Tobelu");
 
+// Both programs' --version, after its first line "<program> (Tobelu) <version>".
+inline const QString kVersionTail = QStringLiteral(QT_TRANSLATE_NOOP(
+    "Messages",
+    "Copyright (C) 2026 Tobelu developers\n"
+    "ライセンス MIT <https://opensource.org/licenses/MIT>\n"
+    "これはフリーソフトウェアです。自由に変更、再配布できます。\n"
+    "法律で許される限り、無保証です。\n"));
+
 // Learning a source.
 // Both programs: writing --help or --version, or the text, failed.
 inline const QString kStdoutWriteFailed = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "標準出力に書き出せません。"));
