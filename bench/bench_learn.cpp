@@ -476,38 +476,24 @@ BENCHMARK(BM_LiteralLearn)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-void BM_DecodeOnly(benchmark::State &state)
+// Decoding the corpus with `decode`, which returns the characters it made.
+template <typename Decode>
+void decodeBenchmark(benchmark::State &state, Decode decode)
 {
     qint64 chars = 0;
     for (auto _ : state)
-        chars = decodeCorpus();
+        chars = decode();
     state.counters["chars"] = double(chars);
     state.counters["chars/s"] = benchmark::Counter(double(chars), benchmark::Counter::kIsIterationInvariantRate);
     state.SetBytesProcessed(state.iterations() * bench::corpusBytes());
 }
+void BM_DecodeOnly(benchmark::State &state) { decodeBenchmark(state, [] { return decodeCorpus(); }); }
+void BM_DecodeByteTable(benchmark::State &state) { decodeBenchmark(state, decodeCorpusByTable); }
+void BM_DecodeWholeBuffer(benchmark::State &state) { decodeBenchmark(state, [] { return decodeWholeBuffer(); }); }
 BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond);
-
-void BM_DecodeByteTable(benchmark::State &state)
-{
-    qint64 chars = 0;
-    for (auto _ : state)
-        chars = decodeCorpusByTable();
-    state.counters["chars"] = double(chars);
-    state.counters["chars/s"] = benchmark::Counter(double(chars), benchmark::Counter::kIsIterationInvariantRate);
-    state.SetBytesProcessed(state.iterations() * bench::corpusBytes());
-}
 BENCHMARK(BM_DecodeByteTable)->Unit(benchmark::kMillisecond);
-
-void BM_DecodeWholeBuffer(benchmark::State &state)
-{
-    qint64 chars = 0;
-    for (auto _ : state)
-        chars = decodeWholeBuffer();
-    state.counters["chars"] = double(chars);
-    state.counters["chars/s"] = benchmark::Counter(double(chars), benchmark::Counter::kIsIterationInvariantRate);
-    state.SetBytesProcessed(state.iterations() * bench::corpusBytes());
-}
 BENCHMARK(BM_DecodeWholeBuffer)->Unit(benchmark::kMillisecond);
+
 
 // The resident memory of a fresh model after learning the corpus, and what
 // a dense table would touch: at these limits each of its rows is 64 KiB, so
