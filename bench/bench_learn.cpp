@@ -409,7 +409,9 @@ void setModelCounters(benchmark::State &state, const ModelStore &model, Stop sto
     state.SetLabel(stopName(stop));
 }
 
-void BM_LearnSource(benchmark::State &state)
+// LearnSource of the text at `path` into a fresh model, at the order of the
+// benchmark's argument; `failure` is the error when it fails.
+void learnBenchmark(benchmark::State &state, const QString &path, const char *failure)
 {
     const int order = int(state.range(0));
     ModelStore model;
@@ -418,28 +420,21 @@ void BM_LearnSource(benchmark::State &state)
         state.PauseTiming();
         resetModel(model, order);
         state.ResumeTiming();
-        stop = learnCorpus(model);
+        stop = learnCorpus(model, path);
     }
     if (stop == Stop::Other)
-        state.SkipWithError("LearnSource failed on the corpus");
+        state.SkipWithError(failure);
     setModelCounters(state, model, stop);
+}
+void BM_LearnSource(benchmark::State &state)
+{
+    learnBenchmark(state, bench::corpusPath(), "LearnSource failed on the corpus");
 }
 BENCHMARK(BM_LearnSource)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
 
 void BM_LearnProfileCorpus(benchmark::State &state)
 {
-    const int order = int(state.range(0));
-    ModelStore model;
-    Stop stop = Stop::Other;
-    for (auto _ : state) {
-        state.PauseTiming();
-        resetModel(model, order);
-        state.ResumeTiming();
-        stop = learnCorpus(model, profileCorpusPath());
-    }
-    if (stop == Stop::Other)
-        state.SkipWithError("LearnSource failed on the profile corpus");
-    setModelCounters(state, model, stop);
+    learnBenchmark(state, profileCorpusPath(), "LearnSource failed on the profile corpus");
 }
 BENCHMARK(BM_LearnProfileCorpus)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
 
