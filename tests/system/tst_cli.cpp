@@ -16,6 +16,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
@@ -61,6 +62,23 @@ QString systemCause(int error, const char *locale = "ja_JP.UTF-8")
     const QString text = decode(QByteArray(::strerror_l(error, l)));
     ::freelocale(l);
     return text;
+}
+
+// Copies the folder `from` with its subfolders to `to`, readable by every user.
+bool copyReadableByAll(const QString &from, const QString &to)
+{
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                          | QFileDevice::ReadOther;
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QFileInfo &entry : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        const bool copied = entry.isDir() ? copyReadableByAll(entry.filePath(), target)
+                                          : QFile::copy(entry.filePath(), target) && QFile::setPermissions(target, readable);
+        if (!copied)
+            return false;
+    }
+    return QFile::setPermissions(to, readable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther);
 }
 
 // The width of `line` on a terminal: two columns for a wide East Asian
@@ -458,13 +476,23 @@ void tst_Cli::deniedSourceNamesTheCause()
     const QString path = files_->write(QStringLiteral("secret.txt"), "ab");
     QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
     QProcess p;
-    p.setProcessEnvironment(environmentFor(QStringLiteral("ja_JP.UTF-8")));
+    QProcessEnvironment env = environmentFor(QStringLiteral("ja_JP.UTF-8"));
+    QTemporaryDir locales;
     if (::geteuid() == 0) {
         // Permissions do not stop root: run as nobody, who cannot even
         // look into the temporary folder.
         const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
         if (setpriv.isEmpty())
             QSKIP("running as root without setpriv(1)");
+        // Nor perhaps into the build folder, where the locales are made:
+        // nobody reads a copy of the one it runs in.
+        QVERIFY(locales.isValid());
+        QVERIFY(copyReadableByAll(QStringLiteral(TOBELU_LOCALE_DIR "/ja_JP.UTF-8"),
+                                  locales.filePath(QStringLiteral("ja_JP.UTF-8"))));
+        QVERIFY(QFile::setPermissions(locales.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                          | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                          | QFileDevice::ExeOther));
+        env.insert(QStringLiteral("LOCPATH"), locales.path());
         p.setProgram(setpriv);
         p.setArguments({QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
                         QStringLiteral("--clear-groups"), QStringLiteral(TOBELU_CLI_PATH), path});
@@ -472,6 +500,7 @@ void tst_Cli::deniedSourceNamesTheCause()
         p.setProgram(QStringLiteral(TOBELU_CLI_PATH));
         p.setArguments({path});
     }
+    p.setProcessEnvironment(env);
     p.setStandardInputFile(QProcess::nullDevice());
     p.start();
     QVERIFY(p.waitForFinished(60000));
