@@ -25,6 +25,7 @@
 #include "widgets/uifonts.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QSettings>
 #include <QApplication>
 #include <QCheckBox>
@@ -289,6 +290,8 @@ void frmMain::buildMenus()
                 action->setCheckable(true);
                 action->setChecked(UserSettings().value(QLatin1String(c.menuItem)).toBool());
             }
+            if (c.choiceGroup)
+                addChoice(action, c.choiceGroup);
             connect(action, &QAction::triggered, this, [this, run = c.run] { (this->*run)(); });
             if (c.key) {
                 action->setShortcut(QKeySequence(c.key));
@@ -298,6 +301,22 @@ void frmMain::buildMenus()
         }
     }
     mnuRSourceS = menuBar()->findChild<QMenu *>(QStringLiteral("mnuRSourceS"));
+}
+
+// Puts the menu item `action` among the exclusive choices `choices`: the
+// first of them is checked until the one that the settings name under
+// `choices` comes.
+void frmMain::addChoice(QAction *action, const char *choices)
+{
+    QActionGroup *&group = choiceGroups_[QLatin1String(choices)];
+    const bool first = !group;
+    if (first)
+        group = new QActionGroup(this);
+    action->setCheckable(true);
+    action->setActionGroup(group);
+    const QString chosen = UserSettings().value(QLatin1String(choices)).toString();
+    if (first || action->objectName() == chosen)
+        action->setChecked(true);
 }
 
 void frmMain::buildToolbar()

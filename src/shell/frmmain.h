@@ -4,6 +4,7 @@
 #include "shell/longoperation.h"
 #include "shell/maincommands.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,7 @@ class CopyMarks;
 class Platform;
 class RandomSource;
 class QAction;
+class QActionGroup;
 class QCheckBox;
 class QKeyEvent;
 class QComboBox;
@@ -124,6 +126,7 @@ private:
     void buildButtons(int panel);
     void placeControls();
     void buildMenus();
+    void addChoice(QAction *action, const char *choices);
     void buildToolbar();
     void applyLayout();
 
@@ -213,4 +216,6 @@ private:
         QAction *menuItem = nullptr;
     };
     std::vector<CommandControls> commandControls_;
+    // The exclusive choices of the menus, by the name of their group.
+    QHash<QString, QActionGroup *> choiceGroups_;
 };

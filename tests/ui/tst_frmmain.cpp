@@ -4,6 +4,7 @@
 #include "shell/mainlayout.h"
 #include "widgets/twips.h"
 
+#include <QActionGroup>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -311,6 +312,20 @@ void tst_FrmMain::everyCommandCanBeStarted()
             claimed.append(name);
         }
     }
+    // The items of one choice group are one exclusive group of menu items,
+    // one of them checked.
+    QHash<QString, QActionGroup *> groups;
+    for (const MainCommand &c : frmMain::commandTable()) {
+        if (!c.choiceGroup)
+            continue;
+        QVERIFY2(c.menuItem, c.choiceGroup);
+        QActionGroup *group = f->action(QLatin1String(c.menuItem))->actionGroup();
+        QVERIFY2(group && group->isExclusive(), c.menuItem);
+        QVERIFY2(groups.value(QLatin1String(c.choiceGroup), group) == group, c.menuItem);
+        groups.insert(QLatin1String(c.choiceGroup), group);
+    }
+    for (QActionGroup *group : std::as_const(groups))
+        QVERIFY(group->checkedAction());
 }
 
 void tst_FrmMain::startUpWithoutMemoryForTheTables()
