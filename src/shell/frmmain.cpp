@@ -549,6 +549,13 @@ void frmMain::LoadCommandLine(const QStringList &paths)
 {
     show();
     waitUntilPlaced();
+    learnPaths(paths);
+}
+
+// Each of `paths` in turn, a model file opened and any other file learned
+// as a source, until the window is asked to close.
+void frmMain::learnPaths(const QStringList &paths)
+{
     for (const QString &path : paths) {
         if (operation_.closeRequested())
             break;
@@ -781,14 +788,7 @@ void frmMain::learnDropped(const DroppedSources &sources)
         platform_.setClipboardText(sources.text);
         readFromClipboard();
     }
-    for (const QString &path : sources.paths) {
-        if (operation_.closeRequested())
-            break;
-        if (looksLikeModelFile(path))
-            openModelGiven(path);
-        else
-            ReadSource(path);
-    }
+    learnPaths(sources.paths);
 }
 
 bool frmMain::mayReplaceModel()

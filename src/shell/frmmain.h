@@ -132,6 +132,7 @@ private:
 
     void setSourceCommandsEnabled(bool enabled);
     void waitUntilPlaced();
+    void learnPaths(const QStringList &paths);
     QPushButton *buttonTakingAccessKey(const QKeyEvent &key) const;
     // Switches every control of the commands of `group`.
     void setGroupEnabled(CommandGroup group, bool enabled);
