@@ -1,3 +1,5 @@
+#include "common/messages.h"
+#include "common/terminaltext.h"
 #include "common/textfile.h"
 #include "support/fixtures.h"
 
@@ -9,6 +11,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +24,9 @@ namespace {
 
 constexpr int kChildMilliseconds = 60000;
 constexpr const char *kNobody = "65534";
+constexpr uid_t kNobodyId = 65534;
+// Where the row run as the user nobody finds the file that was made for it.
+constexpr const char *kPreparedFile = "TOBELU_TEST_PREPARED_FILE";
 
 ino_t inodeOf(const QString &path)
 {
@@ -64,6 +75,36 @@ void runRowAsUnprivilegedUser()
              qPrintable(out));
 }
 
+// A small file system mounted at a folder for as long as it lives.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const QString &folder) : folder_(QFile::encodeName(folder))
+    {
+        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=64k,mode=0755") == 0;
+        error_ = mounted_ ? 0 : errno;
+    }
+    ~SmallFileSystem()
+    {
+        if (mounted_)
+            ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem &) = delete;
+    SmallFileSystem &operator=(const SmallFileSystem &) = delete;
+    bool mounted() const { return mounted_; }
+    int error() const { return error_; }
+
+private:
+    QByteArray folder_;
+    bool mounted_ = false;
+    int error_ = 0;
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 class tst_TextFile : public QObject {
@@ -79,6 +120,10 @@ private Q_SLOTS:
     void failedWriteKeepsWhatWasThere();
     void folderPermissions_data();
     void folderPermissions();
+    void smallFileSystem_data();
+    void smallFileSystem();
+    void twoSavesAtOnce_data();
+    void twoSavesAtOnce();
 };
 
 void tst_TextFile::encoding_data()
@@ -196,10 +241,13 @@ void tst_TextFile::folderPermissions_data()
     QTest::addColumn<bool>("fileWritable");
     QTest::addColumn<bool>("written");
     QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<InPlace>("whereNoNewFile");
 
-    QTest::newRow("writable_folder_file_replaced_whole") << true << true << true << false;
-    QTest::newRow("read_only_folder_file_written_in_place") << false << true << true << true;
-    QTest::newRow("read_only_folder_and_file_fail_and_keep") << false << false << false << true;
+    const InPlace keeping = InPlace::KeepingOld;
+    QTest::newRow("writable_folder_file_replaced_whole") << true << true << true << false << keeping;
+    QTest::newRow("read_only_folder_file_written_in_place") << false << true << true << true << keeping;
+    QTest::newRow("read_only_folder_and_file_fail_and_keep") << false << false << false << true << keeping;
+    QTest::newRow("read_only_folder_in_place_refused") << false << true << false << true << InPlace::Refused;
 }
 
 void tst_TextFile::folderPermissions()
@@ -208,6 +256,7 @@ void tst_TextFile::folderPermissions()
     QFETCH(bool, fileWritable);
     QFETCH(bool, written);
     QFETCH(bool, inPlace);
+    QFETCH(InPlace, whereNoNewFile);
     if (::geteuid() == 0 && !(folderWritable && fileWritable)) {
         runRowAsUnprivilegedUser();
         return;
@@ -224,13 +273,124 @@ void tst_TextFile::folderPermissions()
     QVERIFY(QFile::setPermissions(folder, folderWritable ? all : QFileDevice::ReadOwner | QFileDevice::ExeOwner));
 
     QString error;
-    const bool ok = writeFileBytes(path, "new", &error);
+    const bool ok = writeFileBytes(path, "new", &error, whereNoNewFile);
     QFile::setPermissions(folder, all);   // so that the folder can be removed
 
     QCOMPARE(ok, written);
     QCOMPARE(error.isEmpty(), written);
+    if (whereNoNewFile == InPlace::Refused)
+        QCOMPARE(error, Messages::kNoNewFileInFolder);
     QCOMPARE(files.read(QStringLiteral("folder/saved.txt")), written ? QByteArray("new") : QByteArray("an older and longer content"));
     QCOMPARE(inodeOf(path) == before, inPlace);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("saved.txt")});
+}
+
+void tst_TextFile::smallFileSystem_data()
+{
+    QTest::addColumn<bool>("folderWritable");   // false: as nobody, in a folder of root's
+    QTest::addColumn<int>("newSize");           // the file system holds 64 KiB
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("replaced_larger_than_the_room_keeps_old") << true << 81 * 1024 << false;
+    QTest::newRow("in_place_larger_than_the_room_keeps_old") << false << 81 * 1024 << false;
+    QTest::newRow("in_place_within_the_room") << false << 40 * 1024 << true;
+}
+
+// A save that the file system has no room for names the cause and leaves
+// the old file whole, also where it is written in place.
+void tst_TextFile::smallFileSystem()
+{
+    QFETCH(bool, folderWritable);
+    QFETCH(int, newSize);
+    QFETCH(bool, written);
+    const QByteArray old(4096, 'o');
+    const QByteArray bytes(newSize, 'n');
+    QString path = qEnvironmentVariable(kPreparedFile);
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<SmallFileSystem> fs;
+    if (path.isEmpty()) {
+        if (::geteuid() != 0)
+            QSKIP("mounting a small file system needs root");
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        // Open to nobody on the way to the file.
+        QVERIFY(QFile::setPermissions(dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                       | QFileDevice::ReadOther | QFileDevice::ExeOther));
+        fs = std::make_unique<SmallFileSystem>(dir->path());
+        if (!fs->mounted())
+            QSKIP(qPrintable(QStringLiteral("cannot mount a small file system: ") + QString::fromLocal8Bit(std::strerror(fs->error()))));
+        path = dir->filePath(QStringLiteral("saved.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+        file.close();
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), kNobodyId, kNobodyId), 0);
+        if (!folderWritable) {
+            qputenv(kPreparedFile, QFile::encodeName(path));
+            runRowAsUnprivilegedUser();
+            qunsetenv(kPreparedFile);
+            QCOMPARE(readAll(path), written ? bytes : old);
+            return;
+        }
+    }
+
+    QString error;
+    QCOMPARE(writeFileBytes(path, bytes, &error), written);
+    QCOMPARE(readAll(path), written ? bytes : old);
+    QCOMPARE(error, written ? QString() : TerminalText::systemError(ENOSPC));
+    QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList{QStringLiteral("saved.txt")});
+}
+
+void tst_TextFile::twoSavesAtOnce_data()
+{
+    QTest::addColumn<bool>("folderWritable");
+    QTest::newRow("replaced") << true;
+    QTest::newRow("in_place") << false;
+}
+
+// Two saves of one file at once leave one of the two contents whole, and
+// the one that stands was reported written.
+void tst_TextFile::twoSavesAtOnce()
+{
+    QFETCH(bool, folderWritable);
+    if (::geteuid() == 0 && !folderWritable) {
+        runRowAsUnprivilegedUser();
+        return;
+    }
+    // The two rarely meet at the moment that matters: many rounds, small files.
+    constexpr int kRounds = 200;
+    TempFiles files;
+    const QString folder = files.path(QStringLiteral("folder"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = files.write(QStringLiteral("folder/saved.txt"), "old");
+    const QFileDevice::Permissions all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    QVERIFY(QFile::setPermissions(folder, folderWritable ? all : QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QByteArray longer(64 * 1024, 'a');
+    const QByteArray shorter(32 * 1024, 'b');
+    for (int round = 0; round < kRounds; ++round) {
+        std::atomic<int> ready{0};
+        // Which of the two starts first changes from round to round.
+        const QByteArray *contents[2] = {&longer, &shorter};
+        if (round % 2 == 1)
+            std::swap(contents[0], contents[1]);
+        bool written[2] = {};
+        const auto save = [&](int i) {
+            ++ready;
+            while (ready.load() < 2) {
+            }
+            written[i] = writeFileBytes(path, *contents[i]);
+        };
+        std::thread first(save, 0);
+        std::thread second(save, 1);
+        first.join();
+        second.join();
+        const QByteArray now = files.read(QStringLiteral("folder/saved.txt"));
+        if (now != longer && now != shorter) {
+            QFile::setPermissions(folder, all);
+            QFAIL(qPrintable(QStringLiteral("round %1: a mixed file of %2 bytes").arg(round).arg(now.size())));
+        }
+        QVERIFY(written[now == *contents[0] ? 0 : 1]);
+    }
+    QFile::setPermissions(folder, all);   // so that the folder can be removed
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("saved.txt")});
 }
 
