@@ -170,6 +170,31 @@ QString putBack(int fd, const QByteArray &old, int cause)
     return text;
 }
 
+// Reserves room for `size` bytes of the file from its start, leaving its
+// length `length`: 0, or the errno of the failure.
+int reserve(int fd, qint64 size, qint64 length)
+{
+    if (size == 0)
+        return 0;
+    int code = 0;
+    // The length stays, so that a process killed before it writes leaves
+    // the old content alone.
+    while ((code = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0 ? 0 : errno) == EINTR) {
+    }
+    if (code == EOPNOTSUPP) {
+        // A file system that cannot reserve beyond the end: the C library
+        // writes the room, which makes the file longer until it is written.
+        while ((code = ::posix_fallocate(fd, 0, size)) == EINTR) {
+        }
+    }
+    if (code != 0) {
+        // What was reserved of a failed reservation goes again; the
+        // reservation's failure is the one told.
+        [[maybe_unused]] const int trimmed = ::ftruncate(fd, length);
+    }
+    return code;
+}
+
 bool writeInPlaceKeepingOld(const QByteArray &target, QByteArrayView bytes, QString *error)
 {
     // Read too: the old content is kept to be put back.
@@ -192,17 +217,8 @@ bool writeInPlaceKeepingOld(const QByteArray &target, QByteArrayView bytes, QStr
         return failWith(error, Messages::kOutOfMemory);
     }
     // The room for the whole content first: nothing is written without it.
-    if (!bytes.isEmpty()) {
-        int code = 0;
-        while ((code = ::posix_fallocate(fd.get(), 0, bytes.size())) == EINTR) {
-        }
-        if (code != 0) {
-            // What was reserved beyond the old end goes again.
-            if (::ftruncate(fd.get(), old.size()) != 0)
-                return failWith(error, putBack(fd.get(), old, code));
-            return failWithSystemError(error, code);
-        }
-    }
+    if (const int code = reserve(fd.get(), bytes.size(), old.size()))
+        return failWithSystemError(error, code);
     int code = writeAll(fd.get(), bytes, 0);
     if (code == 0 && ::ftruncate(fd.get(), bytes.size()) != 0)
         code = errno;

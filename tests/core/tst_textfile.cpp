@@ -7,12 +7,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -34,23 +38,18 @@ ino_t inodeOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
-// Runs the current row of the current test function in a copy of this
-// program as an unprivileged user, for whom permission bits count, and
-// checks that it passed there.
-void runRowAsUnprivilegedUser()
+// Starts the current row of the current test function in a copy of this
+// program, kept in `dir`, as the user nobody for whom permission bits count,
+// with `setpriv`. False where the copy could not be made.
+bool startRowAsUnprivilegedUser(QProcess &child, const QTemporaryDir &dir, const QString &setpriv)
 {
-    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-    if (setpriv.isEmpty())
-        QSKIP("setpriv is not installed: cannot run as an unprivileged user");
     // The build folder may be closed to other users: the copy is not.
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
     const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                           | QFileDevice::ReadOther | QFileDevice::ExeOther;
-    QVERIFY(QFile::setPermissions(dir.path(), open));
     const QString copy = dir.filePath(QStringLiteral("tst_textfile"));
-    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
-    QVERIFY(QFile::setPermissions(copy, open));
+    if (!dir.isValid() || !QFile::setPermissions(dir.path(), open)
+        || !QFile::copy(QCoreApplication::applicationFilePath(), copy) || !QFile::setPermissions(copy, open))
+        return false;
 
     const QString row = QStringLiteral("%1:%2").arg(QLatin1String(QTest::currentTestFunction()),
                                                     QLatin1String(QTest::currentDataTag()));
@@ -61,12 +60,24 @@ void runRowAsUnprivilegedUser()
     env.remove(QStringLiteral("LSAN_OPTIONS"));
     const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
     env.insert(QStringLiteral("ASAN_OPTIONS"), asan.isEmpty() ? QStringLiteral("detect_leaks=0") : asan + QStringLiteral(":detect_leaks=0"));
-    QProcess child;
     child.setProcessEnvironment(env);
     child.setWorkingDirectory(dir.path());
     child.start(setpriv, {QStringLiteral("--reuid=%1").arg(QLatin1String(kNobody)),
                           QStringLiteral("--regid=%1").arg(QLatin1String(kNobody)), QStringLiteral("--clear-groups"),
                           QStringLiteral("--"), copy, row});
+    return true;
+}
+
+// Runs the current row of the current test function as the user nobody
+// and checks that it passed there.
+void runRowAsUnprivilegedUser()
+{
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty())
+        QSKIP("setpriv is not installed: cannot run as an unprivileged user");
+    QTemporaryDir dir;
+    QProcess child;
+    QVERIFY(startRowAsUnprivilegedUser(child, dir, setpriv));
     QVERIFY(child.waitForFinished(kChildMilliseconds));
     const QString out = QString::fromLocal8Bit(child.readAllStandardOutput() + child.readAllStandardError());
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(out));
@@ -124,6 +135,8 @@ private Q_SLOTS:
     void smallFileSystem();
     void twoSavesAtOnce_data();
     void twoSavesAtOnce();
+    void killedDuringSavesInPlace_data();
+    void killedDuringSavesInPlace();
 };
 
 void tst_TextFile::encoding_data()
@@ -392,6 +405,64 @@ void tst_TextFile::twoSavesAtOnce()
     }
     QFile::setPermissions(folder, all);   // so that the folder can be removed
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("saved.txt")});
+}
+
+void tst_TextFile::killedDuringSavesInPlace_data()
+{
+    QTest::addColumn<int>("kills");
+    QTest::newRow("twenty_kills") << 20;
+}
+
+// Saves in place killed at any moment leave no file shorter than both
+// contents and no byte that neither holds: the old content is never cut
+// away before the new one stands over it.
+void tst_TextFile::killedDuringSavesInPlace()
+{
+    QFETCH(int, kills);
+    const QByteArray longer(64 * 1024, 'a');
+    const QByteArray shorter(32 * 1024, 'b');
+    const QString prepared = qEnvironmentVariable(kPreparedFile);
+    if (!prepared.isEmpty()) {
+        // As nobody: the two contents in turn until killed.
+        for (int i = 0;; ++i) {
+            writeFileBytes(prepared, i % 2 == 0 ? shorter : longer);
+            if (i == 0) {
+                std::fputs("saving\n", stderr);
+                std::fflush(stderr);
+            }
+        }
+    }
+    if (::geteuid() != 0)
+        QSKIP("the saves are run as nobody in a folder of root's: needs root");
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty())
+        QSKIP("setpriv is not installed: cannot run as an unprivileged user");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                  | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const QString path = dir.filePath(QStringLiteral("saved.txt"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(longer) == longer.size());
+    }
+    QCOMPARE(::chown(QFile::encodeName(path).constData(), kNobodyId, kNobodyId), 0);
+    qputenv(kPreparedFile, QFile::encodeName(path));
+    const auto unset = qScopeGuard([] { qunsetenv(kPreparedFile); });
+    for (int kill = 0; kill < kills; ++kill) {
+        QTemporaryDir copy;
+        QProcess child;
+        child.setReadChannel(QProcess::StandardError);
+        QVERIFY(startRowAsUnprivilegedUser(child, copy, setpriv));
+        while (!child.readAll().contains("saving"))
+            QVERIFY(child.waitForReadyRead(kChildMilliseconds));
+        QThread::usleep(QRandomGenerator::global()->bounded(5000));
+        child.kill();
+        QVERIFY(child.waitForFinished(kChildMilliseconds));
+        const QByteArray now = readAll(path);
+        QVERIFY2(now.size() >= shorter.size() && now.count('a') + now.count('b') == now.size(),
+                 qPrintable(QStringLiteral("kill %1: %2 bytes").arg(kill).arg(now.size())));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_TextFile)
