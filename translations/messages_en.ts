@@ -191,5 +191,9 @@ This is free software: you are free to change and redistribute it.
 There is NO WARRANTY, to the extent permitted by law.
 </translation>
     </message>
+    <message>
+        <source>フォルダに新しいファイルを作れないため、元のファイルはそのまま残しました</source>
+        <translation>the folder takes no new file, so the old file was left as it was</translation>
+    </message>
 </context>
 </TS>

@@ -57,7 +57,7 @@ QString withCause(const QString &message, const QString &cause)
 // message and a cause in brackets has its message part translated.
 QString coreText(const QString &text)
 {
-    for (const QString &message : {Messages::kReadError, Messages::kOutOfMemory}) {
+    for (const QString &message : {Messages::kReadError, Messages::kOutOfMemory, Messages::kNoNewFileInFolder}) {
         const QString rest = text.mid(message.size());
         if (!text.startsWith(message))
             continue;
@@ -277,7 +277,7 @@ bool saveModel(const ModelStore &model, const QString &path, const QStringList &
     if (saveModelFile(path, model, ModelFileSources{entries}, &error))
         return true;
     printMessage(TerminalText::quotedName(QFile::encodeName(path)) + QStringLiteral(": ")
-                 + withCause(CliTexts::shared(Messages::kModelSaveFailed), error));
+                 + withCause(CliTexts::shared(Messages::kModelSaveFailed), coreText(error)));
     return false;
 }
 

@@ -77,6 +77,14 @@ inline const QString kModelColumnsOutOfOrder = QStringLiteral(QT_TRANSLATE_NOOP(
 inline const QString kModelZeroCount = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "回数が 0 の遷移がある"));
 inline const QString kModelTrailingBytes = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "内容の後に余分なデータがある"));
 
+// Saving a file: causes of a failure.
+// The folder takes no new file, and the file is not written in place.
+inline const QString kNoNewFileInFolder = QStringLiteral(
+    QT_TRANSLATE_NOOP("Messages", "フォルダに新しいファイルを作れないため、元のファイルはそのまま残しました"));
+// After the cause of a failed write in place: the old content could not be
+// put back either; + "(" + its cause + ")".
+inline const QString kOldContentNotPutBack = QStringLiteral("元の内容も戻せませんでした");
+
 // Settings: the limit rule.
 inline const QString kKindsTooLarge = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "文字種類数上限は最大で 32767 までです。"));
 inline const QString kKindsTooSmall = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "文字種類数上限は最小で 10 までです。"));

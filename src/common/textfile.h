@@ -30,15 +30,31 @@ bool canEncodeText(const QString &text, TextEncoding encoding);
 // the code of its full-width form reads back as that form.
 bool readsBackAsItself(const QString &text, TextEncoding encoding);
 
-// Writes `bytes` to the file at `path`, creating or replacing it. A regular
-// file is replaced only once the new content is complete, so a failed write
-// leaves the old file and no partial one. Where the folder does not let a
-// new file be made (a folder the user cannot write), an existing file that
-// the user may write is written in place instead; a write that fails
-// half-way can then leave it cut short. A device (/dev/null, a pipe) is
-// written in place. Returns false when the file could not be written, and
-// then sets `*error`, when given, to the reason.
-bool writeFileBytes(const QString &path, QByteArrayView bytes, QString *error = nullptr);
+// What a save does where the folder takes no new file (a folder the user
+// cannot write) but the file it replaces may be written.
+enum class InPlace {
+    // The save fails with Messages::kNoNewFileInFolder; the file stays as it was.
+    Refused,
+    // The file is written in place, keeping what it held: only once the room
+    // for the whole new content is reserved, under an exclusive lock (flock)
+    // so that two saves never mix, and with the old content put back when
+    // the write fails. A process killed during that write can still leave
+    // the new content's start over the old content's rest.
+    KeepingOld,
+};
+
+// Writes `bytes` to the file at `path`, creating or replacing it; a symbolic
+// link is followed to the file it names. A regular file is replaced by a
+// new file of the same permissions made beside it, only once that holds the
+// whole content, so a failed write leaves the old file and no partial one.
+// Where the folder takes no new file, `inPlace` decides. A device
+// (/dev/null, a pipe) is written in place. An existing file that the user
+// may not write is not replaced. Returns false when the file could not be
+// written, and then sets `*error`, when given, to the reason: the system's
+// description of the failure in the locale's language, or one of the
+// program's messages.
+bool writeFileBytes(const QString &path, QByteArrayView bytes, QString *error = nullptr,
+                    InPlace inPlace = InPlace::KeepingOld);
 
 // writeFileBytes() of `text` in `encoding`.
 bool writeTextFile(const QString &path, const QString &text, TextEncoding encoding, QString *error = nullptr);

@@ -631,7 +631,8 @@ bool saveModelFile(const QString &path, const ModelStore &model, const ModelFile
     }
     if (bytes.isEmpty())
         return false;
-    return writeFileBytes(path, bytes, error);
+    // A model file is only ever replaced whole.
+    return writeFileBytes(path, bytes, error, InPlace::Refused);
 }
 
 ModelFileFault readModelFile(QByteArrayView bytes, ModelStore *model, ModelFileSources *sources,

@@ -63,7 +63,8 @@ QByteArray encodeModelFile(const ModelStore &model, const ModelFileSources &sour
                            ProgressReporter *progress = nullptr);
 
 // Writes the model file of `model` to `path` through the safe replace of
-// text files: a failed save leaves an existing file as it was. False when
+// text files: a failed save leaves an existing file as it was, and a file
+// in a folder that takes no new file is never written in place. False when
 // it could not be written (`*error` then says why) or the user stopped it
 // (`*error` empty).
 bool saveModelFile(const QString &path, const ModelStore &model, const ModelFileSources &sources,

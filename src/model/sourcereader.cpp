@@ -3,6 +3,7 @@
 #include "common/codepage.h"
 #include "common/messages.h"
 #include "common/numbertext.h"
+#include "common/terminaltext.h"
 #include "model/aozorafilter.h"
 #include "model/encodingjudge.h"
 #include "model/learningthread.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -47,10 +49,13 @@ public:
         pos_ = 0;
         const qsizetype old = buffer_.size();
         buffer_.resize(old + kBufferSize);
+        errno = 0;
         const qint64 got = device_.read(buffer_.data() + old, kBufferSize);
+        const int readErrno = errno;
         buffer_.resize(old + std::max<qint64>(got, 0));
         if (got < 0) {
             error_ = true;
+            systemError_ = readErrno;
             eof_ = true;
         } else if (got == 0) {
             eof_ = true;
@@ -77,6 +82,8 @@ public:
     void skip(qsizetype n) { pos_ += n; }
     bool eof() const { return eof_; }
     bool failed() const { return error_; }
+    // The errno that the failed read of a file left, or 0.
+    int systemError() const { return qobject_cast<const QFileDevice *>(&device_) ? systemError_ : 0; }
     // The position in the device of the next byte to be used.
     qint64 position() const { return bytesRead_ - (buffer_.size() - pos_); }
 
@@ -87,6 +94,7 @@ private:
     qint64 bytesRead_ = 0;
     bool eof_ = false;
     bool error_ = false;
+    int systemError_ = 0;
 };
 
 // The bytes from one point of a source to the judge's reach, read on from
@@ -533,7 +541,11 @@ private:
     bool readFailed()
     {
         result_.outcome = LearnResult::Outcome::Failed;
-        result_.failure = Messages::kReadError + QStringLiteral("(") + device_.errorString() + QStringLiteral(")");
+        // The system's text in the locale's language and character set,
+        // which the device's own text is not.
+        const int code = reader_.systemError();
+        const QString cause = code != 0 ? TerminalText::systemError(code) : device_.errorString();
+        result_.failure = Messages::kReadError + QStringLiteral("(") + cause + QStringLiteral(")");
         return false;
     }
 

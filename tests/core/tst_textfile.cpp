@@ -1,3 +1,5 @@
+#include "common/messages.h"
+#include "common/terminaltext.h"
 #include "common/textfile.h"
 #include "support/fixtures.h"
 
@@ -5,10 +7,20 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +28,9 @@ namespace {
 
 constexpr int kChildMilliseconds = 60000;
 constexpr const char *kNobody = "65534";
+constexpr uid_t kNobodyId = 65534;
+// Where the row run as the user nobody finds the file that was made for it.
+constexpr const char *kPreparedFile = "TOBELU_TEST_PREPARED_FILE";
 
 ino_t inodeOf(const QString &path)
 {
@@ -23,23 +38,18 @@ ino_t inodeOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
-// Runs the current row of the current test function in a copy of this
-// program as an unprivileged user, for whom permission bits count, and
-// checks that it passed there.
-void runRowAsUnprivilegedUser()
+// Starts the current row of the current test function in a copy of this
+// program, kept in `dir`, as the user nobody for whom permission bits count,
+// with `setpriv`. False where the copy could not be made.
+bool startRowAsUnprivilegedUser(QProcess &child, const QTemporaryDir &dir, const QString &setpriv)
 {
-    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-    if (setpriv.isEmpty())
-        QSKIP("setpriv is not installed: cannot run as an unprivileged user");
     // The build folder may be closed to other users: the copy is not.
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
     const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                           | QFileDevice::ReadOther | QFileDevice::ExeOther;
-    QVERIFY(QFile::setPermissions(dir.path(), open));
     const QString copy = dir.filePath(QStringLiteral("tst_textfile"));
-    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
-    QVERIFY(QFile::setPermissions(copy, open));
+    if (!dir.isValid() || !QFile::setPermissions(dir.path(), open)
+        || !QFile::copy(QCoreApplication::applicationFilePath(), copy) || !QFile::setPermissions(copy, open))
+        return false;
 
     const QString row = QStringLiteral("%1:%2").arg(QLatin1String(QTest::currentTestFunction()),
                                                     QLatin1String(QTest::currentDataTag()));
@@ -50,18 +60,60 @@ void runRowAsUnprivilegedUser()
     env.remove(QStringLiteral("LSAN_OPTIONS"));
     const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
     env.insert(QStringLiteral("ASAN_OPTIONS"), asan.isEmpty() ? QStringLiteral("detect_leaks=0") : asan + QStringLiteral(":detect_leaks=0"));
-    QProcess child;
     child.setProcessEnvironment(env);
     child.setWorkingDirectory(dir.path());
     child.start(setpriv, {QStringLiteral("--reuid=%1").arg(QLatin1String(kNobody)),
                           QStringLiteral("--regid=%1").arg(QLatin1String(kNobody)), QStringLiteral("--clear-groups"),
                           QStringLiteral("--"), copy, row});
+    return true;
+}
+
+// Runs the current row of the current test function as the user nobody
+// and checks that it passed there.
+void runRowAsUnprivilegedUser()
+{
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty())
+        QSKIP("setpriv is not installed: cannot run as an unprivileged user");
+    QTemporaryDir dir;
+    QProcess child;
+    QVERIFY(startRowAsUnprivilegedUser(child, dir, setpriv));
     QVERIFY(child.waitForFinished(kChildMilliseconds));
     const QString out = QString::fromLocal8Bit(child.readAllStandardOutput() + child.readAllStandardError());
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(out));
     QVERIFY2(out.contains(QStringLiteral("PASS   : tst_TextFile::%1(%2)")
                               .arg(QLatin1String(QTest::currentTestFunction()), QLatin1String(QTest::currentDataTag()))),
              qPrintable(out));
+}
+
+// A small file system mounted at a folder for as long as it lives.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const QString &folder) : folder_(QFile::encodeName(folder))
+    {
+        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=64k,mode=0755") == 0;
+        error_ = mounted_ ? 0 : errno;
+    }
+    ~SmallFileSystem()
+    {
+        if (mounted_)
+            ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem &) = delete;
+    SmallFileSystem &operator=(const SmallFileSystem &) = delete;
+    bool mounted() const { return mounted_; }
+    int error() const { return error_; }
+
+private:
+    QByteArray folder_;
+    bool mounted_ = false;
+    int error_ = 0;
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -79,6 +131,12 @@ private Q_SLOTS:
     void failedWriteKeepsWhatWasThere();
     void folderPermissions_data();
     void folderPermissions();
+    void smallFileSystem_data();
+    void smallFileSystem();
+    void twoSavesAtOnce_data();
+    void twoSavesAtOnce();
+    void killedDuringSavesInPlace_data();
+    void killedDuringSavesInPlace();
 };
 
 void tst_TextFile::encoding_data()
@@ -196,10 +254,13 @@ void tst_TextFile::folderPermissions_data()
     QTest::addColumn<bool>("fileWritable");
     QTest::addColumn<bool>("written");
     QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<InPlace>("whereNoNewFile");
 
-    QTest::newRow("writable_folder_file_replaced_whole") << true << true << true << false;
-    QTest::newRow("read_only_folder_file_written_in_place") << false << true << true << true;
-    QTest::newRow("read_only_folder_and_file_fail_and_keep") << false << false << false << true;
+    const InPlace keeping = InPlace::KeepingOld;
+    QTest::newRow("writable_folder_file_replaced_whole") << true << true << true << false << keeping;
+    QTest::newRow("read_only_folder_file_written_in_place") << false << true << true << true << keeping;
+    QTest::newRow("read_only_folder_and_file_fail_and_keep") << false << false << false << true << keeping;
+    QTest::newRow("read_only_folder_in_place_refused") << false << true << false << true << InPlace::Refused;
 }
 
 void tst_TextFile::folderPermissions()
@@ -208,6 +269,7 @@ void tst_TextFile::folderPermissions()
     QFETCH(bool, fileWritable);
     QFETCH(bool, written);
     QFETCH(bool, inPlace);
+    QFETCH(InPlace, whereNoNewFile);
     if (::geteuid() == 0 && !(folderWritable && fileWritable)) {
         runRowAsUnprivilegedUser();
         return;
@@ -224,14 +286,183 @@ void tst_TextFile::folderPermissions()
     QVERIFY(QFile::setPermissions(folder, folderWritable ? all : QFileDevice::ReadOwner | QFileDevice::ExeOwner));
 
     QString error;
-    const bool ok = writeFileBytes(path, "new", &error);
+    const bool ok = writeFileBytes(path, "new", &error, whereNoNewFile);
     QFile::setPermissions(folder, all);   // so that the folder can be removed
 
     QCOMPARE(ok, written);
     QCOMPARE(error.isEmpty(), written);
+    if (whereNoNewFile == InPlace::Refused)
+        QCOMPARE(error, Messages::kNoNewFileInFolder);
     QCOMPARE(files.read(QStringLiteral("folder/saved.txt")), written ? QByteArray("new") : QByteArray("an older and longer content"));
     QCOMPARE(inodeOf(path) == before, inPlace);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("saved.txt")});
+}
+
+void tst_TextFile::smallFileSystem_data()
+{
+    QTest::addColumn<bool>("folderWritable");   // false: as nobody, in a folder of root's
+    QTest::addColumn<int>("newSize");           // the file system holds 64 KiB
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("replaced_larger_than_the_room_keeps_old") << true << 81 * 1024 << false;
+    QTest::newRow("in_place_larger_than_the_room_keeps_old") << false << 81 * 1024 << false;
+    QTest::newRow("in_place_within_the_room") << false << 40 * 1024 << true;
+}
+
+// A save that the file system has no room for names the cause and leaves
+// the old file whole, also where it is written in place.
+void tst_TextFile::smallFileSystem()
+{
+    QFETCH(bool, folderWritable);
+    QFETCH(int, newSize);
+    QFETCH(bool, written);
+    const QByteArray old(4096, 'o');
+    const QByteArray bytes(newSize, 'n');
+    QString path = qEnvironmentVariable(kPreparedFile);
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<SmallFileSystem> fs;
+    if (path.isEmpty()) {
+        if (::geteuid() != 0)
+            QSKIP("mounting a small file system needs root");
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        // Open to nobody on the way to the file.
+        QVERIFY(QFile::setPermissions(dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                       | QFileDevice::ReadOther | QFileDevice::ExeOther));
+        fs = std::make_unique<SmallFileSystem>(dir->path());
+        if (!fs->mounted())
+            QSKIP(qPrintable(QStringLiteral("cannot mount a small file system: ") + QString::fromLocal8Bit(std::strerror(fs->error()))));
+        path = dir->filePath(QStringLiteral("saved.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+        file.close();
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), kNobodyId, kNobodyId), 0);
+        if (!folderWritable) {
+            qputenv(kPreparedFile, QFile::encodeName(path));
+            runRowAsUnprivilegedUser();
+            qunsetenv(kPreparedFile);
+            QCOMPARE(readAll(path), written ? bytes : old);
+            return;
+        }
+    }
+
+    QString error;
+    QCOMPARE(writeFileBytes(path, bytes, &error), written);
+    QCOMPARE(readAll(path), written ? bytes : old);
+    QCOMPARE(error, written ? QString() : TerminalText::systemError(ENOSPC));
+    QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList{QStringLiteral("saved.txt")});
+}
+
+void tst_TextFile::twoSavesAtOnce_data()
+{
+    QTest::addColumn<bool>("folderWritable");
+    QTest::newRow("replaced") << true;
+    QTest::newRow("in_place") << false;
+}
+
+// Two saves of one file at once leave one of the two contents whole, and
+// the one that stands was reported written.
+void tst_TextFile::twoSavesAtOnce()
+{
+    QFETCH(bool, folderWritable);
+    if (::geteuid() == 0 && !folderWritable) {
+        runRowAsUnprivilegedUser();
+        return;
+    }
+    // The two rarely meet at the moment that matters: many rounds, small files.
+    constexpr int kRounds = 200;
+    TempFiles files;
+    const QString folder = files.path(QStringLiteral("folder"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = files.write(QStringLiteral("folder/saved.txt"), "old");
+    const QFileDevice::Permissions all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    QVERIFY(QFile::setPermissions(folder, folderWritable ? all : QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QByteArray longer(64 * 1024, 'a');
+    const QByteArray shorter(32 * 1024, 'b');
+    for (int round = 0; round < kRounds; ++round) {
+        std::atomic<int> ready{0};
+        // Which of the two starts first changes from round to round.
+        const QByteArray *contents[2] = {&longer, &shorter};
+        if (round % 2 == 1)
+            std::swap(contents[0], contents[1]);
+        bool written[2] = {};
+        const auto save = [&](int i) {
+            ++ready;
+            while (ready.load() < 2) {
+            }
+            written[i] = writeFileBytes(path, *contents[i]);
+        };
+        std::thread first(save, 0);
+        std::thread second(save, 1);
+        first.join();
+        second.join();
+        const QByteArray now = files.read(QStringLiteral("folder/saved.txt"));
+        if (now != longer && now != shorter) {
+            QFile::setPermissions(folder, all);
+            QFAIL(qPrintable(QStringLiteral("round %1: a mixed file of %2 bytes").arg(round).arg(now.size())));
+        }
+        QVERIFY(written[now == *contents[0] ? 0 : 1]);
+    }
+    QFile::setPermissions(folder, all);   // so that the folder can be removed
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("saved.txt")});
+}
+
+void tst_TextFile::killedDuringSavesInPlace_data()
+{
+    QTest::addColumn<int>("kills");
+    QTest::newRow("twenty_kills") << 20;
+}
+
+// Saves in place killed at any moment leave no file shorter than both
+// contents and no byte that neither holds: the old content is never cut
+// away before the new one stands over it.
+void tst_TextFile::killedDuringSavesInPlace()
+{
+    QFETCH(int, kills);
+    const QByteArray longer(64 * 1024, 'a');
+    const QByteArray shorter(32 * 1024, 'b');
+    const QString prepared = qEnvironmentVariable(kPreparedFile);
+    if (!prepared.isEmpty()) {
+        // As nobody: the two contents in turn until killed.
+        for (int i = 0;; ++i) {
+            writeFileBytes(prepared, i % 2 == 0 ? shorter : longer);
+            if (i == 0) {
+                std::fputs("saving\n", stderr);
+                std::fflush(stderr);
+            }
+        }
+    }
+    if (::geteuid() != 0)
+        QSKIP("the saves are run as nobody in a folder of root's: needs root");
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty())
+        QSKIP("setpriv is not installed: cannot run as an unprivileged user");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                  | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const QString path = dir.filePath(QStringLiteral("saved.txt"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(longer) == longer.size());
+    }
+    QCOMPARE(::chown(QFile::encodeName(path).constData(), kNobodyId, kNobodyId), 0);
+    qputenv(kPreparedFile, QFile::encodeName(path));
+    const auto unset = qScopeGuard([] { qunsetenv(kPreparedFile); });
+    for (int kill = 0; kill < kills; ++kill) {
+        QTemporaryDir copy;
+        QProcess child;
+        child.setReadChannel(QProcess::StandardError);
+        QVERIFY(startRowAsUnprivilegedUser(child, copy, setpriv));
+        while (!child.readAll().contains("saving"))
+            QVERIFY(child.waitForReadyRead(kChildMilliseconds));
+        QThread::usleep(QRandomGenerator::global()->bounded(5000));
+        child.kill();
+        QVERIFY(child.waitForFinished(kChildMilliseconds));
+        const QByteArray now = readAll(path);
+        QVERIFY2(now.size() >= shorter.size() && now.count('a') + now.count('b') == now.size(),
+                 qPrintable(QStringLiteral("kill %1: %2 bytes").arg(kill).arg(now.size())));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_TextFile)

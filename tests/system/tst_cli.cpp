@@ -212,6 +212,8 @@ private Q_SLOTS:
     void languageOfTheLocale_data();
     void languageOfTheLocale();
     void charsetOfTheLocale();
+    void systemCausesInTheLocale_data();
+    void systemCausesInTheLocale();
     void namesQuoted_data();
     void namesQuoted();
     void closedStandardDescriptors_data();
@@ -1041,6 +1043,40 @@ void tst_Cli::charsetOfTheLocale()
     QCOMPARE(r.errBytes, expected);
     QVERIFY(systemCause(ELOOP, "ja_JP.EUC-JP") != systemCause(ELOOP, "C"));
     QVERIFY2(r.out.startsWith(QStringLiteral(" 1. ") + ab_ + QStringLiteral("\n　.....ab\n")), qPrintable(r.out));
+}
+
+void tst_Cli::systemCausesInTheLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("save");   // saves the model there; otherwise learns it
+    QTest::addColumn<int>("cause");
+    for (const char *locale : {"ja_JP.UTF-8", "ja_JP.EUC-JP"}) {
+        QTest::addRow("save_full_%s", locale) << locale << "/dev/full" << true << ENOSPC;
+        QTest::addRow("read_error_%s", locale) << locale << "/proc/self/mem" << false << EIO;
+    }
+}
+
+// The system's cause of a failed save or read, in the locale's language and
+// character set.
+void tst_Cli::systemCausesInTheLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, file);
+    QFETCH(bool, save);
+    QFETCH(int, cause);
+    Io io;
+    io.locale = locale;
+    const QStringList arguments = save ? QStringList{QStringLiteral("--save-model"), file, QStringLiteral("-l5"), ab_}
+                                       : QStringList{file, ab_};
+    const Run r = runCli(arguments, io);
+    QCOMPARE(r.status, 1);
+    const QString failed = save ? QStringLiteral("学習データを保存できませんでした。") : Messages::kReadError;
+    const QByteArray charset = locale.section(QLatin1Char('.'), 1).toLatin1();
+    QStringEncoder encode(charset.constData());
+    const QByteArray line = encode(file + QStringLiteral(": ") + failed + QLatin1Char('(')
+                                   + systemCause(cause, qPrintable(locale)) + QStringLiteral(")\n"));
+    QVERIFY2(r.errBytes.contains(line), r.errBytes.constData());
 }
 
 void tst_Cli::namesQuoted_data()
