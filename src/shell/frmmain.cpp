@@ -701,6 +701,9 @@ void frmMain::showStateAt(int textPosition)
 
 void frmMain::clearText()
 {
+    // The marks go first: emptying the pane keeps the text cursor's format
+    // and the document's undo setting as they were.
+    copyMarks_->clear();
     rtxtMain->clear();
     SetMakesEnabled(false);
 }
