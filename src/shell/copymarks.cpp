@@ -65,23 +65,28 @@ void CopyMarks::clear()
     if (count_ == 0 || changing_)
         return;
     QTextDocument *document = pane_.document();
-    // The marked fragments first: changing a format merges and splits the
-    // fragments under an iterator.
+    // The marked stretches first: changing a format merges and splits the
+    // fragments under an iterator. A marked line end is the format of the
+    // block after it, which its fragments do not show.
     struct Marked {
         int start;
         int end;
         QTextCharFormat plain;
     };
     QList<Marked> marked;
+    auto note = [&marked](int start, int end, QTextCharFormat format) {
+        if (!format.hasProperty(kCopyMarkProperty))
+            return;
+        format.clearBackground();
+        format.clearProperty(kCopyMarkProperty);
+        marked.append({start, end, format});
+    };
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block.position() > 0)
+            note(block.position() - 1, block.position(), block.charFormat());
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            QTextCharFormat format = fragment.charFormat();
-            if (!format.hasProperty(kCopyMarkProperty))
-                continue;
-            format.clearBackground();
-            format.clearProperty(kCopyMarkProperty);
-            marked.append({fragment.position(), fragment.position() + fragment.length(), format});
+            note(fragment.position(), fragment.position() + fragment.length(), fragment.charFormat());
         }
     }
     changing_ = true;

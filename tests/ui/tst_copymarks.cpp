@@ -16,6 +16,7 @@ using Marks = QList<QPair<int, int>>;
 
 const QString kFox = QStringLiteral("the quick brown fox jumps over the lazy dog");
 const QString kCat = QStringLiteral("吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。");
+const QString kTwoLines = QStringLiteral("春の朝、川のほとりを歩いていると、\n小さな舟が流れてきた。");
 
 } // namespace
 
@@ -189,39 +190,49 @@ void tst_CopyMarks::marksAreReadableInLightAndDark()
 }
 
 // What is typed or inserted beside a mark takes the mark's format at first;
-// the change of the text then takes every mark off, that too.
+// the change of the text then takes every mark off, that too, and a marked
+// line end (the format of the line after it) too.
 void tst_CopyMarks::marksGoWithWhatIsTypedNextToThem_data()
 {
-    QTest::addColumn<int>("at"); // where the text cursor stands
-    QTest::addColumn<QString>("typed"); // typed there, or "generate" from there
-    // The pane is "xxquick brown fox jumps over", marked from 2 to its end.
-    QTest::newRow("typed_after_the_mark") << 28 << "z";
-    QTest::newRow("typed_inside_the_mark") << 10 << "z";
-    QTest::newRow("typed_over_a_selection") << -1 << "z";
-    QTest::newRow("generated_after_the_mark") << 28 << "generate";
+    QTest::addColumn<QString>("pane");
+    QTest::addColumn<int>("at"); // where the text cursor stands; -1 selects 5 to 12, -2 the end
+    QTest::addColumn<QString>("typed"); // typed there, or "generate" for text added at the end
+    const QString fox = QStringLiteral("xxquick brown fox jumps over"); // marked from 2 to its end
+    QTest::newRow("typed_after_the_mark") << fox << 28 << "z";
+    QTest::newRow("typed_inside_the_mark") << fox << 10 << "z";
+    QTest::newRow("typed_over_a_selection") << fox << -1 << "z";
+    QTest::newRow("generated_after_the_mark") << fox << 28 << "generate";
+    QTest::newRow("mark_over_a_line_end")
+        << QString(kTwoLines).replace(QStringLiteral("\n"), QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n") << -2
+        << "z";
 }
 
 void tst_CopyMarks::marksGoWithWhatIsTypedNextToThem()
 {
+    QFETCH(QString, pane);
     QFETCH(int, at);
     QFETCH(QString, typed);
-    f->w->appendToPane(QStringLiteral("xxquick brown fox jumps over"));
+    f->learn(kTwoLines);
+    f->w->appendToPane(pane);
     showCopies();
-    QCOMPARE(marks(), (Marks{{2, 26}}));
+    QVERIFY(!marks().isEmpty());
     QTextCursor cursor = f->pane()->textCursor();
-    if (at < 0) {
+    if (at == -2) {
+        cursor.movePosition(QTextCursor::End);
+    } else if (at == -1) {
         cursor.setPosition(5);
         cursor.setPosition(12, QTextCursor::KeepAnchor);
     } else {
         cursor.setPosition(at);
     }
     f->pane()->setTextCursor(cursor);
-    if (typed == QLatin1String("generate"))
+    const bool generate = typed == QLatin1String("generate");
+    if (generate)
         f->w->appendToPane(QStringLiteral("ここから先"));
     else
         QTest::keyClicks(f->pane(), typed);
     QCOMPARE(marks(), Marks{});
-    QVERIFY(f->w->paneText().contains(typed == QLatin1String("generate") ? QStringLiteral("ここから先") : typed));
+    QVERIFY(f->w->paneText().contains(generate ? QStringLiteral("ここから先") : typed));
 }
 
 // While marks stand the pane keeps no undo history; after they go it keeps
