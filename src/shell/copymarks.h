@@ -14,8 +14,9 @@ class QPlainTextEdit;
 // from the sources: a background of the palette's highlight family, set as
 // the character format of the marked characters, so that the pane's text
 // reports them to a screen reader (a background-color attribute) as it
-// shows them. They are no part of the text: never saved, and taken off
-// again by the first change of the text (see clear()). While they stand
+// shows them. They are no part of the text: never saved (a copy to the
+// clipboard carries them only in its HTML form, as the pane shows them),
+// and taken off again by the first change of the text. While they stand
 // the pane keeps no undo history, so that no undo or redo can bring back
 // the marks of a text or a model that has gone; the history starts again
 // when they go. The pane's positions are those of its text with a line end
@@ -29,6 +30,8 @@ public:
     // Takes every mark off, also from characters typed or inserted next to
     // one (which take its format); does nothing while mark() or clear()
     // changes the formats itself, whose change of the pane comes back here.
+    // Called before the pane is emptied as a whole (QPlainTextEdit::clear()),
+    // which keeps the text cursor's format and the undo setting it found.
     void clear();
     bool empty() const { return count_ == 0; }
 
