@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
 
 namespace {
 
@@ -14,6 +15,9 @@ namespace {
 constexpr double kHighlightShare = 0.35;
 // The longest run is shown up to this many characters.
 constexpr int kShownRun = 60;
+// The property of a character format that makes it a mark, so that clear()
+// finds the marks whatever else the format holds.
+constexpr int kCopyMarkProperty = QTextFormat::UserProperty + 1;
 
 const QString kNoCopies = QStringLiteral("元文章と同じ部分はありません。");
 const QString kCopiesMarked = QStringLiteral("元文章と %1 文字以上同じ部分に色を付けました。");
@@ -35,26 +39,67 @@ QColor CopyMarks::background(const QPalette &palette)
 
 void CopyMarks::mark(const QList<CopyStretch> &stretches)
 {
-    QList<QTextEdit::ExtraSelection> selections;
-    const QColor colour = background(pane_.palette());
+    clear();
+    if (stretches.isEmpty())
+        return;
+    QTextCharFormat format;
+    format.setBackground(background(pane_.palette()));
+    format.setProperty(kCopyMarkProperty, true);
     QTextDocument *document = pane_.document();
+    changing_ = true;
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
     for (const CopyStretch &s : stretches) {
-        QTextEdit::ExtraSelection selection;
-        selection.cursor = QTextCursor(document);
-        selection.cursor.setPosition(int(s.start));
-        selection.cursor.setPosition(int(s.start + s.length), QTextCursor::KeepAnchor);
-        selection.format.setBackground(colour);
-        selections.append(selection);
+        cursor.setPosition(int(s.start));
+        cursor.setPosition(int(s.start + s.length), QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(format);
     }
-    pane_.setExtraSelections(selections);
-    count_ = int(selections.size());
+    cursor.endEditBlock();
+    changing_ = false;
+    count_ = int(stretches.size());
 }
 
 void CopyMarks::clear()
 {
-    if (count_ == 0)
+    if (count_ == 0 || changing_)
         return;
-    pane_.setExtraSelections({});
+    QTextDocument *document = pane_.document();
+    // The marked stretches first: changing a format merges and splits the
+    // fragments under an iterator. A marked line end is the format of the
+    // block after it, which its fragments do not show.
+    struct Marked {
+        int start;
+        int end;
+        QTextCharFormat plain;
+    };
+    QList<Marked> marked;
+    auto note = [&marked](int start, int end, QTextCharFormat format) {
+        if (!format.hasProperty(kCopyMarkProperty))
+            return;
+        format.clearBackground();
+        format.clearProperty(kCopyMarkProperty);
+        marked.append({start, end, format});
+    };
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block.position() > 0)
+            note(block.position() - 1, block.position(), block.charFormat());
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            note(fragment.position(), fragment.position() + fragment.length(), fragment.charFormat());
+        }
+    }
+    changing_ = true;
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    for (const Marked &m : marked) {
+        cursor.setPosition(m.start);
+        cursor.setPosition(m.end, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(m.plain);
+    }
+    cursor.endEditBlock();
+    document->setUndoRedoEnabled(true);
+    changing_ = false;
     count_ = 0;
 }
 

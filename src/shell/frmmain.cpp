@@ -727,6 +727,9 @@ void frmMain::showStateAt(int textPosition)
 
 void frmMain::clearText()
 {
+    // The marks go first: emptying the pane keeps the text cursor's format
+    // and the document's undo setting as they were.
+    copyMarks_->clear();
     rtxtMain->clear();
     SetMakesEnabled(false);
 }
@@ -791,29 +794,50 @@ void frmMain::learnDropped(const DroppedSources &sources)
     learnPaths(sources.paths);
 }
 
-bool frmMain::mayReplaceModel()
-{
-    return model_.gReadCount == 0
-           || platform_.message(this, kInitQuestion, Platform::Icon::Question, Platform::Buttons::YesNo,
-                                Platform::Answer::Yes)
-                  != Platform::Answer::No;
-}
-
 void frmMain::openModelFromDialog()
 {
-    if (!mayReplaceModel())
-        return;
     const std::optional<QString> chosen = platform_.getOpenModelName(this, modelFileName_);
     if (!chosen)
         return;
     modelFileName_ = *chosen;
-    OpenModel(*chosen);
+    openModelGiven(*chosen);
 }
 
 void frmMain::openModelGiven(const QString &path)
 {
-    if (mayReplaceModel())
+    if (model_.gReadCount == 0) {
         OpenModel(path);
+        return;
+    }
+    if (operation_.closeRequested())
+        return;
+    // The file is read aside first, so that the question comes only when
+    // the file can replace what is learned, and a refused one leaves it.
+    ModelFileFault fault;
+    {
+        ModelStore aside(model_.allocationLimit());
+        ModelFileSources sources;
+        LongOperation::Run run(operation_, Messages::kOpeningModel);
+        fault = openModelFile(path, &aside, &sources, &run);
+    }
+    if (operation_.closeRequested())
+        return;
+    if (fault.kind != ModelFileFault::Kind::None) {
+        reportModelFault(path, fault);
+        return;
+    }
+    if (platform_.message(this, kInitQuestion, Platform::Icon::Question, Platform::Buttons::YesNo,
+                          Platform::Answer::Yes)
+        == Platform::Answer::No)
+        return;
+    OpenModel(path);
+}
+
+void frmMain::reportModelFault(const QString &path, const ModelFileFault &fault)
+{
+    if (fault.kind != ModelFileFault::Kind::Cancelled && !operation_.closeRequested())
+        platform_.message(this, Messages::kModelOpenFailed + kCrLf + path + kCrLf + fault.text(),
+                          Platform::Icon::Stop);
 }
 
 void frmMain::OpenModel(const QString &path)
@@ -829,9 +853,7 @@ void frmMain::OpenModel(const QString &path)
     if (fault.kind == ModelFileFault::Kind::OutOfMemory && model_.gReadCount == 0)
         lstRead->clear(); // the model was emptied
     if (fault.kind != ModelFileFault::Kind::None) {
-        if (fault.kind != ModelFileFault::Kind::Cancelled && !operation_.closeRequested())
-            platform_.message(this, Messages::kModelOpenFailed + kCrLf + path + kCrLf + fault.text(),
-                              Platform::Icon::Stop);
+        reportModelFault(path, fault);
         ShowInfo();
         setSourceCommandsEnabled(model_.gReadCount > 0);
         return;

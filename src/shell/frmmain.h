@@ -30,6 +30,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolBar;
 struct DroppedSources;
+struct ModelFileFault;
 
 // The main window of Tobelu. It owns the one model, the random source of
 // the generator and every control, and runs every command: learning
@@ -147,11 +148,15 @@ private:
     void openSettings();       // cmdOption
     void openModelFromDialog();
     void saveModel();
-    // Opens a model file given to learn (command line, drop), after the
-    // question when something is learned.
+    // Opens the model file at `path` (chosen, given on the command line or
+    // dropped) in place of what is learned. When something is, the file is
+    // read and checked aside first and the question is asked only then:
+    // a refused file, a stopped reading and the answer No leave the model
+    // and the source list as they were.
     void openModelGiven(const QString &path);
-    // True when nothing is learned, or the user agrees to forget it.
-    bool mayReplaceModel();
+    // Tells the user why the model file at `path` was refused, unless the
+    // user stopped it or the window is closing.
+    void reportModelFault(const QString &path, const ModelFileFault &fault);
     void showViewer();
     // Marks in the pane the runs copied from the sources and reports them.
     void showCopies();

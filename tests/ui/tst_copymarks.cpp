@@ -5,7 +5,9 @@
 #include "model/modelfile.h"
 #include "shell/copymarks.h"
 
+#include <QAccessible>
 #include <QPalette>
+#include <QRegularExpression>
 
 namespace {
 
@@ -14,6 +16,7 @@ using Marks = QList<QPair<int, int>>;
 
 const QString kFox = QStringLiteral("the quick brown fox jumps over the lazy dog");
 const QString kCat = QStringLiteral("吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。");
+const QString kTwoLines = QStringLiteral("春の朝、川のほとりを歩いていると、\n小さな舟が流れてきた。");
 
 } // namespace
 
@@ -30,18 +33,41 @@ private Q_SLOTS:
     void marksGoWithTheTextOrTheModel();
     void marksAreReadableInLightAndDark_data();
     void marksAreReadableInLightAndDark();
+    void marksGoWithWhatIsTypedNextToThem_data();
+    void marksGoWithWhatIsTypedNextToThem();
+    void noUndoBringsMarksBack_data();
+    void noUndoBringsMarksBack();
 
 private:
     // Chooses 元文章と同じ部分を表示(&D).
     void showCopies() { f->action(QStringLiteral("mnuShowCopies"))->trigger(); }
+    // The marks as a screen reader finds them: the runs of the pane's text
+    // whose attributes name a background colour, each checked to be the
+    // marks' colour.
     Marks marks() const
     {
+        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(f->pane())->textInterface();
+        const QString colour = CopyMarks::background(f->pane()->palette()).name();
+        static const QRegularExpression background(QStringLiteral("background-color:rgb\\((\\d+),(\\d+),(\\d+)\\)"));
         Marks found;
-        for (const QTextEdit::ExtraSelection &s : f->pane()->extraSelections())
-            found.append({s.cursor.selectionStart(), s.cursor.selectionEnd() - s.cursor.selectionStart()});
+        for (int offset = 0; offset < text->characterCount();) {
+            int start = 0;
+            int end = 0;
+            const QRegularExpressionMatch m = background.match(text->attributes(offset, &start, &end));
+            if (m.hasMatch()) {
+                // A background of another colour shows as a mark at -1.
+                if (QColor(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()).name() != colour)
+                    found.append({-1, offset});
+                // A mark that goes on over a line end is one mark.
+                else if (!found.isEmpty() && found.last().first + found.last().second == start)
+                    found.last().second = end - found.last().first;
+                else
+                    found.append({start, end - start});
+            }
+            offset = std::max(end, offset + 1);
+        }
         return found;
     }
-
     std::unique_ptr<MainWindowFixture> f;
 };
 
@@ -103,8 +129,6 @@ void tst_CopyMarks::marksWhereTheRunsAre()
     QCOMPARE(f->platform.messages.at(0).icon, Platform::Icon::Information);
     // The marks are no part of the text.
     QCOMPARE(f->w->paneText(), saved);
-    for (const QTextEdit::ExtraSelection &s : f->pane()->extraSelections())
-        QCOMPARE(s.format.background().color(), CopyMarks::background(f->pane()->palette()));
 }
 
 void tst_CopyMarks::marksGoWithTheTextOrTheModel_data()
@@ -163,6 +187,103 @@ void tst_CopyMarks::marksAreReadableInLightAndDark()
     // The text keeps its colour; the mark stays on the base's side of it.
     QVERIFY2(qAbs(mark.lightness() - text.lightness()) >= 100,
              qPrintable(QStringLiteral("%1 against %2").arg(mark.name(), text.name())));
+}
+
+// What is typed or inserted beside a mark takes the mark's format at first;
+// the change of the text then takes every mark off, that too, and a marked
+// line end (the format of the line after it) too.
+void tst_CopyMarks::marksGoWithWhatIsTypedNextToThem_data()
+{
+    QTest::addColumn<QString>("pane");
+    QTest::addColumn<int>("at"); // where the text cursor stands; -1 selects 5 to 12, -2 the end
+    QTest::addColumn<QString>("typed"); // typed there, or "generate" for text added at the end
+    const QString fox = QStringLiteral("xxquick brown fox jumps over"); // marked from 2 to its end
+    QTest::newRow("typed_after_the_mark") << fox << 28 << "z";
+    QTest::newRow("typed_inside_the_mark") << fox << 10 << "z";
+    QTest::newRow("typed_over_a_selection") << fox << -1 << "z";
+    QTest::newRow("generated_after_the_mark") << fox << 28 << "generate";
+    QTest::newRow("mark_over_a_line_end")
+        << QString(kTwoLines).replace(QStringLiteral("\n"), QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n") << -2
+        << "z";
+}
+
+void tst_CopyMarks::marksGoWithWhatIsTypedNextToThem()
+{
+    QFETCH(QString, pane);
+    QFETCH(int, at);
+    QFETCH(QString, typed);
+    f->learn(kTwoLines);
+    f->w->appendToPane(pane);
+    showCopies();
+    QVERIFY(!marks().isEmpty());
+    QTextCursor cursor = f->pane()->textCursor();
+    if (at == -2) {
+        cursor.movePosition(QTextCursor::End);
+    } else if (at == -1) {
+        cursor.setPosition(5);
+        cursor.setPosition(12, QTextCursor::KeepAnchor);
+    } else {
+        cursor.setPosition(at);
+    }
+    f->pane()->setTextCursor(cursor);
+    const bool generate = typed == QLatin1String("generate");
+    if (generate)
+        f->w->appendToPane(QStringLiteral("ここから先"));
+    else
+        QTest::keyClicks(f->pane(), typed);
+    QCOMPARE(marks(), Marks{});
+    QVERIFY(f->w->paneText().contains(generate ? QStringLiteral("ここから先") : typed));
+}
+
+// While marks stand the pane keeps no undo history; after they go it keeps
+// one again, from there.
+void tst_CopyMarks::noUndoBringsMarksBack_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("typing") << "type";
+    QTest::newRow("generating") << "cmdRun";
+    QTest::newRow("clearing") << "cmdClear";
+    QTest::newRow("learning_another_source") << "learn";
+}
+
+void tst_CopyMarks::noUndoBringsMarksBack()
+{
+    QFETCH(QString, change);
+    QTextDocument *document = f->pane()->document();
+    f->w->appendToPane(QStringLiteral("xxquick brown fox jumps overyy"));
+    showCopies();
+    QCOMPARE(marks().size(), 1);
+    QVERIFY(!document->isUndoAvailable());
+    // An undo asked for now changes nothing.
+    document->undo();
+    QCOMPARE(f->w->paneText(), QStringLiteral("xxquick brown fox jumps overyy"));
+    QCOMPARE(marks().size(), 1);
+
+    // The text cursor inside the mark, where it takes the mark's format.
+    QTextCursor cursor = f->pane()->textCursor();
+    cursor.setPosition(10);
+    f->pane()->setTextCursor(cursor);
+    if (change == QLatin1String("type")) {
+        QTest::keyClick(f->pane(), Qt::Key_Z);
+    } else if (change == QLatin1String("learn")) {
+        f->learn(QStringLiteral("more"));
+    } else {
+        f->platform.answers.enqueue(Platform::Answer::Yes);
+        f->button(change)->click();
+    }
+    QCOMPARE(marks(), Marks{});
+    const QString changed = f->w->paneText();
+    // What is typed next takes no mark, and the history starts again: the
+    // edits from here can be undone, back to the text as the change left
+    // it, and undoing them brings back no mark.
+    QTest::keyClicks(f->pane(), QStringLiteral("ab"));
+    f->w->appendToPane(QStringLiteral("quick brown fox jumps over"));
+    QCOMPARE(marks(), Marks{});
+    QVERIFY(document->isUndoAvailable());
+    while (document->isUndoAvailable())
+        document->undo();
+    QCOMPARE(f->w->paneText(), changed);
+    QCOMPARE(marks(), Marks{});
 }
 
 QTEST_MAIN(tst_CopyMarks)

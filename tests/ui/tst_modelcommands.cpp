@@ -49,6 +49,7 @@ private Q_SLOTS:
     void refusedFileChangesNothing();
     void saveThatFailsIsReported();
     void largeModelLocksTheWindow();
+    void stoppedOpeningAsksNothing();
     void givenModelFilesAreOpened();
 
 private:
@@ -134,38 +135,77 @@ void tst_ModelCommands::savedModelOpensAsLearned()
     QCOMPARE(other.platform.openModelDialogNames.value(1), path);
 }
 
+// The question comes after the file was chosen and read, only when it can
+// replace what is learned: a cancelled dialog, a refused file and the
+// answer No leave the model and the list as they were.
 void tst_ModelCommands::openingAsksWhenSomethingIsLearned_data()
 {
     QTest::addColumn<bool>("learned");
+    QTest::addColumn<QString>("file"); // "model", "damaged", or "none" (the dialog cancelled)
+    QTest::addColumn<bool>("dropped"); // dropped on the list, not chosen in the dialog
     QTest::addColumn<bool>("yes");
-    QTest::newRow("nothing_learned_asks_nothing") << false << true;
-    QTest::newRow("learned_yes_opens") << true << true;
-    QTest::newRow("learned_no_changes_nothing") << true << false;
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("nothing_learned_asks_nothing") << false << "model" << false << true << false << true;
+    QTest::newRow("learned_yes_opens") << true << "model" << false << true << true << true;
+    QTest::newRow("learned_no_changes_nothing") << true << "model" << false << false << true << false;
+    QTest::newRow("learned_cancelled_asks_nothing") << true << "none" << false << true << false << false;
+    QTest::newRow("learned_damaged_asks_nothing") << true << "damaged" << false << true << false << false;
+    QTest::newRow("nothing_learned_damaged") << false << "damaged" << false << true << false << false;
+    QTest::newRow("dropped_yes_opens") << true << "model" << true << true << true << true;
+    QTest::newRow("dropped_no_changes_nothing") << true << "model" << true << false << true << false;
+    QTest::newRow("dropped_damaged_asks_nothing") << true << "damaged" << true << true << false << false;
 }
 
 void tst_ModelCommands::openingAsksWhenSomethingIsLearned()
 {
     QFETCH(bool, learned);
+    QFETCH(QString, file);
+    QFETCH(bool, dropped);
     QFETCH(bool, yes);
-    const QString path = saveTwoSources();
+    QFETCH(bool, asked);
+    QFETCH(bool, opened);
+    QString path = saveTwoSources();
     const QStringList saved = f->entries();
+    if (file == QLatin1String("damaged")) {
+        QFile whole(path);
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        path = f->files.write(QStringLiteral("damaged.tbm"), whole.readAll().chopped(7));
+    }
     f->w->InitSource();
     if (learned)
         f->learn(QStringLiteral("xyz"));
     const QStringList before = f->entries();
+    const QString info = f->control<QLabel>(QStringLiteral("lblInfo"))->text();
     f->platform.messages.clear();
     f->platform.answers.enqueue(yes ? Platform::Answer::Yes : Platform::Answer::No);
-    f->platform.openModelResults.enqueue(path);
-    f->action(QStringLiteral("mnuOpenModel"))->trigger();
+    if (dropped) {
+        auto *list = qobject_cast<SourceListBox *>(f->list());
+        QVERIFY(list);
+        Q_EMIT list->sourcesDropped(DroppedSources{QString(), {path}});
+    } else {
+        f->platform.openModelResults.enqueue(file == QLatin1String("none") ? std::nullopt : std::optional(path));
+        f->action(QStringLiteral("mnuOpenModel"))->trigger();
+        QCOMPARE(f->platform.openModelDialogNames.size(), 1);
+    }
 
-    QCOMPARE(f->platform.messageTexts(), learned ? QStringList{kInitQuestion} : QStringList());
-    if (learned) {
+    // A damaged file is refused in one message, whatever its fault.
+    const bool damaged = file == QLatin1String("damaged");
+    QCOMPARE(f->platform.messages.size(), (asked ? 1 : 0) + (damaged ? 1 : 0));
+    if (damaged) {
+        QVERIFY(f->platform.messageTexts().last().startsWith(Messages::kModelOpenFailed + QStringLiteral("\r\n") + path
+                                                              + QStringLiteral("\r\n")));
+        QCOMPARE(f->platform.messages.last().icon, Platform::Icon::Stop);
+    }
+    if (asked) {
+        QCOMPARE(f->platform.messageTexts().first(), kInitQuestion);
         QCOMPARE(f->platform.messages.first().icon, Platform::Icon::Question);
         QCOMPARE(f->platform.messages.first().buttons, Platform::Buttons::YesNo);
         QCOMPARE(f->platform.messages.first().defaultAnswer, Platform::Answer::Yes);
     }
-    QCOMPARE(f->platform.openModelDialogNames.size(), yes ? 1 : 0);
-    QCOMPARE(f->entries(), yes ? saved : before);
+    QCOMPARE(f->entries(), opened ? saved : before);
+    if (!opened)
+        QCOMPARE(f->control<QLabel>(QStringLiteral("lblInfo"))->text(), info);
 }
 
 void tst_ModelCommands::refusedFileChangesNothing()
@@ -174,13 +214,13 @@ void tst_ModelCommands::refusedFileChangesNothing()
     const QString info = f->control<QLabel>(QStringLiteral("lblInfo"))->text();
     const QStringList entries = f->entries();
     const QString path = f->files.write(QStringLiteral("text.tbm"), QByteArray("not a model"));
-    f->platform.answers.enqueue(Platform::Answer::Yes);
     f->platform.openModelResults.enqueue(path);
     f->action(QStringLiteral("mnuOpenModel"))->trigger();
 
-    QCOMPARE(f->platform.messageTexts().value(1), Messages::kModelOpenFailed + QStringLiteral("\r\n") + path
-                                                      + QStringLiteral("\r\n") + Messages::kModelNotOurs);
-    QCOMPARE(f->platform.messages.value(1).icon, Platform::Icon::Stop);
+    // No question: the file cannot replace what is learned.
+    QCOMPARE(f->platform.messageTexts(), QStringList{Messages::kModelOpenFailed + QStringLiteral("\r\n") + path
+                                                     + QStringLiteral("\r\n") + Messages::kModelNotOurs});
+    QCOMPARE(f->platform.messages.value(0).icon, Platform::Icon::Stop);
     QCOMPARE(f->control<QLabel>(QStringLiteral("lblInfo"))->text(), info);
     QCOMPARE(f->entries(), entries);
     QVERIFY(f->list()->isEnabled());
@@ -234,6 +274,35 @@ void tst_ModelCommands::largeModelLocksTheWindow()
     QVERIFY(f->list()->isEnabled());
     QVERIFY(!f->w->isBusy());
     QCOMPARE(f->platform.messageTexts(), QStringList{kInitQuestion});
+}
+
+// Stopping the reading of a model file asks nothing and changes nothing.
+void tst_ModelCommands::stoppedOpeningAsksNothing()
+{
+    f->w->model().setOrderAndLimits(2, 32767, 32767);
+    f->w->InitSource();
+    QRandomGenerator rng(7);
+    QString text;
+    for (int i = 0; i < 120000; ++i)
+        text += i % 90 == 89 ? QChar(u'\n') : QChar(u'あ' + rng.bounded(80));
+    f->learn(text);
+    const QString path = f->files.path(QStringLiteral("large.tbm"));
+    f->platform.saveModelResults.enqueue(path);
+    f->action(QStringLiteral("mnuSaveModel"))->trigger();
+    f->w->InitSource();
+    f->learn(QStringLiteral("xyz"));
+    const QStringList before = f->entries();
+    int points = 0;
+    f->w->setProgressHook([&] {
+        if (++points == 1)
+            QTest::mouseClick(f->w->findChild<frmWait *>()->findChild<QPushButton *>("cmdCancel"), Qt::LeftButton);
+    });
+    f->platform.openModelResults.enqueue(path);
+    f->action(QStringLiteral("mnuOpenModel"))->trigger();
+    QVERIFY(points > 0);
+    QCOMPARE(f->platform.messageTexts(), QStringList());
+    QCOMPARE(f->entries(), before);
+    QVERIFY(f->list()->isEnabled());
 }
 
 // On the command line and in a drop, a model file is opened, not learned;
