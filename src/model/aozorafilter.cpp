@@ -29,7 +29,9 @@ const QString kLegendTitle = QStringLiteral("【テキスト中に現れる記�
 const QString kBodyEnd = QStringLiteral("本文終わり");
 const QString kColophon = QStringLiteral("底本：");
 const QString kTranslationColophon = QStringLiteral("翻訳の底本：");
-// The colophon's closing line says that the file was made by 青空文庫.
+// The colophon's closing line says that the file was made by 青空文庫
+// ("このファイルは、インターネットの図書館、青空文庫（…）で作られました。…").
+const QString kColophonCloseFile = QStringLiteral("ファイルは");
 const QString kColophonCloseMaker = QStringLiteral("青空文庫");
 const QString kColophonCloseVerb = QStringLiteral("で作られました");
 // More than the title block and colophon of a work take (in 5,870 works of
@@ -63,7 +65,10 @@ bool isColophonStart(QStringView line)
 
 bool isColophonClose(QStringView line)
 {
-    return line.contains(kColophonCloseMaker) && line.contains(kColophonCloseVerb);
+    // The body's lines are tested too: first for one character of the
+    // maker's name, which is found fastest.
+    return line.contains(kColophonCloseMaker.back()) && line.contains(kColophonCloseMaker)
+           && line.contains(kColophonCloseVerb) && line.contains(kColophonCloseFile);
 }
 
 bool isBlank(QStringView line)

@@ -27,10 +27,11 @@
 //
 // Works joined into one text are cleaned one after another: a work ends at
 // the colophon's closing line, which says that the file was made by 青空文庫
-// ("…青空文庫…で作られました…"), or where a legend follows its colophon,
-// and the next work begins after it. What follows a closing line but no work
-// claims (no legend and no colophon of its own come before the text ends)
-// goes with the colophon.
+// ("このファイルは、…青空文庫…で作られました。…"; also where no line began
+// the colophon), or where a legend follows its colophon, and the next work
+// begins after it. What follows a closing line but no work claims (no
+// legend and no colophon of its own come before the text ends) goes with
+// the colophon.
 class AozoraFilter {
 public:
     static constexpr qsizetype kLineReach = qsizetype(1) << 16;
