@@ -319,5 +319,9 @@ FILE に保存 (-l 0 なら文章は作成しない)</source>
         <translation>after learning, before the text, save the model to FILE
 (with -l 0 no text is generated)</translation>
     </message>
+    <message>
+        <source>元文章の %2 文字のうち %1 文字を青空文庫の注記として除きました。</source>
+        <translation>%1 of %2 characters taken out as Aozora Bunko notation</translation>
+    </message>
 </context>
 </TS>

@@ -110,6 +110,10 @@ inline constexpr char kEmptySource[] = QT_TRANSLATE_NOOP("tobelu-cli", "元文�
 // After a source's name: the encoding it was read in (--stats), and, as
 // grep says of a binary file, that it held NUL or unreadable bytes.
 inline constexpr char kEncodingRead[] = QT_TRANSLATE_NOOP("tobelu-cli", "文字コード %1 で読みました。");
+// With --aozora, after the encoding: how many of the characters read the
+// notation took out.
+inline constexpr char kNotationTakenOut[] =
+    QT_TRANSLATE_NOOP("tobelu-cli", "元文章の %2 文字のうち %1 文字を青空文庫の注記として除きました。");
 inline constexpr char kNul[] = QT_TRANSLATE_NOOP("tobelu-cli", "NUL 文字を含むファイルです (そのまま学習しました)。");
 inline constexpr char kReplaced[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "読めないバイトが %1 個ありました (U+FFFD として学習しました)。");

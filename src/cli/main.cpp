@@ -207,6 +207,8 @@ bool learn(ModelStore &model, const QByteArray &path, const CliOptions &options,
     const QString prefix = name + QStringLiteral(": ");
     if (r.outcome != LearnResult::Outcome::Failed && options.stats)
         printMessage(prefix + CliTexts::text(CliTexts::kEncodingRead).arg(sourceEncodingName(r.encoding)));
+    if (r.outcome != LearnResult::Outcome::Failed && options.stats && options.aozora)
+        printMessage(prefix + CliTexts::text(CliTexts::kNotationTakenOut).arg(r.notationTakenOut).arg(r.notationRead));
     if (r.heldNul && r.replacedBytes > 0)
         printMessage(prefix + CliTexts::text(CliTexts::kNulAndReplaced).arg(r.replacedBytes));
     else if (r.heldNul)

@@ -29,6 +29,22 @@ const QString kLegendTitle = QStringLiteral("【テキスト中に現れる記�
 const QString kBodyEnd = QStringLiteral("本文終わり");
 const QString kColophon = QStringLiteral("底本：");
 const QString kTranslationColophon = QStringLiteral("翻訳の底本：");
+// The colophon's closing line says that the file was made by 青空文庫
+// ("このファイルは、インターネットの図書館、青空文庫（…）で作られました。…").
+const QString kColophonCloseFile = QStringLiteral("ファイルは");
+const QString kColophonCloseMaker = QStringLiteral("青空文庫");
+const QString kColophonCloseVerb = QStringLiteral("で作られました");
+// More than the title block and colophon of a work take (in 5,870 works of
+// Aozora Bunko, at most 4,311 characters).
+constexpr qint64 kFramesAtMost = qint64(1) << 14;
+// How many blank lines the body may end with before a colophon; more are
+// given on.
+constexpr qsizetype kBlankLines = 1000;
+constexpr qsizetype kBlankChars = qsizetype(1) << 14;
+// What may follow the quotation that a note begins with (the text the note
+// is about) in the notes' grammar: a particle, a reading mark, another
+// quotation or the join of two parts of a character.
+constexpr char16_t kQuotationFollowers[] = u"にはのをがとでかもや、「＋（";
 
 bool isHyphenLine(QStringView line)
 {
@@ -40,6 +56,33 @@ bool isHyphenLine(QStringView line)
             return false;
     }
     return true;
+}
+
+bool isColophonStart(QStringView line)
+{
+    return line.startsWith(kColophon) || line.startsWith(kTranslationColophon);
+}
+
+bool isColophonClose(QStringView line)
+{
+    // The body's lines are tested too: first for one character of the
+    // maker's name, which is found fastest.
+    return line.contains(kColophonCloseMaker.back()) && line.contains(kColophonCloseMaker)
+           && line.contains(kColophonCloseVerb) && line.contains(kColophonCloseFile);
+}
+
+bool isBlank(QStringView line)
+{
+    return std::all_of(line.begin(), line.end(), [](QChar c) { return c.isSpace(); });
+}
+
+bool followsQuotation(QStringView line, qsizetype at)
+{
+    if (at >= line.size())
+        return false;
+    const char16_t u = line[at].unicode();
+    return std::find(std::begin(kQuotationFollowers), std::end(kQuotationFollowers) - 1, u)
+           != std::end(kQuotationFollowers) - 1;
 }
 
 bool holdsNotation(QStringView line)
@@ -78,18 +121,28 @@ void AozoraFilter::Marks::find(QStringView line)
 
 qsizetype AozoraFilter::noteClose(QStringView line, qsizetype open)
 {
-    // Brackets within the note's quotations are text; without a close
-    // that way, every bracket counts.
+    // Brackets within the note's quotations are text. The quotation that
+    // the note begins with may hold a 」 of the text it is about: it ends
+    // at the 」 after which the note goes on by its grammar. Without a
+    // close that way, every 」 ends a quotation; without one that way
+    // either, every bracket counts.
+    enum class Quotations { ByGrammar, Balanced, None };
     const qsizetype last = std::min(line.size(), open + kMarkReach);
-    for (const bool quotes : {true, false}) {
+    const qsizetype leading = open + 2; // where the note's first quotation would open
+    for (const Quotations quotations : {Quotations::ByGrammar, Quotations::Balanced, Quotations::None}) {
         int depth = 0;
         int quoted = 0;
+        bool inLeading = false;
         for (qsizetype k = open; k < last; ++k) {
             const char16_t u = line[k].unicode();
-            if (quotes && u == u'「') {
+            if (quotations != Quotations::None && u == u'「') {
+                inLeading = inLeading || (k == leading && quotations == Quotations::ByGrammar);
                 ++quoted;
-            } else if (quotes && u == u'」' && quoted > 0) {
-                --quoted;
+            } else if (quotations != Quotations::None && u == u'」' && quoted > 0) {
+                if (inLeading && quoted == 1 && !followsQuotation(line, k + 1))
+                    continue;
+                if (--quoted == 0)
+                    inLeading = false;
             } else if (quoted == 0 && u == kNoteOpen) {
                 ++depth;
             } else if (quoted == 0 && u == kNoteClose && --depth == 0) {
@@ -102,8 +155,6 @@ qsizetype AozoraFilter::noteClose(QStringView line, qsizetype open)
 
 void AozoraFilter::feed(QStringView piece, bool lineEnds, Sink &sink)
 {
-    if (stage_ == Stage::Colophon)
-        return;
     line_ += piece;
     if (lineEnds) {
         takeLine(line_, true, sink);
@@ -134,7 +185,29 @@ void AozoraFilter::finish(Sink &sink)
         takeLine(line_, false, sink);
         line_.clear();
     }
-    release(sink);
+    if (stage_ == Stage::Title || stage_ == Stage::Legend) {
+        // After a colophon, what no work claimed is the colophon's.
+        if (afterColophon_)
+            dropHeld();
+        else
+            release(sink);
+    }
+    if (stage_ == Stage::Body)
+        giveBlankLines(sink);
+}
+
+qint64 AozoraFilter::takenOutCharacters() const
+{
+    qint64 held = blankText_.size() + qint64(blankLengths_.size());
+    for (const Line &line : held_)
+        held += line.text.size() + (line.ends ? 1 : 0);
+    return fed_ - given_ - held;
+}
+
+bool AozoraFilter::tookMost() const
+{
+    const qint64 frames = takenOutCharacters() - takenOutOfBody_;
+    return frames > kFramesAtMost && frames > fedCharacters() / 2;
 }
 
 QString AozoraFilter::clean(QStringView text)
@@ -163,11 +236,17 @@ void AozoraFilter::takeLine(QString &line, bool ends, Sink &sink)
 {
     const bool continued = lineContinues_;
     lineContinues_ = !ends;
+    fed_ += line.size() + (ends ? 1 : 0);
     switch (stage_) {
     case Stage::Colophon:
-        return;
+        if (!takeColophonLine(line, ends, continued))
+            return;
+        break;
     case Stage::Body:
         cleanLine(line, ends, continued, sink);
+        // A colophon that no line began still ends with its closing line.
+        if (stage_ == Stage::Body && ends && !continued && isColophonClose(line))
+            beginTitle(true);
         return;
     case Stage::Title:
     case Stage::Legend:
@@ -175,12 +254,33 @@ void AozoraFilter::takeLine(QString &line, bool ends, Sink &sink)
     }
     if (!ends || continued) {
         held_.push_back(Line{line, ends, continued});
-        release(sink);
+        leaveTitle(sink);
+        return;
+    }
+    // Between two works: the blank lines after a colophon are its.
+    if (afterColophon_ && !withinColophon_ && held_.empty() && isBlank(line))
+        return;
+    if (withinColophon_ && isColophonClose(line)) {
+        beginTitle(true);
+        return;
+    }
+    // A colophon before any legend: what is held is the body of a work
+    // without a title block, or the colophon's.
+    if (isColophonStart(line)) {
+        held_.push_back(Line{line, ends, continued});
+        leaveTitle(sink);
         return;
     }
     const bool hyphens = isHyphenLine(line);
     if (stage_ == Stage::Legend)
         legendSeen_ = legendSeen_ || line.contains(kLegendTitle);
+    if (hyphens && stage_ == Stage::Legend && !legendSeen_ && withinColophon_) {
+        // Within a colophon, a line of hyphens that closes no legend may
+        // open the next one.
+        dropHeld();
+        titleLines_ = 0;
+        stage_ = Stage::Title;
+    }
     held_.push_back(Line{line, ends, continued});
     heldChars_ += line.size();
     if (hyphens && stage_ == Stage::Title) {
@@ -190,10 +290,13 @@ void AozoraFilter::takeLine(QString &line, bool ends, Sink &sink)
     }
     if (hyphens && stage_ == Stage::Legend) {
         if (legendSeen_) {
-            held_.clear();
+            dropHeld();
             stage_ = Stage::Body;
+            afterColophon_ = false;
+            withinColophon_ = false;
+            bodyBegins_ = true;
         } else {
-            release(sink);
+            leaveTitle(sink);
         }
         return;
     }
@@ -201,13 +304,41 @@ void AozoraFilter::takeLine(QString &line, bool ends, Sink &sink)
                              ? qsizetype(held_.size()) > kTitleLines || heldChars_ > kTitleChars
                              : qsizetype(held_.size()) - titleLines_ > kLegendLines || heldChars_ > kLegendChars;
     if (tooLong)
-        release(sink);
+        leaveTitle(sink);
+}
+
+bool AozoraFilter::takeColophonLine(QStringView line, bool ends, bool continued)
+{
+    if (!ends || continued)
+        return false;
+    // The next work begins after the closing line, or with a legend.
+    if (isColophonClose(line)) {
+        beginTitle(true);
+    } else if (isHyphenLine(line)) {
+        beginTitle(true);
+        withinColophon_ = true;
+        return true;
+    }
+    return false;
+}
+
+void AozoraFilter::beginTitle(bool afterColophon)
+{
+    stage_ = Stage::Title;
+    dropHeld();
+    titleLines_ = 0;
+    legendSeen_ = false;
+    afterColophon_ = afterColophon;
+    withinColophon_ = false;
+    bodyBegins_ = false;
 }
 
 void AozoraFilter::release(Sink &sink)
 {
     if (stage_ == Stage::Title || stage_ == Stage::Legend)
         stage_ = Stage::Body;
+    afterColophon_ = false;
+    withinColophon_ = false;
     std::vector<Line> held;
     held.swap(held_);
     heldChars_ = 0;
@@ -215,22 +346,81 @@ void AozoraFilter::release(Sink &sink)
         cleanLine(line.text, line.ends, line.continued, sink);
 }
 
+// The lines held are no title block: within a colophon they are its,
+// otherwise the text's.
+void AozoraFilter::leaveTitle(Sink &sink)
+{
+    if (withinColophon_) {
+        dropHeld();
+        stage_ = Stage::Colophon;
+        withinColophon_ = false;
+        afterColophon_ = false;
+        return;
+    }
+    release(sink);
+}
+
+void AozoraFilter::dropHeld()
+{
+    held_.clear();
+    heldChars_ = 0;
+}
+
+void AozoraFilter::beginColophon()
+{
+    stage_ = Stage::Colophon;
+    blankText_.clear();
+    blankLengths_.clear();
+}
+
+void AozoraFilter::giveBlankLines(Sink &sink)
+{
+    qsizetype from = 0;
+    for (const qsizetype length : blankLengths_) {
+        if (length > 0)
+            sink.text(QStringView(blankText_).sliced(from, length));
+        sink.lineEnd();
+        given_ += length + 1;
+        from += length;
+    }
+    blankText_.clear();
+    blankLengths_.clear();
+}
+
+// What stays of a line (`whole` when it is the whole line): a blank line
+// is held, for it may end the body.
+void AozoraFilter::give(QStringView text, bool ends, bool whole, Sink &sink)
+{
+    const bool blank = ends && whole && isBlank(text);
+    if (bodyBegins_ && blank)
+        return;
+    bodyBegins_ = false;
+    if (blank && qsizetype(blankLengths_.size()) < kBlankLines
+        && blankText_.size() + text.size() <= kBlankChars) {
+        blankText_ += text;
+        blankLengths_.push_back(text.size());
+        return;
+    }
+    giveBlankLines(sink);
+    if (!text.isEmpty())
+        sink.text(text);
+    if (ends)
+        sink.lineEnd();
+    given_ += text.size() + (ends ? 1 : 0);
+}
+
 void AozoraFilter::cleanLine(QStringView line, bool ends, bool continued, Sink &sink)
 {
     if (stage_ == Stage::Colophon)
         return;
-    if (!continued && (line.startsWith(kColophon) || line.startsWith(kTranslationColophon))) {
-        stage_ = Stage::Colophon;
+    if (!continued && isColophonStart(line)) {
+        beginColophon();
         return;
     }
     if (!holdsNotation(line)) {
-        if (!line.isEmpty())
-            sink.text(line);
-        if (ends)
-            sink.lineEnd();
+        give(line, ends, !continued, sink);
         return;
     }
-
     marks_.find(line);
     cleaned_.clear();
     const qsizetype n = line.size();
@@ -262,18 +452,14 @@ void AozoraFilter::cleanLine(QStringView line, bool ends, bool continued, Sink &
         }
     }
     if (bodyEnds) {
-        stage_ = Stage::Colophon;
-        if (!cleaned_.isEmpty()) {
-            sink.text(cleaned_);
-            sink.lineEnd();
-        }
+        if (!cleaned_.isEmpty())
+            give(cleaned_, true, !continued, sink);
+        beginColophon();
         return;
     }
     // A line of notes alone goes with its line end.
-    if (cleaned_.isEmpty() && noteSeen && ends && !continued)
-        return;
-    if (!cleaned_.isEmpty())
-        sink.text(cleaned_);
-    if (ends)
-        sink.lineEnd();
+    const bool notesAlone = cleaned_.isEmpty() && noteSeen && ends && !continued;
+    takenOutOfBody_ += line.size() - cleaned_.size() + (notesAlone ? 1 : 0);
+    if (!notesAlone)
+        give(cleaned_, ends, !continued, sink);
 }

@@ -258,6 +258,11 @@ public:
         }
         result_.encoding = stoppedMeanwhile_ ? stoppedEncoding_ : decoder_.encoding();
         result_.replacedBytes = stoppedMeanwhile_ ? stoppedReplaced_ : decoder_.replaced();
+        if (filtered_) {
+            result_.notationRead = filter_.fedCharacters();
+            result_.notationTakenOut = filter_.takenOutCharacters();
+            result_.notationTookMost = filter_.tookMost();
+        }
     }
 
 private:

@@ -42,6 +42,12 @@ struct LearnResult {
     bool heldNul = false;
     // How many U+FFFD the bytes that could not be read became.
     qint64 replacedBytes = 0;
+    // With SourceFilter::AozoraNotation: the characters read (a line end
+    // counting one), how many of them the notation took out, and whether
+    // it took most of them (AozoraFilter::tookMost()).
+    qint64 notationRead = 0;
+    qint64 notationTakenOut = 0;
+    bool notationTookMost = false;
 
     // Whether the source was numbered and gets its two list entries.
     bool recorded() const { return outcome != Outcome::OpenFailed && outcome != Outcome::Failed; }

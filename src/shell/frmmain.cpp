@@ -76,6 +76,7 @@ const QString kUnrepresentable =
 const QString kUnpairedSurrogate =
     QStringLiteral("文章には、UTF-8 のファイルに書き込めない文字が含まれています。\r\n"
                    "それらの文字は「\uFFFD」(U+FFFD) に置き換えて保存されます。よろしいですか？");
+const QString kNotationTookMost = QStringLiteral("青空文庫の注記として、この元文章の文字の %1% を除きました。");
 const QString kShowStateHere = QStringLiteral("この位置の状態を表示(&V)");
 const QString kContinueHere = QStringLiteral("この位置から続けて作成(&G)");
 const QString kInfoTip = QStringLiteral("読み込まれたﾃｷｽﾄﾌｧｲﾙの文字数の合計です");
@@ -626,6 +627,13 @@ void frmMain::ReadSource(const QString &path)
     ShowInfo();
     lstRead->setToolTip(model_.gStringList());
     setSourceCommandsEnabled(true);
+    // A loss that large is said, once the source is listed: a source of
+    // Aozora Bunko's own never loses so much to its notation.
+    if (result.notationTookMost && !closing) {
+        run.end();
+        platform_.message(this, kNotationTookMost.arg(result.notationTakenOut * 100 / result.notationRead),
+                          Platform::Icon::Information);
+    }
 }
 
 void frmMain::cboLenChanged()

@@ -16,6 +16,10 @@ class tst_AozoraFilter : public QObject {
 private Q_SLOTS:
     void cleaned_data();
     void cleaned();
+    void joinedWorks_data();
+    void joinedWorks();
+    void takenOut_data();
+    void takenOut();
     void gaiji_data();
     void gaiji();
     void wholeFileLearnsLikeItsBody();
@@ -49,6 +53,25 @@ QString lines(std::initializer_list<const char16_t *> parts)
     return s;
 }
 
+const QString kClosingLine = QStringLiteral(
+    "このファイルは、インターネットの図書館、青空文庫（https://www.aozora.gr.jp/）で作られました。"
+    "入力、校正、制作にあたったのは、ボランティアの皆さんです。\n");
+
+// The colophon of a work, to its closing line.
+QString colophon(const QString &book)
+{
+    return QStringLiteral("底本：「") + book + QStringLiteral("」筑摩書房\n　1987（昭和62）年9月29日第1刷発行\n入力：誰か\n")
+           + kClosingLine;
+}
+
+// A whole work as Aozora Bunko's files hold it: title block, legend, body,
+// the blank lines before the colophon, the colophon.
+QString work(const QString &title, const QString &body)
+{
+    return title + QStringLiteral("\n作者\n\n") + kLegend + QStringLiteral("\n") + body + QStringLiteral("\n\n\n")
+           + colophon(title);
+}
+
 } // namespace
 
 void tst_AozoraFilter::cleaned_data()
@@ -65,6 +88,14 @@ void tst_AozoraFilter::cleaned_data()
     row("second_bar_marks_the_base", lines({u"｜甲｜乙《おつ》"}), lines({u"｜甲乙"}));
     row("note", lines({u"猫である［＃「である」に傍点］。"}), lines({u"猫である。"}));
     row("note_with_brackets_inside", lines({u"あ［＃「［」は縦中横］い"}), lines({u"あい"}));
+    // The quotation a note begins with ends where the note goes on by its
+    // grammar, also when the text it quotes holds a 」.
+    row("note_quoting_a_close_and_a_bracket", lines({u"「あ」］い［＃「あ」］い」に白丸傍点］。"}), lines({u"「あ」］い。"}));
+    row("note_quoting_a_close_alone", lines({u"」［＃「」」は底本では「』」］です"}), lines({u"」です"}));
+    row("note_quoting_a_character_note",
+        lines({u"謔［＃「※［＃「言＋虚」、第4水準2-88-74］」は底本では「謔」］だ"}), lines({u"謔だ"}));
+    row("note_quotation_followed_by_other_words", lines({u"序［＃「序にかえて」全体、天より２字下げ］文"}),
+        lines({u"序文"}));
     row("note_alone_goes_with_its_line", lines({u"前", u"［＃５字下げ］［＃中見出し］", u"後"}), lines({u"前", u"後"}));
     row("bracket_without_sharp_stays", lines({u"［注］本文"}), lines({u"［注］本文"}));
     row("unclosed_note_stays", lines({u"あ［＃い", u"う］"}), lines({u"あ［＃い", u"う］"}));
@@ -74,14 +105,23 @@ void tst_AozoraFilter::cleaned_data()
     row("gaiji_by_plane_row_cell", lines({u"※［＃「木＋吶のつくり」、第3水準1-85-54］を"}), lines({u"枘を"}));
     row("gaiji_of_page_and_line_goes", lines({u"※［＃「口＋世」、309-15］を"}), lines({u"を"}));
     row("note_of_gaiji_alone_stays_named", lines({u"※［＃「廴＋囘」、第4水準2-12-11］"}), lines({u"𢌞"}));
-    row("colophon", lines({u"本文", u"", u"底本：「吾輩は猫である」", u"入力：誰か"}), lines({u"本文", u""}));
+    row("colophon_with_the_blank_lines_before_it", lines({u"本文", u"", u"底本：「吾輩は猫である」", u"入力：誰か"}),
+        lines({u"本文"}));
+    row("blank_lines_and_notes_alone_before_colophon",
+        lines({u"本文", u"", u"　", u"［＃ここで字下げ終わり］", u"", u"底本：「猫」"}), lines({u"本文"}));
+    row("blank_lines_before_body_end", lines({u"本文。", u"", u"", u"［＃本文終わり］", u"後記"}), lines({u"本文。"}));
+    row("blank_lines_within_body_stay", lines({u"一", u"", u"　", u"二", u"", u"底本：「猫」"}),
+        lines({u"一", u"", u"　", u"二"}));
+    row("blank_lines_at_end_without_colophon_stay", lines({u"本文", u"", u""}), lines({u"本文", u"", u""}));
     row("translation_colophon_after_body_end",
         lines({u"本文。", u"［＃本文終わり］", u"翻訳の底本：Arthur Conan Doyle (1891)", u"翻訳：某"}),
         lines({u"本文。"}));
     row("body_end_within_a_line", lines({u"終わり。［＃本文終わり］", u"後記"}), lines({u"終わり。"}));
     row("colophon_word_inside_a_sentence_stays", lines({u"この底本：の話", u"次"}), lines({u"この底本：の話", u"次"}));
-    row("title_block", lines({u"吾輩は猫である", u"夏目漱石", u""}) + kLegend + lines({u"", u"　一"}),
-        lines({u"", u"　一"}));
+    row("title_block_with_the_blank_lines_after_it",
+        lines({u"吾輩は猫である", u"夏目漱石", u""}) + kLegend + lines({u"", u"　", u"　一", u"", u"　二"}),
+        lines({u"　一", u"", u"　二"}));
+    row("blank_lines_begin_a_text_without_title_block", lines({u"", u"本文"}), lines({u"", u"本文"}));
     row("hyphens_without_legend_stay",
         lines({u"題", u"----------", u"ただの線", u"----------", u"本文"}),
         lines({u"題", u"----------", u"ただの線", u"----------", u"本文"}));
@@ -122,6 +162,88 @@ void tst_AozoraFilter::learnedAlike(const QByteArray &source, const QString &bod
     QCOMPARE(r.secondEntry, p.secondEntry);
 }
 
+void tst_AozoraFilter::joinedWorks_data()
+{
+    QTest::addColumn<QStringList>("works");
+    QTest::addColumn<QString>("learned");
+    const QString legendless = QStringLiteral("短い詩\n作者\n\n　一行の詩\n\n") + colophon(QStringLiteral("短い詩"));
+    QTest::newRow("two_works") << QStringList{work(QStringLiteral("猫"), QStringLiteral("　吾輩《わがはい》は猫である。")),
+                                             work(QStringLiteral("坊"), QStringLiteral("　親譲《おやゆず》りの無鉄砲"))}
+                               << lines({u"　吾輩は猫である。", u"　親譲りの無鉄砲"});
+    QTest::newRow("first_without_legend")
+        << QStringList{legendless, work(QStringLiteral("坊"), QStringLiteral("　無鉄砲"))}
+        << lines({u"短い詩", u"作者", u"", u"　一行の詩", u"　無鉄砲"});
+    QTest::newRow("second_without_legend")
+        << QStringList{work(QStringLiteral("坊"), QStringLiteral("　無鉄砲")), legendless}
+        << lines({u"　無鉄砲", u"短い詩", u"作者", u"", u"　一行の詩"});
+    QTest::newRow("blank_lines_between")
+        << QStringList{work(QStringLiteral("猫"), QStringLiteral("　猫")) + QStringLiteral("\n\n　\n"),
+                       work(QStringLiteral("坊"), QStringLiteral("　坊"))}
+        << lines({u"　猫", u"　坊"});
+    // A colophon without its closing line: the next legend ends it.
+    QString cut = work(QStringLiteral("猫"), QStringLiteral("　猫"));
+    cut.chop(kClosingLine.size());
+    QTest::newRow("legend_after_a_colophon_without_closing_line")
+        << QStringList{cut, work(QStringLiteral("坊"), QStringLiteral("　坊"))} << lines({u"　猫", u"　坊"});
+    // What follows the closing line but no work claims is the colophon's.
+    QTest::newRow("stray_line_after_closing_line")
+        << QStringList{work(QStringLiteral("猫"), QStringLiteral("　猫")) + QStringLiteral("皆さんです。\n\n")}
+        << lines({u"　猫"});
+}
+
+void tst_AozoraFilter::joinedWorks()
+{
+    QFETCH(QStringList, works);
+    QFETCH(QString, learned);
+    QString joined;
+    QString alone;
+    for (const QString &w : works) {
+        joined += w;
+        alone += AozoraFilter::clean(w);
+    }
+    QCOMPARE(AozoraFilter::clean(joined), learned);
+    if (works.size() > 1)
+        QCOMPARE(alone, learned);
+    learnedAlike(Cp932::encode(joined), learned);
+}
+
+void tst_AozoraFilter::takenOut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("takenOut");
+    QTest::addColumn<bool>("most");
+    const QString rubied = QStringLiteral("漢《かん》字《じ》").repeated(10000) + u'\n';
+    const QString body = QStringLiteral("　本文の一行。\n").repeated(5000);
+    QTest::newRow("plain_text") << lines({u"本文", u"", u"二"}) << qint64(0) << false;
+    QTest::newRow("ruby_and_a_line_of_notes") << lines({u"猫《ねこ》", u"［＃改ページ］", u"犬"}) << qint64(4 + 8) << false;
+    QTest::newRow("short_work_mostly_title_and_colophon")
+        << work(QStringLiteral("詩"), QStringLiteral("　一行")) << qint64(work(QStringLiteral("詩"), QString()).size() - 1)
+        << false;
+    QTest::newRow("ruby_most_of_a_long_text") << rubied << qint64(rubied.size() - 20001) << false;
+    // A colophon that comes first takes everything after it.
+    QTest::newRow("colophon_before_the_body")
+        << colophon(QStringLiteral("猫")).remove(kClosingLine) + body
+        << qint64(colophon(QStringLiteral("猫")).size() - kClosingLine.size() + body.size()) << true;
+}
+
+void tst_AozoraFilter::takenOut()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, takenOut);
+    QFETCH(bool, most);
+
+    ModelStore model;
+    resetModel(model, 2, 32767, 32767);
+    MemoryDevice pipe(text.toUtf8(), 4096, true);
+    const LearnResult r =
+        LearnSource(model, pipe, QStringLiteral("pipe"), nullptr, SourceEncoding::Utf8, SourceFilter::AozoraNotation);
+    QCOMPARE(r.outcome, LearnResult::Outcome::Completed);
+    QCOMPARE(r.notationRead, qint64(text.size()));
+    QCOMPARE(r.notationTakenOut, takenOut);
+    QCOMPARE(r.notationRead - r.notationTakenOut, model.gTotal);
+    QCOMPARE(r.notationTookMost, most);
+}
+
 void tst_AozoraFilter::gaiji_data()
 {
     QTest::addColumn<QString>("note");
@@ -156,10 +278,10 @@ void tst_AozoraFilter::wholeFileLearnsLikeItsBody()
                                   u"「何でも｜薄暗《うすぐら》いじめじめした所で」", u"", u"",
                                   u"底本：「夏目漱石全集１」ちくま文庫、筑摩書房", u"　1987（昭和62）年9月29日第1刷発行",
                                   u"入力：柴田卓治", u"このファイルは、インターネットの図書館、青空文庫で作られました。"});
-    // The body: the blank line after the legend, the heading without its
-    // notes, the blank lines before the colophon.
-    const QString body = lines({u"", u"一", u"　吾輩は猫である。名前はまだ無い。", u"　どこで生れたかとんと見当がつかぬ。",
-                                u"", u"「何でも薄暗いじめじめした所で」", u"", u""});
+    // The body: the heading without its notes, no blank line after the
+    // legend or before the colophon.
+    const QString body = lines({u"一", u"　吾輩は猫である。名前はまだ無い。", u"　どこで生れたかとんと見当がつかぬ。",
+                                u"", u"「何でも薄暗いじめじめした所で」"});
     learnedAlike(Cp932::encode(QString(file).replace(u'\n', QStringLiteral("\r\n"))), body);
 }
 

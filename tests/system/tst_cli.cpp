@@ -389,12 +389,15 @@ void tst_Cli::sourcesAsTheyCome_data()
                                               << QStringLiteral("a\uFFFD\uFFFDb")
                                               << encodingLine(QStringLiteral("-"), "utf-8")
                                                      + message(QStringLiteral("-: 読めないバイトが 2 個ありました (U+FFFD として学習しました)。"));
+    // 54 characters read (line ends counted), 17 learned: 37 taken out with
+    // the blank line before the colophon.
     QTest::newRow("aozora_notation_taken_out")
         << QStringList{"--stats", "--aozora", "-"}
         << QStringLiteral("吾輩《わがはい》は［＃「吾輩」に傍点］猫である。名前《なまえ》はまだ無い。\n［＃改ページ］\n"
-                          "底本：「猫」\n").toUtf8()
+                          "\n底本：「猫」\n").toUtf8()
         << text
-        << encodingLine(QStringLiteral("-"), "utf-8");
+        << encodingLine(QStringLiteral("-"), "utf-8")
+               + message(QStringLiteral("-: 元文章の 54 文字のうち 37 文字を青空文庫の注記として除きました。"));
 }
 
 void tst_Cli::sourcesAsTheyCome()

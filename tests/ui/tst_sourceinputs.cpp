@@ -91,6 +91,8 @@ private Q_SLOTS:
     void dropIsTakenAsCopy_data();
     void dropIsTakenAsCopy();
     void aozoraNotationCheckItem();
+    void aozoraNotationTookMost_data();
+    void aozoraNotationTookMost();
     void initialiseQuestion_data();
     void initialiseQuestion();
     void settingsCommand_data();
@@ -354,7 +356,8 @@ void tst_SourceInputs::aozoraNotationCheckItem()
         resetModel(plain);
         TempFiles files;
         learnText(plain, files, QStringLiteral("吾輩《わがはい》は猫である。［＃「猫」に傍点］\n\n底本：「吾輩は猫である」\n"));
-        learnText(plain, files, QStringLiteral("吾輩は猫である。\n\n"));
+        // The blank line before the colophon goes with it.
+        learnText(plain, files, QStringLiteral("吾輩は猫である。\n"));
         return plain.infoText();
     }());
 
@@ -365,6 +368,48 @@ void tst_SourceInputs::aozoraNotationCheckItem()
     next.action(QStringLiteral("mnuSourceS8"))->trigger();
     MainWindowFixture third(config);
     QVERIFY(!third.action(QStringLiteral("mnuSourceS8"))->isChecked());
+}
+
+void tst_SourceInputs::aozoraNotationTookMost_data()
+{
+    QTest::addColumn<bool>("itemOn");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("said");
+    const QString legend = QStringLiteral(
+        "-------------------------------------------------------\n"
+        "【テキスト中に現れる記号について】\n《》：ルビ\n"
+        "-------------------------------------------------------\n");
+    const QString closing = QStringLiteral("このファイルは、インターネットの図書館、青空文庫で作られました。\n");
+    const auto work = [&](const QString &body) {
+        return QStringLiteral("題\n作者\n") + legend + body + QStringLiteral("\n\n底本：「題」\n入力：誰か\n") + closing;
+    };
+    const QString longBody = QStringLiteral("　吾輩《わがはい》は猫である。\n").repeated(2000);
+    // Everything after a colophon that stands near the start.
+    const QString colophonFirst = QStringLiteral("本文。\n底本：「猫」\n") + QStringLiteral("入力：誰か。\n").repeated(3000);
+    QTest::newRow("loss_said") << true << colophonFirst
+                               << QStringLiteral("青空文庫の注記として、この元文章の文字の 99% を除きました。");
+    QTest::newRow("loss_unsaid_with_the_item_off") << false << colophonFirst << QString();
+    QTest::newRow("long_work_unsaid") << true << work(longBody) << QString();
+    QTest::newRow("short_work_unsaid") << true << work(QStringLiteral("　一行。")) << QString();
+    QTest::newRow("joined_works_unsaid") << true << work(longBody) + work(longBody) + work(QStringLiteral("　一行。"))
+                                         << QString();
+}
+
+void tst_SourceInputs::aozoraNotationTookMost()
+{
+    QFETCH(bool, itemOn);
+    QFETCH(QString, text);
+    QFETCH(QString, said);
+    if (itemOn)
+        f->action(QStringLiteral("mnuSourceS8"))->trigger();
+    f->learn(text);
+    QCOMPARE(f->w->model().gReadCount, 1);
+    QCOMPARE(f->platform.messageTexts(), said.isEmpty() ? QStringList() : QStringList{said});
+    if (!said.isEmpty())
+        QCOMPARE(f->platform.messages.at(0).icon, Platform::Icon::Information);
+    // Said once, after the source was listed, over the unlocked window.
+    QCOMPARE(f->list()->count(), 2);
+    QVERIFY(f->button("cmdRead")->isEnabled());
 }
 
 void tst_SourceInputs::initialiseQuestion_data()
