@@ -117,10 +117,9 @@ qsizetype Iso2022JpDecoder::decodeAppend(QByteArrayView bytes, QString &out, boo
             length = anySequence(p + i, n - i);
             if (length < 0 && !final)
                 break;
-            const bool whole = length > 0;
-            if (length < 0)
-                length = int(n - i);
-            if (whole && choosesUnknown(p + i, length, &chosen)) {
+            // Cut off by the end (or by a line end, which the caller does
+            // not pass), the escape byte begins none.
+            if (length > 0 && choosesUnknown(p + i, length, &chosen)) {
                 set_ = chosen;
             } else {
                 length = std::max(length, 1);

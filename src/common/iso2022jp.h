@@ -13,7 +13,8 @@
 // 0x20-0x2F, a final byte 0x30-0x7E, beginning ESC ( or ESC $) makes every
 // character up to the next escape sequence a U+FFFD, one for each byte of
 // a set of one byte and for each two of a set of two; any other escape
-// sequence, and an escape byte that begins none, becomes one U+FFFD.
+// sequence, and an escape byte that begins none (also where the end of
+// the data cuts its sequence off), becomes one U+FFFD.
 class Iso2022JpDecoder {
 public:
     // Appends the decoded bytes to `out` and returns how many bytes it

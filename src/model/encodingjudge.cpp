@@ -45,7 +45,7 @@ bool Judge::feed(QByteArrayView bytes)
         feedUtf16(bytes);
     if (utf8_ == Verdict::Open)
         feedUtf8(bytes);
-    if (eucJp_ || cp932_)
+    if (eucJp_ && cp932_)
         feedJapanese(bytes);
     fed_ += bytes.size();
     return decided();
@@ -181,11 +181,12 @@ void Judge::feedUtf8(QByteArrayView bytes)
 
 void Judge::feedJapanese(QByteArrayView bytes)
 {
-    const bool both = eucJp_ && cp932_;
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype n = bytes.size();
     qsizetype first = n; // the first byte beyond ASCII here
-    for (qsizetype k = 0; k < n && (eucJp_ || cp932_); ++k) {
+    // Up to the byte at which one of them is no longer valid, which decides.
+    qsizetype k = 0;
+    for (; k < n && eucJp_ && cp932_; ++k) {
         const unsigned char b = p[k];
         if (first == n && (b >= 0x80 || b == kEscape) && !beyondAscii_)
             first = k;
@@ -219,9 +220,9 @@ void Judge::feedJapanese(QByteArrayView bytes)
     }
     if (beyondAscii_)
         first = 0;
-    if (both && first < n) {
+    if (first < k) {
         beyondAscii_ = true;
-        feedDetector(bytes.sliced(first), false);
+        feedDetector(bytes.sliced(first, k - first), false);
     }
 }
 

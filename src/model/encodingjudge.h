@@ -20,9 +20,10 @@
 //   ESC $ @, ESC ( J ...) while the bytes are well-formed UTF-8 so far;
 // - UTF-8 once the bytes hold 64 well-formed characters of more than one
 //   byte, or when they are well-formed to their end and hold any;
-// - otherwise EUC-JP when the bytes are EUC-JP and not code page 932, code
-//   page 932 when they are not EUC-JP, and when they are both to their
-//   end, EUC-JP when libuchardet is sure of it and code page 932 else.
+// - otherwise by the first byte that makes them no longer EUC-JP or no
+//   longer code page 932: EUC-JP when they are still EUC-JP there, code
+//   page 932 else; when they are both to their end, EUC-JP when
+//   libuchardet is sure of it, and code page 932 else.
 // Text of bytes 0x00-0x7F alone reads the same in all but UTF-16 and is
 // judged code page 932.
 namespace EncodingJudge {

@@ -312,7 +312,10 @@ void tst_SourceEncodings::iso2022JpSets_data()
     // Other escape sequences are one U+FFFD each, and the set stays.
     QTest::newRow("another_escape_sequence") << QByteArray("a\x1B$)Cb") << QStringLiteral("a\uFFFDb") << qint64(4);
     QTest::newRow("escape_byte_alone") << QByteArray("a\x1B\x1B(Bb") << QStringLiteral("a\uFFFDb") << qint64(1);
-    QTest::newRow("escape_sequence_cut_off") << QByteArray("a\x1B$(") << QStringLiteral("a\uFFFD") << qint64(3);
+    // Cut off by the end or a line end, the escape byte begins none.
+    QTest::newRow("escape_sequence_cut_off") << QByteArray("a\x1B$(") << QStringLiteral("a\uFFFD$(") << qint64(1);
+    QTest::newRow("escape_sequence_cut_off_by_a_line_end")
+        << QByteArray("\x1B(Cx\x1B!\r\ny") << QStringLiteral("\uFFFD\uFFFD\uFFFD\n\uFFFD") << qint64(4);
 }
 
 void tst_SourceEncodings::iso2022JpSets()
