@@ -2,12 +2,17 @@
 // the same text, with the program's decoders; and LearnSource at order 2
 // (both limits at 32767) on the corpus in code page 932 and in UTF-8, each
 // with Aozora Bunko's notation left in and taken out, and on the corpus
-// written with that notation, taken out.
+// written with that notation, taken out. And the judge on a large source:
+// LearnSource of the corpus repeated to 16 MB in code page 932 and in
+// EUC-JP, judged beside asked for; and how many bytes are read of an 18 MB
+// source in code page 932 whose learning stops at a limit in its first
+// megabyte, judged and asked for.
 //
 // After the Google Benchmark table a summary times the cases side by side,
 // fastest of interleaved runs each, and prints the ratios with their
 // targets: UTF-8 decoding within 1.1 times code page 932 decoding, and
-// learning with the notation taken out within 1.5 times learning without.
+// learning with the notation taken out within 1.5 times learning without,
+// and a large source judged within 1.05 times the same asked for.
 //
 //   bench_read [--no-summary] [--summary-only] [Google Benchmark flags]
 //   TOBELU_CORPUS=FILE picks another corpus (code page 932).
@@ -21,6 +26,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
+#include <QStringEncoder>
+#include <QTemporaryDir>
 
 #include <vector>
 
@@ -31,12 +38,28 @@ constexpr qsizetype kChunk = qsizetype(1) << 18;  // the reader's buffer
 constexpr int kSummaryRounds = 30;
 constexpr double kUtf8Target = 1.10;
 constexpr double kNotationTarget = 1.5;
+constexpr double kJudgedTarget = 1.05;
+constexpr qsizetype kLargeBytes = qsizetype(16) << 20;
+constexpr qsizetype kStoppedBytes = qsizetype(18) << 20;
+constexpr int kLargeRounds = 5;
 
 struct Texts {
     QByteArray cp932;
     QByteArray utf8;
     QByteArray aozora;  // code page 932, with the notation
+    QByteArray largeCp932; // the corpus repeated to 16 MB
+    QByteArray largeEucJp;
+    QByteArray stopped;    // the corpus repeated to 18 MB
 };
+
+QByteArray repeatedTo(const QByteArray &bytes, qsizetype size)
+{
+    if (bytes.isEmpty())
+        return QByteArray();
+    QByteArray out = bytes.repeated(size / bytes.size() + 1);
+    out.truncate(size);
+    return out;
+}
 
 // The corpus as an Aozora Bunko file: a title block with the legend, a
 // ruby after every 30th character, an indent note at the start of every
@@ -74,6 +97,10 @@ const Texts &texts()
         const QString text = Cp932::decode(made.cp932);
         made.utf8 = text.toUtf8();
         made.aozora = asAozoraFile(text);
+        made.largeCp932 = repeatedTo(made.cp932, kLargeBytes);
+        QStringEncoder euc("EUC-JP");
+        made.largeEucJp = repeatedTo(euc.encode(text), kLargeBytes);
+        made.stopped = repeatedTo(made.cp932, kStoppedBytes);
         return made;
     }();
     return t;
@@ -135,6 +162,71 @@ qint64 learn(Case c)
     return model.gTotal;
 }
 
+// The file that holds `bytes`, written once into a temporary folder: the
+// large sources are read from files, as users learn them.
+QString largeFile(const QByteArray &bytes)
+{
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QString::number(qHash(bytes.first(4096)) ^ bytes.size()) + QStringLiteral(".txt"));
+    if (!QFile::exists(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            std::fprintf(stderr, "error: cannot write %s\n", qPrintable(path));
+            std::exit(2);
+        }
+    }
+    return path;
+}
+
+enum class Large { Cp932Asked, Cp932Judged, EucJpAsked, EucJpJudged, Count };
+const char *const kLargeNames[] = {
+    "16 MB file, code page 932, asked for", "16 MB file, code page 932, judged", "16 MB file, EUC-JP, asked for",
+    "16 MB file, EUC-JP, judged",
+};
+
+qint64 learnLarge(Large c)
+{
+    const Texts &t = texts();
+    const QByteArray &bytes = c == Large::Cp932Asked || c == Large::Cp932Judged ? t.largeCp932 : t.largeEucJp;
+    const SourceEncoding encoding = c == Large::Cp932Asked   ? SourceEncoding::Cp932
+                                    : c == Large::EucJpAsked ? SourceEncoding::EucJp
+                                                             : SourceEncoding::Auto;
+    ModelStore model;
+    model.setOrderAndLimits(2, kLimit, kLimit);
+    model.InitSource();
+    LearnSource(model, largeFile(bytes), nullptr, encoding);
+    return model.gTotal;
+}
+
+// A buffer that counts the bytes read from it.
+class CountingBuffer : public QBuffer {
+public:
+    using QBuffer::QBuffer;
+    qint64 bytesRead = 0;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 got = QBuffer::readData(data, maxSize);
+        bytesRead += std::max<qint64>(got, 0);
+        return got;
+    }
+};
+
+// The bytes read of the 18 MB source when learning stops at the kinds
+// limit (1200 kinds at order 2 are reached in the corpus's first megabyte).
+qint64 bytesReadWhenLearningStops(SourceEncoding encoding)
+{
+    QByteArray bytes = texts().stopped;
+    ModelStore model;
+    model.setOrderAndLimits(2, kLimit, 1200);
+    model.InitSource();
+    CountingBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    LearnSource(model, buffer, QStringLiteral("stopped"), nullptr, encoding);
+    return buffer.bytesRead;
+}
+
 void BM_DecodeCp932(benchmark::State &state)
 {
     for (auto _ : state)
@@ -161,6 +253,16 @@ void BM_LearnSource(benchmark::State &state)
     state.counters["chars"] = double(total);
 }
 BENCHMARK(BM_LearnSource)->DenseRange(0, int(Case::Count) - 1)->Unit(benchmark::kMillisecond);
+
+void BM_LearnLarge(benchmark::State &state)
+{
+    state.SetLabel(kLargeNames[state.range(0)]);
+    qint64 total = 0;
+    for (auto _ : state)
+        total = learnLarge(Large(state.range(0)));
+    state.counters["chars"] = double(total);
+}
+BENCHMARK(BM_LearnLarge)->DenseRange(0, int(Large::Count) - 1)->Unit(benchmark::kMillisecond);
 
 void printSummary()
 {
@@ -192,6 +294,24 @@ void printSummary()
     std::printf("  notation taken out / left in, UTF-8:                  %.3f (target at most %.1f: %s)\n",
                 utf8Notation, kNotationTarget, bench::verdict(utf8Notation <= kNotationTarget));
     std::printf("  Aozora-style file taken out / corpus left in:         %.3f\n", aozora);
+
+    std::vector<double> large(std::size_t(Large::Count), 1e9);
+    for (int round = 0; round < kLargeRounds; ++round) {
+        for (int c = 0; c < int(Large::Count); ++c)
+            large[std::size_t(c)] = std::min(large[std::size_t(c)], bench::secondsOf([c] { learnLarge(Large(c)); }));
+    }
+    std::printf("\nThe judge on a large source, fastest of %d interleaved rounds:\n", kLargeRounds);
+    for (int c = 0; c < int(Large::Count); ++c)
+        std::printf("  LearnSource, %-40s %8.2f ms\n", kLargeNames[c], large[std::size_t(c)] * 1e3);
+    const double cp932Judged = large[std::size_t(Large::Cp932Judged)] / large[std::size_t(Large::Cp932Asked)];
+    const double eucJudged = large[std::size_t(Large::EucJpJudged)] / large[std::size_t(Large::EucJpAsked)];
+    std::printf("  judged / asked for, code page 932:                    %.3f (target at most %.2f: %s)\n",
+                cp932Judged, kJudgedTarget, bench::verdict(cp932Judged <= kJudgedTarget));
+    std::printf("  judged / asked for, EUC-JP:                           %.3f (target at most %.2f: %s)\n",
+                eucJudged, kJudgedTarget, bench::verdict(eucJudged <= kJudgedTarget));
+    std::printf("  bytes read of 18 MB when learning stops at a limit: judged %.2f MB, asked for %.2f MB\n",
+                double(bytesReadWhenLearningStops(SourceEncoding::Auto)) / (1 << 20),
+                double(bytesReadWhenLearningStops(SourceEncoding::Cp932)) / (1 << 20));
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 // The first three bytes choose the order (1 to 8), the limits, the
 // encoding, whether Aozora Bunko's notation is taken out, and how the
 // source is read (a sequential or a random-access device in memory, and how
-// many bytes a read gives); the rest is the source. It is learned twice
+// many bytes a read gives); the rest is the source. The encoding judged
+// for a source learned to its end must be what the judge gives for the
+// bytes whole and fed a byte at a time, and UTF-16 exactly where a plain
+// reading of its rule finds it. It is learned twice
 // (sources add up) by the program and by the plain model, which takes the
 // whole text decoded at once and, with the notation taken out, cleaned
 // whole; no character may be learned that is neither in the text nor named
@@ -28,6 +31,7 @@
 #include "support/memorydevice.h"
 #include "support/plainmodel.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +74,69 @@ QString decoded(const QByteArray &bytes, SourceEncoding encoding)
     QString text;
     decoder.decodeAppend(view, text, true);
     return text;
+}
+
+// The encoding of a source without a byte-order mark by the rule of UTF-16
+// read plainly, over the first 64 KB: valid in one byte order, without
+// U+0000, its line ends at least half of the bytes CR and LF, more NUL
+// bytes where that order puts ASCII's than elsewhere, and a NUL within the
+// first kilobyte. Auto when it is not UTF-16.
+SourceEncoding plainUtf16(QByteArrayView bytes)
+{
+    bytes = bytes.first(std::min(bytes.size(), EncodingJudge::kUtf16Reach));
+    if (!bytes.first(std::min(bytes.size(), EncodingJudge::kNulReach)).contains('\0'))
+        return SourceEncoding::Auto;
+    const qsizetype lineEndBytes = bytes.count('\n') + bytes.count('\r');
+    qsizetype nulAt[2] = {0, 0};
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        nulAt[i % 2] += bytes[i] == 0;
+    for (const bool bigEndian : {false, true}) {
+        QString units;
+        for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+            const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+            units += QChar(char16_t(bigEndian ? a << 8 | b : b << 8 | a));
+        }
+        bool valid = !units.contains(QChar(0));
+        for (qsizetype k = 0; k < units.size() && valid; ++k) {
+            if (units[k].isHighSurrogate() && k + 1 < units.size())
+                valid = units[++k].isLowSurrogate();
+            else
+                valid = !units[k].isLowSurrogate();
+        }
+        const qsizetype lineEnds = units.count(u'\n') + units.count(u'\r');
+        if (valid && 2 * lineEnds >= lineEndBytes && nulAt[bigEndian ? 0 : 1] > nulAt[bigEndian ? 1 : 0])
+            return bigEndian ? SourceEncoding::Utf16Be : SourceEncoding::Utf16Le;
+    }
+    return SourceEncoding::Auto;
+}
+
+// Checks the encoding judged for `bytes` (no byte-order mark, learned to
+// its end): judged from the start when a NUL stands in the first kilobyte,
+// else from the first byte above 0x7F or escape; the same whole and fed a
+// byte at a time; UTF-16 where the plain rule says.
+void checkJudged(const QByteArray &bytes, SourceEncoding judged)
+{
+    const bool fromStart = bytes.first(std::min(bytes.size(), EncodingJudge::kNulReach)).contains('\0');
+    qsizetype from = 0;
+    while (!fromStart && from < bytes.size() && static_cast<unsigned char>(bytes[from]) < 0x80 && bytes[from] != '\x1B')
+        ++from;
+    SourceEncoding whole = SourceEncoding::Cp932;
+    SourceEncoding byByte = SourceEncoding::Cp932;
+    if (from < bytes.size()) {
+        whole = EncodingJudge::judge(QByteArrayView(bytes).sliced(from), fromStart);
+        EncodingJudge::Judge judge(fromStart);
+        for (qsizetype i = from; i < bytes.size() && !judge.feed(QByteArrayView(bytes).sliced(i, 1)); ++i) {
+        }
+        byByte = judge.encoding();
+    }
+    const SourceEncoding utf16 = plainUtf16(bytes);
+    const bool judgedUtf16 = judged == SourceEncoding::Utf16Le || judged == SourceEncoding::Utf16Be;
+    if (judged != whole || judged != byByte || (utf16 != SourceEncoding::Auto ? judged != utf16 : judgedUtf16)) {
+        std::fprintf(stderr, "judged %s, whole %s, a byte at a time %s, plain UTF-16 %s\n",
+                     qPrintable(sourceEncodingName(judged)), qPrintable(sourceEncodingName(whole)),
+                     qPrintable(sourceEncodingName(byByte)), qPrintable(sourceEncodingName(utf16)));
+        std::abort();
+    }
 }
 
 // The text with its notation taken out, as a whole: line ends first made
@@ -183,6 +250,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (!r.recorded())
             std::abort(); // nothing here can fail to open or run out of memory
         check(model, "learning");
+        qsizetype markLength = 0;
+        if (encoding == SourceEncoding::Auto && EncodingJudge::marked(bytes, &markLength) == SourceEncoding::Auto
+            && r.outcome == LearnResult::Outcome::Completed)
+            checkJudged(bytes, r.encoding);
         const QString text = decoded(bytes, r.encoding);
         QString secondEntry;
         const PlainModel::Outcome outcome =

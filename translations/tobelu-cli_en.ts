@@ -264,10 +264,14 @@ notes, the title block and legend, the colophon)</translation>
     <message>
         <source>文章は UTF-8 で、改行は LF、文章の後に LF を 1 つ付けて書き出します。
 auto は、BOM があればそれに従い (UTF-8、UTF-16)、なければ ASCII でない
-最初のバイトから最初の 16 MB までが UTF-8 として正しい元文章を UTF-8
-(ISO-2022-JP のエスケープシーケンスを含めば ISO-2022-JP)、uchardet が
-EUC-JP と判定したものを EUC-JP、それ以外をコードページ 932 (Windows-31J)
-として読みます。utf-16 は BOM に従い、BOM がなければリトルエンディアンです。
+最初のバイト (またはエスケープ) から、決まるところまで (最大 16 MB) 読んで
+判定します。UTF-8 として正しい元文章を UTF-8 (先に ISO-2022-JP のエスケープ
+シーケンスがあれば ISO-2022-JP)、EUC-JP として正しくコードページ 932 として
+正しくないもの、または両方として正しく uchardet が EUC-JP と判定したものを
+EUC-JP、それ以外をコードページ 932 (Windows-31J) として読みます。最初の
+1 KB に NUL バイトがあり、行末と ASCII の NUL バイトが UTF-16 の並びのものは
+UTF-16 として読みます。utf-16 は BOM に従い、BOM がなければリトルエンディアン
+です。
 cp932 は windows-31j や shift_jis、utf-8 は utf8 とも書けます。
 --stats のときは、読んだ文字コードを元文章ごとに標準エラー出力に書きます。
 
@@ -281,11 +285,15 @@ cp932 は windows-31j や shift_jis、utf-8 は utf8 とも書けます。
 詳しくは man tobelu-cli を参照して下さい。
 </source>
         <translation>The text is written in UTF-8 with LF line ends and one LF after its end.
-auto follows a byte-order mark (UTF-8, UTF-16); without one it reads a
-source as UTF-8 when it is well-formed UTF-8 from its first byte beyond
-ASCII up to 16 MB (as ISO-2022-JP when it holds that encoding&apos;s escape
-sequences), as EUC-JP when uchardet judges it so, otherwise as code page
-932 (Windows-31J). utf-16 follows the mark, little-endian without one.
+auto follows a byte-order mark (UTF-8, UTF-16); without one it judges a
+source from its first byte beyond ASCII (or its first escape), reading on
+only until the bytes decide, at most 16 MB: as UTF-8 when it is well-formed
+UTF-8 (as ISO-2022-JP when an escape sequence of that encoding comes first),
+as EUC-JP when it is EUC-JP but not code page 932, or both and uchardet
+judges it EUC-JP, otherwise as code page 932 (Windows-31J). A source with a
+NUL byte in its first 1 KB is read as UTF-16 when its line ends and ASCII
+hold their NUL bytes as UTF-16 does. utf-16 follows the mark, little-endian
+without one.
 cp932 may also be written windows-31j or shift_jis, utf-8 also utf8.
 With --stats, the encoding read is named on standard error per source.
 

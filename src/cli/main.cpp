@@ -159,11 +159,12 @@ int openSource(const QByteArray &path, const QString &name)
 // Whether `source` ends before its first character: it has no byte, or
 // only the byte-order mark that an editor writes into an "empty" file, when
 // that mark is not learned in `encoding` (in code page 932 the bytes of
-// UTF-8's mark are characters). Reads no further
-// than its first four bytes, which stay to be read.
+// UTF-8's mark are characters), or only escape sequences of ISO-2022-JP
+// (sourceHoldsNoCharacter). Reads no further than its first 64 bytes,
+// which stay to be read.
 bool holdsNoCharacter(QFile &source, SourceEncoding encoding)
 {
-    constexpr qint64 kLook = 4;
+    constexpr qint64 kLook = 64;
     QByteArray head = source.peek(kLook);
     // A pipe may give less than asked: look again until the bytes stop
     // coming (the end) or there are enough.
@@ -174,11 +175,7 @@ bool holdsNoCharacter(QFile &source, SourceEncoding encoding)
     }
     if (source.error() != QFileDevice::NoError)
         return false;  // learning reports the read error
-    qsizetype markLength = 0;
-    const SourceEncoding marked = EncodingJudge::marked(head, &markLength);
-    const bool markSkipped = encoding == SourceEncoding::Auto || encoding == marked
-                             || (encoding == SourceEncoding::Utf16 && marked != SourceEncoding::Utf8);
-    return head.isEmpty() || (marked != SourceEncoding::Auto && markLength == head.size() && markSkipped);
+    return head.size() < kLook && sourceHoldsNoCharacter(head, encoding);
 }
 
 // Learns one source and reports what went wrong; false when it failed.

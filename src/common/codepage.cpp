@@ -146,7 +146,7 @@ qsizetype decodeAppend(QByteArrayView bytes, QString &out, bool final, qint64 *r
             dst[w++] = QChar(char16_t(b));
         } else if (isLeadByte(b) && i + 1 < n && isTrailByte(p[i + 1])) {
             const char16_t u = t.dbcs[std::size_t(b) << 8 | p[i + 1]];
-            bad += u == kReplacement;
+            bad += u == kReplacement ? 2 : 0;
             dst[w++] = QChar(u);
             ++i;
         } else if (!final && isLeadByte(b) && i + 1 == n) {

@@ -25,7 +25,7 @@ QString decode(QByteArrayView bytes);
 // Appends the decoded bytes to `out` and returns how many bytes it used.
 // Unless `final` is true, a lead byte at the very end is left unused, so
 // that the caller can pass it again with the bytes that follow.
-// `*replaced`, when given, grows by the number of U+FFFD written.
+// `*replaced`, when given, grows by the number of bytes that became U+FFFD.
 qsizetype decodeAppend(QByteArrayView bytes, QString &out, bool final = true, qint64 *replaced = nullptr);
 
 // Encodes `text`. When `unmappable` is given, it receives the number of
@@ -58,5 +58,5 @@ bool isValidUtf8(QByteArrayView bytes, bool allowTruncatedEnd);
 // Appends the decoded UTF-8 to `out`; ill-formed sequences become U+FFFD.
 // Returns how many bytes it used: unless `final` is true, a sequence cut
 // off by the end of the data is left unused. `*replaced`, when given, grows
-// by the number of U+FFFD written for ill-formed bytes.
+// by the number of ill-formed bytes, each of which became U+FFFD.
 qsizetype utf8DecodeAppend(QByteArrayView bytes, QString &out, bool final = true, qint64 *replaced = nullptr);

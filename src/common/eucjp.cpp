@@ -114,7 +114,7 @@ qsizetype decodeAppend(QByteArrayView bytes, QString &out, bool final, qint64 *r
             u = t.jis0212[std::size_t(cellIndex(p[i + 1], p[i + 2]))];
             used = 3;
         }
-        bad += u == kReplacement;
+        bad += u == kReplacement ? used : 0;
         dst[w++] = u;
         i += used;
     }

@@ -15,7 +15,7 @@ namespace EucJp {
 // Appends the decoded bytes to `out` and returns how many bytes it used.
 // Unless `final` is true, a character cut off by the end of the data is
 // left unused, so that the caller can pass it again with the bytes that
-// follow. `*replaced` grows by the number of U+FFFD written.
+// follow. `*replaced` grows by the number of bytes that became U+FFFD.
 qsizetype decodeAppend(QByteArrayView bytes, QString &out, bool final, qint64 *replaced);
 
 // The JIS X 0208 character at row and cell bytes 0x21-0x7E, as ISO-2022-JP

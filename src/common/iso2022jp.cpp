@@ -1,43 +1,85 @@
 #include "common/iso2022jp.h"
 
 #include "common/eucjp.h"
+#include "common/jisx0213.h"
 
-#include <iterator>
+#include <algorithm>
 
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 constexpr unsigned char kEscape = 0x1B;
+// The intermediate bytes an escape sequence may have, at most, before its
+// final byte; more make it none.
+constexpr int kMostIntermediates = 3;
 
 bool isCodeByte(unsigned char b)
 {
     return b >= 0x21 && b <= 0x7E;
 }
 
+using Set = Iso2022JpDecoder::Set;
+
 // The sequences, without the escape byte.
 struct Sequence {
     const char *bytes;
     int length;
+    Set set;
 };
-constexpr Sequence kSequences[] = {{"(B", 2}, {"(J", 2}, {"(I", 2}, {"$@", 2}, {"$B", 2}, {"$(D", 3}};
+constexpr Sequence kSequences[] = {
+    {"(B", 2, Set::Ascii},           {"(J", 2, Set::Roman},           {"(I", 2, Set::Katakana},
+    {"$@", 2, Set::Jis0208},         {"$B", 2, Set::Jis0208},         {"$(D", 3, Set::Jis0212},
+    {"$(Q", 3, Set::Jis0213Plane1}, {"$(O", 3, Set::Jis0213Plane1}, {"$(P", 3, Set::Jis0213Plane2},
+};
+
+// The length of the escape sequence of any kind at the start of `bytes`
+// (which starts with the escape byte): 0 when the escape byte begins none,
+// -1 when the end of the data cuts it off.
+int anySequence(const unsigned char *p, qsizetype n)
+{
+    for (int k = 1; k <= kMostIntermediates + 1; ++k) {
+        if (k == n)
+            return -1;
+        if (p[k] >= 0x30 && p[k] <= 0x7E)
+            return k + 1;
+        if (p[k] < 0x20 || p[k] > 0x2F)
+            return 0;
+    }
+    return 0;
+}
+
+// The set that an escape sequence of another set chooses for the bytes
+// that follow it: one of the unknown sets when it chooses a set of 94
+// characters for them, else none (and the set stays).
+bool choosesUnknown(const unsigned char *p, int length, Set *set)
+{
+    if (length == 3 && p[1] == '(') {
+        *set = Set::Unknown;
+        return true;
+    }
+    if ((length == 3 && p[1] == '$') || (length == 4 && p[1] == '$' && p[2] == '(')) {
+        *set = Set::UnknownDouble;
+        return true;
+    }
+    return false;
+}
 
 } // namespace
 
 int Iso2022JpDecoder::escapeSequence(QByteArrayView bytes, Set *set)
 {
-    static constexpr Set kSets[] = {Set::Ascii, Set::Roman, Set::Katakana, Set::Jis0208, Set::Jis0208, Set::Jis0212};
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype n = bytes.size();
     if (n == 0 || p[0] != kEscape)
         return 0;
     bool cutOff = false;
-    for (std::size_t s = 0; s < std::size(kSequences); ++s) {
+    for (const Sequence &s : kSequences) {
         int k = 0;
-        while (k < kSequences[s].length && 1 + k < n && p[1 + k] == static_cast<unsigned char>(kSequences[s].bytes[k]))
+        while (k < s.length && 1 + k < n && p[1 + k] == static_cast<unsigned char>(s.bytes[k]))
             ++k;
-        if (k == kSequences[s].length) {
+        if (k == s.length) {
             if (set)
-                *set = kSets[s];
+                *set = s.set;
             return 1 + k;
         }
         cutOff = cutOff || 1 + k == n;
@@ -51,8 +93,14 @@ qsizetype Iso2022JpDecoder::decodeAppend(QByteArrayView bytes, QString &out, boo
     const qsizetype n = bytes.size();
     qint64 bad = 0;
     qsizetype i = 0;
-    const auto put = [&](char16_t u) {
-        bad += u == kReplacement;
+    // A U+FFFD for `count` bytes that form no character.
+    const auto unreadable = [&](qsizetype count) {
+        bad += count;
+        out.append(QChar(kReplacement));
+    };
+    const auto put = [&](char16_t u, qsizetype count) {
+        if (u == kReplacement)
+            bad += count;
         out.append(QChar(u));
     };
     bool cutOff = false;
@@ -60,48 +108,76 @@ qsizetype Iso2022JpDecoder::decodeAppend(QByteArrayView bytes, QString &out, boo
         const unsigned char b = p[i];
         if (b == kEscape) {
             Set chosen = set_;
-            const int length = escapeSequence(bytes.sliced(i), &chosen);
+            int length = escapeSequence(bytes.sliced(i), &chosen);
             if (length > 0) {
                 set_ = chosen;
                 i += length;
                 continue;
             }
+            length = anySequence(p + i, n - i);
             if (length < 0 && !final)
                 break;
-            put(kReplacement);
-            ++i;
+            // Cut off by the end (or by a line end, which the caller does
+            // not pass), the escape byte begins none.
+            if (length > 0 && choosesUnknown(p + i, length, &chosen)) {
+                set_ = chosen;
+            } else {
+                length = std::max(length, 1);
+                unreadable(length);
+            }
+            i += length;
             continue;
         }
         if (b >= 0x80) {
-            put(kReplacement);
+            unreadable(1);
             ++i;
             continue;
         }
         switch (set_) {
         case Set::Ascii:
-            put(b);
+            put(b, 1);
             ++i;
             break;
         case Set::Roman:
-            put(b == 0x5C ? char16_t(0x00A5) : b == 0x7E ? char16_t(0x203E) : char16_t(b));
+            put(b == 0x5C ? char16_t(0x00A5) : b == 0x7E ? char16_t(0x203E) : char16_t(b), 1);
             ++i;
             break;
         case Set::Katakana:
-            put(b >= 0x21 && b <= 0x5F ? char16_t(0xFF61 + (b - 0x21)) : char16_t(b));
+            put(b >= 0x21 && b <= 0x5F ? char16_t(0xFF61 + (b - 0x21)) : char16_t(b), 1);
+            ++i;
+            break;
+        case Set::Unknown:
+            if (isCodeByte(b))
+                unreadable(1);
+            else
+                put(b, 1);
             ++i;
             break;
         case Set::Jis0208:
         case Set::Jis0212:
+        case Set::Jis0213Plane1:
+        case Set::Jis0213Plane2:
+        case Set::UnknownDouble:
             if (!isCodeByte(b)) {
-                put(b);
+                put(b, 1);
                 ++i;
             } else if (i + 1 == n && !final) {
                 cutOff = true;
             } else if (i + 1 < n && isCodeByte(p[i + 1])) {
-                put(set_ == Set::Jis0208 ? EucJp::jis0208(b, p[i + 1]) : EucJp::jis0212(b, p[i + 1]));
+                if (set_ == Set::Jis0213Plane1 || set_ == Set::Jis0213Plane2) {
+                    const QStringView c = JisX0213::character(set_ == Set::Jis0213Plane1 ? 1 : 2, b, p[i + 1]);
+                    if (c.isEmpty())
+                        unreadable(2);
+                    else
+                        out.append(c);
+                } else if (set_ == Set::UnknownDouble) {
+                    unreadable(2);
+                } else {
+                    put(set_ == Set::Jis0208 ? EucJp::jis0208(b, p[i + 1]) : EucJp::jis0212(b, p[i + 1]), 2);
+                }
                 i += 2;
             } else {
-                put(kReplacement);
+                unreadable(1);
                 ++i;
             }
             break;

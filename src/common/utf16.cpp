@@ -27,7 +27,7 @@ qsizetype decodeAppend(QByteArrayView bytes, QString &out, bool bigEndian, bool 
             break;
         } else {
             dst[w++] = kReplacement;
-            ++bad;
+            bad += 2;
         }
     }
     qsizetype used = 2 * k;

@@ -32,7 +32,7 @@ public:
     // the data is left unused, to be passed again with the bytes that follow.
     qsizetype decodeAppend(QByteArrayView bytes, QString &out, bool final);
 
-    // How many U+FFFD the bytes that could not be read became so far.
+    // How many bytes could not be read so far (each became part of a U+FFFD).
     qint64 replaced() const { return replaced_; }
 
 private:

@@ -98,9 +98,9 @@ private:
 };
 
 // The bytes from one point of a source to the judge's reach, read on from
-// the reader's buffer: from a device that can seek by reading on and
-// setting it back, from a sequential one into the reader's buffer, where
-// they stay to be learned.
+// the reader's buffer as the judge asks for them: from a device that can
+// seek by reading on and setting it back, from a sequential one into the
+// reader's buffer, where they stay to be learned.
 class LookAhead : public EncodingJudge::Bytes {
 public:
     LookAhead(Reader &reader, QIODevice &device, qsizetype offset, qint64 length)
@@ -126,12 +126,6 @@ public:
         chunk_ = device_.read(std::min<qint64>(kBufferSize, length_ - done_));
         readOn_ = true;
         return take(chunk_);
-    }
-
-    void rewind() override
-    {
-        setBack();
-        done_ = 0;
     }
 
 private:
@@ -420,15 +414,25 @@ private:
     }
 
     // While the bytes so far are all below 0x80 (and no escape byte came,
-    // which ISO-2022-JP begins with), every candidate reads them alike:
-    // they are learned as code page 932 until the first other byte, from
-    // which the encoding is judged.
+    // which ISO-2022-JP begins with), every candidate but UTF-16 reads them
+    // alike: they are learned as code page 932 until the first other byte,
+    // from which the encoding is judged. A NUL byte among the first bytes
+    // has the source judged from its start, where UTF-16 is possible: the
+    // first look sees them all (kLineLookahead).
     void judgeWhenDue()
     {
+        static_assert(kLineLookahead >= EncodingJudge::kNulReach);
         const qint64 position = reader_.position();
         const qint64 from = std::max(position, scannedTo_);
         const char *data = reader_.data();
         const qsizetype n = reader_.available();
+        if (position == 0 && scannedTo_ == 0
+            && std::memchr(data, 0, std::size_t(std::min(n, EncodingJudge::kNulReach)))) {
+            judgePending_ = false;
+            LookAhead bytes(reader_, device_, 0, EncodingJudge::kReach);
+            decoder_ = SourceDecoder(EncodingJudge::judge(bytes, true));
+            return;
+        }
         qsizetype at = qsizetype(from - position);
         // Eight bytes at a time while none is above 0x7F or an escape.
         constexpr std::uint64_t kHigh = 0x8080808080808080u;
@@ -445,10 +449,10 @@ private:
         if (at == n && !reader_.eof())
             return;
         judgePending_ = false;
-        if (at == n || scannedTo_ >= EncodingJudge::kReach)
+        if (at == n)
             return;
-        LookAhead bytes(reader_, device_, at, EncodingJudge::kReach - scannedTo_);
-        decoder_ = SourceDecoder(EncodingJudge::judge(bytes));
+        LookAhead bytes(reader_, device_, at, EncodingJudge::kReach);
+        decoder_ = SourceDecoder(EncodingJudge::judge(bytes, false));
     }
 
     // Decodes `bytes` onto `out`; returns how many bytes were used.
@@ -496,7 +500,9 @@ private:
 
         if (!filtered_)
             previewOpen_ = result_.preview.size() < kPreviewStored;
-        const int unit = decoder_.unitBytes();
+        // Whether the line gave a character or a line end: a last line of
+        // bytes that give none (an escape sequence alone) is no line.
+        bool lineGiven = false;
         for (;;) {
             if (judgePending_)
                 judgeWhenDue();
@@ -505,19 +511,24 @@ private:
             const qsizetype end = decoder_.findLineEnd(QByteArrayView(data, n));
             const bool lineEnds = end < n;
             const bool final = lineEnds || reader_.eof();
+            lineGiven = lineGiven || lineEnds;
             if (filtered_) {
                 scratch_.clear();
                 reader_.skip(decode(QByteArrayView(data, end), scratch_, final));
-                filter_.feed(scratch_, lineEnds || (reader_.eof() && reader_.available() == 0), *this);
+                lineGiven = lineGiven || !scratch_.isEmpty();
+                filter_.feed(scratch_, lineGiven && (lineEnds || (reader_.eof() && reader_.available() == 0)), *this);
             } else {
                 const qsizetype before = pending_.size();
                 const qsizetype used = decode(QByteArrayView(data, end), pending_, final);
+                lineGiven = lineGiven || pending_.size() > before;
                 if (previewOpen_ && result_.preview.size() < kPreviewStored)
                     result_.preview += QStringView(pending_).sliced(before).left(kPreviewStored - result_.preview.size());
                 lineLength_ += pending_.size() - before;
                 reader_.skip(used);
             }
             if (lineEnds) {
+                // The judge may have chosen UTF-16 in this line.
+                const int unit = decoder_.unitBytes();
                 const bool cr = decoder_.lineEndAt(QByteArrayView(reader_.data(), reader_.available())) == '\r';
                 reader_.skip(unit);
                 if (cr) {
@@ -538,7 +549,7 @@ private:
             if (reader_.failed())
                 return learnPending() && readFailed();
         }
-        if (!filtered_)
+        if (!filtered_ && lineGiven)
             lineEnd();
         return pending_.size() < kPendingChars || learnPendingMeanwhile();
     }
@@ -613,6 +624,22 @@ int learnPercent(qint64 position, qint64 length)
         return 0;
     const qint64 percent = position / kBlockBytes * kPercentPerBlock / length;
     return int(std::min<qint64>(percent, std::numeric_limits<int>::max()));
+}
+
+bool sourceHoldsNoCharacter(QByteArrayView bytes, SourceEncoding encoding)
+{
+    qsizetype markLength = 0;
+    const SourceEncoding marked = EncodingJudge::marked(bytes, &markLength);
+    if (encoding == SourceEncoding::Auto)
+        encoding = marked != SourceEncoding::Auto ? marked : EncodingJudge::judge(bytes.sliced(markLength), true);
+    else if (encoding == SourceEncoding::Utf16)
+        encoding = marked == SourceEncoding::Utf16Be ? SourceEncoding::Utf16Be : SourceEncoding::Utf16Le;
+    SourceDecoder decoder(encoding);
+    if (marked == decoder.encoding())
+        bytes = bytes.sliced(markLength);
+    QString text;
+    decoder.decodeAppend(bytes, text, true);
+    return text.isEmpty();
 }
 
 QString sourceFirstEntry(int number, const QString &path, bool fromClipboard)

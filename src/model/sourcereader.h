@@ -3,6 +3,7 @@
 #include "common/progressreporter.h"
 #include "model/sourceencoding.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 
@@ -40,7 +41,7 @@ struct LearnResult {
     SourceEncoding encoding = SourceEncoding::Cp932;
     // Whether a character learned or read was NUL (U+0000).
     bool heldNul = false;
-    // How many U+FFFD the bytes that could not be read became.
+    // How many bytes could not be read (they became U+FFFD).
     qint64 replacedBytes = 0;
     // With SourceFilter::AozoraNotation: the characters read (a line end
     // counting one), how many of them the notation took out, and whether
@@ -55,7 +56,8 @@ struct LearnResult {
 
 // Learns the source read from `device` into `model`, line by line: every
 // character of every line, a line feed for every line end (CR LF, CR or LF;
-// the last line needs none), and after the last line N - 1 further line
+// the last line needs none, and bytes after the last line end that give no
+// character, such as an escape sequence alone, are no line), and after the last line N - 1 further line
 // feeds, which lead back to the start state. Every source starts in the
 // start state. `device` must be open for reading: a file or a sequential
 // device such as standard input. It is read from where it stands to its end
@@ -76,8 +78,10 @@ struct LearnResult {
 // order) names it and is not learned; without one, the bytes are learned
 // as they come while they are below 0x80, and the encoding is judged
 // (EncodingJudge) from the first byte that is not, or from the first escape
-// byte, up to 16 MB into the source. A device that can seek is read on for
-// that and set back; from a sequential one the bytes judged are kept.
+// byte, on until the bytes decide, at most 16 MB; a NUL byte within the
+// first 1 KB has the source judged from its start, where it may be UTF-16.
+// A device that can seek is read on for that and set back; from a
+// sequential one the bytes judged are kept.
 // With `filter`, the text is learned without what the filter takes out, as
 // it streams in; gTotal and the preview count what is learned.
 LearnResult LearnSource(ModelStore &model, QIODevice &device, const QString &path,
@@ -88,6 +92,11 @@ LearnResult LearnSource(ModelStore &model, QIODevice &device, const QString &pat
 // when it cannot be opened, with nothing changed.
 LearnResult LearnSource(ModelStore &model, const QString &path, ProgressReporter *progress = nullptr,
                         SourceEncoding encoding = SourceEncoding::Auto, SourceFilter filter = SourceFilter::None);
+
+// Whether a source whose bytes are `bytes`, all of them, gives no character
+// when it is learned in `encoding`: no bytes, a byte-order mark that is not
+// learned, escape sequences of ISO-2022-JP and nothing else.
+bool sourceHoldsNoCharacter(QByteArrayView bytes, SourceEncoding encoding);
 
 // The list entries for source number `number`.
 QString sourceFirstEntry(int number, const QString &path, bool fromClipboard);

@@ -26,6 +26,10 @@ private Q_SLOTS:
     void reachOfTheJudge_data();
     void reachOfTheJudge();
     void asciiPrefixLearnedBeforeLookingAhead();
+    void readNoFurtherThanTheBytesDecide_data();
+    void readNoFurtherThanTheBytesDecide();
+    void iso2022JpSets_data();
+    void iso2022JpSets();
     void unreadableBytesAndNulCounted_data();
     void unreadableBytesAndNulCounted();
     void encodingNames();
@@ -37,7 +41,7 @@ private:
 
 namespace {
 
-const QString kText = QStringLiteral("吾輩は猫である。名前はまだ無い。\r\n"
+const QString kText = QStringLiteral("　吾輩は猫である。名前はまだ無い。一\r\n"
                                      "どこで生れたか頓と見当がつかぬ。ABC 123\r\n"
                                      "\r\n"
                                      "「何でも薄暗い」（じめじめ）した所で\n"
@@ -113,6 +117,10 @@ void tst_SourceEncodings::sameTextInEachEncoding_data()
     row("utf16le_asked_for_with_mark", "\xFF\xFE" + utf16le, SourceEncoding::Utf16Le, SourceEncoding::Utf16Le);
     row("euc_jp_asked_for", encoded(kText, "EUC-JP"), SourceEncoding::EucJp, SourceEncoding::EucJp);
     row("iso_2022_jp_asked_for", encoded(kText, "ISO-2022-JP"), SourceEncoding::Iso2022Jp, SourceEncoding::Iso2022Jp);
+    // Without a mark, by the NUL bytes of its line ends and ASCII; the text
+    // holds 一 and 　, whose NUL bytes stand where ASCII's do not.
+    row("utf16le_judged", utf16le, SourceEncoding::Auto, SourceEncoding::Utf16Le);
+    row("utf16be_judged", utf16be, SourceEncoding::Auto, SourceEncoding::Utf16Be);
 }
 
 void tst_SourceEncodings::sameTextInEachEncoding()
@@ -155,6 +163,30 @@ void tst_SourceEncodings::judgement_data()
         << QByteArray("Subject: ") + encoded(QStringLiteral("日本語"), "ISO-2022-JP") << int(SourceEncoding::Iso2022Jp);
     QTest::newRow("escape_of_another_set") << QByteArray("a\x1B$)Cb\n") << int(SourceEncoding::Cp932);
     QTest::newRow("escape_with_utf8") << QStringLiteral("日本語\x1B(B\n").toUtf8() << int(SourceEncoding::Iso2022Jp);
+    const QString japanese = QStringLiteral("日本語の文章です。\r\n");
+    QTest::newRow("utf16le_of_ascii") << encoded(QStringLiteral("plain\r\ntext\n"), "UTF-16LE") << int(SourceEncoding::Utf16Le);
+    QTest::newRow("utf16be_of_one_line") << encoded(QStringLiteral("日本語 ABC"), "UTF-16BE") << int(SourceEncoding::Utf16Be);
+    QTest::newRow("utf16le_cut_off_in_a_pair")
+        << encoded(japanese + QStringLiteral("𠀋"), "UTF-16LE").chopped(2) << int(SourceEncoding::Utf16Le);
+    // NUL bytes that UTF-16 does not explain: a stray one in code page 932,
+    // U+0000, a lone surrogate, line ends without their NUL, one only
+    // beyond the first kilobyte.
+    QTest::newRow("cp932_with_a_stray_nul") << encoded(japanese, "cp932") + QByteArray("a\0b\r\n", 5)
+                                            << int(SourceEncoding::Cp932);
+    QTest::newRow("utf16le_with_u0000") << encoded(japanese, "UTF-16LE") + QByteArray(2, '\0') << int(SourceEncoding::Cp932);
+    QTest::newRow("utf16le_with_a_lone_surrogate")
+        << encoded(japanese, "UTF-16LE") + QByteArray("\x00\xDC", 2) << int(SourceEncoding::Cp932);
+    QTest::newRow("line_ends_without_nul") << QByteArray("ab\0c\r\nde\r\nfg\r\n", 14) << int(SourceEncoding::Cp932);
+    QTest::newRow("nul_beyond_the_first_kilobyte")
+        << asciiLines(2000) + encoded(QStringLiteral("あ\n"), "UTF-16LE") << int(SourceEncoding::Cp932);
+    // ISO-2022-JP-2004 writes JIS X 0213 alone.
+    QTest::newRow("iso_2022_jp_2004") << QByteArray("\x1B$(Q\x2E\x22\x1B(B\n") << int(SourceEncoding::Iso2022Jp);
+    // EUC-JP that is not code page 932 (0xFD, 0xFE), and code page 932
+    // that is not EUC-JP, each decided at once.
+    QTest::newRow("euc_jp_not_cp932") << encoded(QStringLiteral("胤"), "EUC-JP") + QByteArray("\xA4\xA2\n")
+                                      << int(SourceEncoding::EucJp);
+    QTest::newRow("utf8_decided_before_a_bad_byte")
+        << QStringLiteral("日本語").repeated(30).toUtf8() + "\xFF\n" << int(SourceEncoding::Utf8);
     QTest::newRow("euc_jp_after_long_ascii")
         << asciiLines(600 * 1024) + encoded(QStringLiteral("日本語の文章です。"), "EUC-JP")
         << int(SourceEncoding::EucJp);
@@ -175,13 +207,13 @@ void tst_SourceEncodings::reachOfTheJudge_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("judged");
     const qsizetype reach = EncodingJudge::kReach;
-    // UTF-8 of 3 bytes a character, up to the reach.
-    const QByteArray utf8 = QStringLiteral("あ").toUtf8().repeated(reach / 3);
+    // One character of UTF-8, then ASCII up to the reach.
+    const QByteArray utf8 = QStringLiteral("あ").toUtf8() + QByteArray(reach - 3, 'a');
     const QByteArray euc = encoded(QStringLiteral("日本語の文章です。"), "EUC-JP");
     const QByteArray escape("\x1B$B");
-    QTest::newRow("escape_within") << utf8.chopped(9) + escape << int(SourceEncoding::Iso2022Jp);
-    QTest::newRow("escape_beyond") << utf8 + QByteArray(reach % 3, 'a') + escape << int(SourceEncoding::Utf8);
-    QTest::newRow("euc_jp_beyond") << utf8 + QByteArray(reach % 3, 'a') + euc << int(SourceEncoding::Utf8);
+    QTest::newRow("escape_within") << utf8.chopped(3) + escape << int(SourceEncoding::Iso2022Jp);
+    QTest::newRow("escape_beyond") << utf8 + escape << int(SourceEncoding::Utf8);
+    QTest::newRow("euc_jp_beyond") << utf8 + euc << int(SourceEncoding::Utf8);
     const QByteArray eucText = euc.repeated(reach / euc.size());
     QTest::newRow("euc_jp_then_utf8_beyond") << eucText + QByteArray(reach - eucText.size(), 'a') + utf8.left(300)
                                              << int(SourceEncoding::EucJp);
@@ -191,8 +223,8 @@ void tst_SourceEncodings::reachOfTheJudge()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, judged);
-    // Learning stops at the states limit long before the end; the judge
-    // has looked at the first 16 MB already.
+    // Learning stops at a limit long before the end; the judge has looked
+    // as far as the bytes needed.
     resetModel(model_, 2, 100, 1200);
     const LearnResult r = LearnSource(model_, files_->write(QStringLiteral("source.txt"), bytes));
     QCOMPARE(int(r.encoding), judged);
@@ -216,6 +248,96 @@ void tst_SourceEncodings::asciiPrefixLearnedBeforeLookingAhead()
     QVERIFY2(readsAtFirstPoint > 0 && readsAtFirstPoint < 128, qPrintable(QString::number(readsAtFirstPoint)));
 }
 
+void tst_SourceEncodings::readNoFurtherThanTheBytesDecide_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("sequential");
+    QTest::addColumn<int>("judged");
+    // 18 MB, whose learning stops at a count limit in its first megabyte.
+    QRandomGenerator rng(3);
+    QString text;
+    while (text.size() < 4000)
+        text += QChar(char16_t(0x4E00 + rng.bounded(2000))) + QStringLiteral("の\r\n");
+    const qsizetype size = qsizetype(18) << 20;
+    const auto repeated = [size](const QByteArray &bytes) { return bytes.repeated(size / bytes.size() + 1).left(size); };
+    const QByteArray cp932 = repeated(encoded(text, "cp932"));
+    const QByteArray euc = repeated(encoded(QStringLiteral("胤") + text, "EUC-JP"));
+    const QByteArray utf8 = repeated(text.toUtf8());
+    QTest::newRow("cp932_file") << cp932 << false << int(SourceEncoding::Cp932);
+    QTest::newRow("cp932_pipe") << cp932 << true << int(SourceEncoding::Cp932);
+    QTest::newRow("euc_jp_file") << euc << false << int(SourceEncoding::EucJp);
+    QTest::newRow("utf8_pipe") << utf8 << true << int(SourceEncoding::Utf8);
+}
+
+void tst_SourceEncodings::readNoFurtherThanTheBytesDecide()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, sequential);
+    QFETCH(int, judged);
+    constexpr qint64 kBytesPerRead = 64 * 1024;
+    FailingDevice device(bytes, std::numeric_limits<int>::max(), FailingDevice::Failure::ReadError, kBytesPerRead,
+                         sequential);
+    resetModel(model_, 2, 32767, 32767);
+    const LearnResult r = LearnSource(model_, device, QStringLiteral("source"));
+    QCOMPARE(r.outcome, LearnResult::Outcome::CountLimit);
+    QCOMPARE(int(r.encoding), judged);
+    QVERIFY(model_.gTotal < 1024 * 1024);
+    // What was learned and the reader's few buffers ahead of it.
+    QVERIFY2(device.reads() * kBytesPerRead < 4 * 1024 * 1024, qPrintable(QString::number(device.reads())));
+}
+
+void tst_SourceEncodings::iso2022JpSets_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("replaced");
+    const QByteArray ascii("\x1B(B");
+    // JIS X 0213 as ISO-2022-JP-2004 and ISO-2022-JP-3 write it: a kana
+    // with its combining mark, a character beyond the BMP, plane 2.
+    QTest::newRow("jis_x_0213_plane_1") << QByteArray("\x1B$(Q\x24\x77\x2E\x22\x21\x21") + ascii + "a"
+                                        << QStringLiteral("か\u309A𠀋　a") << qint64(0);
+    QTest::newRow("jis_x_0213_plane_1_of_2000") << QByteArray("\x1B$(O\x24\x77") + ascii << QStringLiteral("か\u309A")
+                                                << qint64(0);
+    QTest::newRow("jis_x_0213_plane_2") << QByteArray("\x1B$(P\x21\x21") + ascii << QStringLiteral("𠂉") << qint64(0);
+    QTest::newRow("jis_x_0213_no_character") << QByteArray("\x1B$(P\x22\x21") + ascii << QStringLiteral("\uFFFD")
+                                             << qint64(2);
+    // Another set: every character up to the next escape sequence is one
+    // U+FFFD, its line ends stay.
+    QTest::newRow("set_of_two_bytes") << QByteArray("\x1B$A\x30\x21\x30\x22\r\n\x30\x23") + ascii + "z"
+                                      << QStringLiteral("\uFFFD\uFFFD\n\uFFFDz") << qint64(6);
+    QTest::newRow("set_of_two_bytes_in_parentheses") << QByteArray("\x1B$(C\x30\x21") + ascii + "z"
+                                                     << QStringLiteral("\uFFFDz") << qint64(2);
+    QTest::newRow("set_of_one_byte") << QByteArray("\x1B(Cab") + ascii + "z" << QStringLiteral("\uFFFD\uFFFDz")
+                                     << qint64(2);
+    // Other escape sequences are one U+FFFD each, and the set stays.
+    QTest::newRow("another_escape_sequence") << QByteArray("a\x1B$)Cb") << QStringLiteral("a\uFFFDb") << qint64(4);
+    QTest::newRow("escape_byte_alone") << QByteArray("a\x1B\x1B(Bb") << QStringLiteral("a\uFFFDb") << qint64(1);
+    // Cut off by the end or a line end, the escape byte begins none.
+    QTest::newRow("escape_sequence_cut_off") << QByteArray("a\x1B$(") << QStringLiteral("a\uFFFD$(") << qint64(1);
+    QTest::newRow("escape_sequence_cut_off_by_a_line_end")
+        << QByteArray("\x1B(Cx\x1B!\r\ny") << QStringLiteral("\uFFFD\uFFFD\uFFFD\n\uFFFD") << qint64(4);
+}
+
+void tst_SourceEncodings::iso2022JpSets()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(qint64, replaced);
+    // From a file, and a byte at a time from a pipe.
+    QFile utf8(files_->write(QStringLiteral("utf8.txt"), text.toUtf8()));
+    QVERIFY(utf8.open(QIODevice::ReadOnly));
+    const Learned expected = learnedFrom(utf8, SourceEncoding::Utf8);
+    QFile file(files_->write(QStringLiteral("source.txt"), bytes));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    MemoryDevice pipe(bytes, 1, true);
+    for (QIODevice *device : {static_cast<QIODevice *>(&file), static_cast<QIODevice *>(&pipe)}) {
+        const Learned l = learnedFrom(*device, SourceEncoding::Iso2022Jp);
+        QCOMPARE(l.kinds, expected.kinds);
+        QCOMPARE(l.cells, expected.cells);
+        QCOMPARE(l.result.replacedBytes, replaced);
+    }
+}
+
 void tst_SourceEncodings::unreadableBytesAndNulCounted_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -231,11 +353,16 @@ void tst_SourceEncodings::unreadableBytesAndNulCounted_data()
                                                  << qint64(1) << QStringLiteral("\n\uFFFD");
     QTest::newRow("euc_jp_lone_lead") << QByteArray("\xA4\xA2\xA4") << int(SourceEncoding::EucJp) << false << qint64(1)
                                       << QStringLiteral("\nあ\uFFFD");
+    // Bytes, not the U+FFFD they became: three pairs of no character.
+    QTest::newRow("euc_jp_pairs_of_no_character") << QByteArray("\xA9\xA1\xA9\xA2\xA9\xA3") << int(SourceEncoding::EucJp)
+                                                  << false << qint64(6) << QStringLiteral("\n\uFFFD");
+    QTest::newRow("cp932_pair_of_no_character") << QByteArray("a\x85\x40") << int(SourceEncoding::Cp932) << false
+                                                << qint64(2) << QStringLiteral("\na\uFFFD");
     QTest::newRow("utf16_odd_byte_and_lone_surrogate")
-        << QByteArray("a\0\0\xD8" "b\0\0\0c", 9) << int(SourceEncoding::Utf16Le) << true << qint64(2)
+        << QByteArray("a\0\0\xD8" "b\0\0\0c", 9) << int(SourceEncoding::Utf16Le) << true << qint64(3)
         << QStringLiteral("\na\uFFFDb") + QChar(0);
-    QTest::newRow("iso_2022_jp_unknown_escape") << QByteArray("\x1B$(Qab") << int(SourceEncoding::Iso2022Jp) << false
-                                                << qint64(1) << QStringLiteral("\n\uFFFD$(Qab");
+    QTest::newRow("iso_2022_jp_unknown_set") << QByteArray("\x1B$Aab\x1B(Bc") << int(SourceEncoding::Iso2022Jp) << false
+                                             << qint64(2) << QStringLiteral("\n\uFFFDc");
 }
 
 void tst_SourceEncodings::unreadableBytesAndNulCounted()

@@ -60,6 +60,8 @@ private Q_SLOTS:
     void hundredMegabytesStopAtALimit();
     void keptCharacters_data();
     void keptCharacters();
+    void bytesOfNoCharacterAfterTheLastLine_data();
+    void bytesOfNoCharacterAfterTheLastLine();
 
 private:
     LearnResult learnBytes(const QByteArray &bytes, ProgressReporter *progress = nullptr,
@@ -386,8 +388,9 @@ void tst_SourceReader::encodingJudgedFromFirst16Megabytes_data()
     const QByteArray utf8Lines = QByteArray("いろはにほへと\r\n").repeated(302000 / 23);
     const qsizetype reach = qsizetype(16) << 20;
     const QByteArray ascii = QByteArray("ab\n").repeated(reach / 3 + 1);
-    QTest::newRow("late_cp932_pair_after_300_kb_of_utf8")
-        << utf8Lines + QByteArray("\x82\xa0\r\n") << int(SourceEncoding::Cp932);
+    // UTF-8 is decided by its first characters; what follows is not judged.
+    QTest::newRow("utf8_decided_before_a_late_cp932_pair")
+        << utf8Lines + QByteArray("\x82\xa0\r\n") << int(SourceEncoding::Utf8);
     QTest::newRow("cp932_pair_at_the_last_bytes_of_16_mb")
         << QByteArray("あ") + ascii.left(reach - 5) + QByteArray("\x82\xa0") << int(SourceEncoding::Cp932);
     QTest::newRow("cp932_pair_beyond_16_mb_is_not_judged")
@@ -757,6 +760,44 @@ void tst_SourceReader::hundredMegabytesStopAtALimit()
     QCOMPARE(model_.gStaCount(model_.FindStatue(QStringLiteral("li"))), 32767);
     QVERIFY(model_.gTotal < 2 * 1024 * 1024);
     QCOMPARE(model_.invariantViolation(), QString());
+}
+
+void tst_SourceReader::bytesOfNoCharacterAfterTheLastLine_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<bool>("filtered");
+    QTest::addColumn<QByteArray>("same"); // UTF-8 that learns the same
+    const int judged = int(SourceEncoding::Auto);
+    const int iso = int(SourceEncoding::Iso2022Jp);
+    QTest::newRow("escape_sequence_alone") << QByteArray("\x1B$B") << judged << false << QByteArray();
+    QTest::newRow("escape_sequences_alone_filtered") << QByteArray("\x1B$B\x1B(B") << iso << true << QByteArray();
+    QTest::newRow("after_a_line_end") << QByteArray("ab\r\n\x1B$B") << iso << false << QByteArray("ab\n");
+    QTest::newRow("after_a_line_end_filtered") << QByteArray("ab\n\x1B$B") << iso << true << QByteArray("ab\n");
+    QTest::newRow("an_empty_line_stays") << QByteArray("ab\n\x1B$B\n") << iso << false << QByteArray("ab\n\n");
+    QTest::newRow("mark_alone") << QByteArray("\xEF\xBB\xBF") << judged << false << QByteArray();
+}
+
+void tst_SourceReader::bytesOfNoCharacterAfterTheLastLine()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, encoding);
+    QFETCH(bool, filtered);
+    QFETCH(QByteArray, same);
+    const SourceFilter filter = filtered ? SourceFilter::AozoraNotation : SourceFilter::None;
+    ModelStore expected;
+    resetModel(expected, 3);
+    LearnSource(expected, files_->write(QStringLiteral("same.txt"), same), nullptr, SourceEncoding::Utf8, filter);
+    for (const qint64 bytesPerRead : {qint64(1), qint64(1) << 20}) {
+        resetModel(model_, 3);
+        MemoryDevice device(bytes, bytesPerRead, true);
+        const LearnResult r = LearnSource(model_, device, QStringLiteral("source"), nullptr, SourceEncoding(encoding), filter);
+        QCOMPARE(r.outcome, LearnResult::Outcome::Completed);
+        QCOMPARE(model_.gTotal, expected.gTotal);
+        QCOMPARE(model_.infoText(), expected.infoText());
+        QCOMPARE(transitions(model_), transitions(expected));
+        QCOMPARE(model_.keptText().source(0), expected.keptText().source(0));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_SourceReader)

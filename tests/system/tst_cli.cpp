@@ -381,10 +381,20 @@ void tst_Cli::sourcesAsTheyCome_data()
     QTest::newRow("utf16_without_mark_given") << QStringList{"--stats", "--encoding=utf-16", "-"}
                                               << QByteArray(utf16.encode(text)) << text
                                               << encodingLine(QStringLiteral("-"), "utf-16le");
-    QTest::newRow("nul_said_once") << QStringList{"--stats", "-"} << QByteArray("a\0b\0", 4)
-                                   << QStringLiteral("a") + QChar(0) + QStringLiteral("b") + QChar(0)
+    // As many NUL bytes at even offsets as at odd ones: not UTF-16.
+    QTest::newRow("nul_said_once") << QStringList{"--stats", "-"} << QByteArray("a\0\0b", 4)
+                                   << QStringLiteral("a") + QChar(0) + QChar(0) + QStringLiteral("b")
                                    << encodingLine(QStringLiteral("-"))
                                           + message(QStringLiteral("-: NUL 文字を含むファイルです (そのまま学習しました)。"));
+    // Without a mark, by the NUL byte of its line end.
+    QTest::newRow("utf16_judged_without_mark") << QStringList{"--stats", "-"}
+                                               << QByteArray(utf16.encode(text + QStringLiteral("\n"))) << text
+                                               << encodingLine(QStringLiteral("-"), "utf-16le");
+    QTest::newRow("unreadable_euc_jp_bytes_counted")
+        << QStringList{"--stats", "--encoding=euc-jp", "-"} << QByteArray("\xA9\xA1\xA9\xA2\xA9\xA3")
+        << QStringLiteral("\uFFFD\uFFFD\uFFFD")
+        << encodingLine(QStringLiteral("-"), "euc-jp")
+               + message(QStringLiteral("-: 読めないバイトが 6 個ありました (U+FFFD として学習しました)。"));
     QTest::newRow("unreadable_bytes_counted") << QStringList{"--stats", "--encoding=utf-8", "-"} << QByteArray("a\xFF\xFE" "b")
                                               << QStringLiteral("a\uFFFD\uFFFDb")
                                               << encodingLine(QStringLiteral("-"), "utf-8")
@@ -562,6 +572,8 @@ void tst_Cli::nothingLearned_data()
     // An "empty" file that an editor saved as UTF-8.
     QTest::newRow("byte_order_mark_alone") << QStringList{"bom.txt"} << 1;
     QTest::newRow("byte_order_mark_alone_utf8") << QStringList{"--encoding=utf-8", "bom.txt"} << 1;
+    // ISO-2022-JP's escape sequences, which give no character.
+    QTest::newRow("escape_sequence_alone") << QStringList{"-l", "5", "escape.txt"} << 1;
 }
 
 void tst_Cli::nothingLearned()
@@ -570,6 +582,7 @@ void tst_Cli::nothingLearned()
     QFETCH(int, messages);
     files_->write(QStringLiteral("empty.txt"), QByteArray());
     files_->write(QStringLiteral("bom.txt"), "\xEF\xBB\xBF");
+    files_->write(QStringLiteral("escape.txt"), "\x1B$B");
     Io io;
     io.workingDirectory = files_->path(QString());
     const Run r = runCli(args, io);
@@ -588,6 +601,8 @@ void tst_Cli::inputInPieces_data()
     QTest::newRow("byte_order_mark_in_two") << "\\357 \\273\\277" << "auto" << 1 << QString();
     QTest::newRow("byte_order_mark_then_text") << "\\357\\273\\277 ab" << "auto" << 0 << " 1. -\n　.....ab\n";
     QTest::newRow("code_page_932_characters") << "\\357\\273\\277" << "cp932" << 0 << QString();
+    QTest::newRow("escape_sequence_in_two") << "\\033$ B" << "auto" << 1 << QString();
+    QTest::newRow("escape_sequence_then_text") << "\\033$B $\"" << "auto" << 0 << " 1. -\n　.....あ\n";
 }
 
 void tst_Cli::inputInPieces()
@@ -651,7 +666,7 @@ void tst_Cli::controlCharactersEscapedInMessages()
     // The walk fails in the state that ends in a NUL: its report names the
     // character escaped, never as the byte itself.
     Io io;
-    io.input = QByteArray("abcdefgh\n\0", 10);
+    io.input = QByteArray("abcdefgh\r\n\0", 11);
     const Run r = runCli({QStringLiteral("--states-limit=10"), QStringLiteral("-l"), QStringLiteral("50")}, io);
     QCOMPARE(r.status, 1);
     QVERIFY2(!r.err.contains(QChar(0)), qPrintable(r.err));
