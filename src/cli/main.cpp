@@ -250,13 +250,12 @@ bool loadModel(ModelStore &model, const QString &path, QStringList &entries, QSt
     QFile file;
     file.open(fd, QIODevice::ReadOnly,
               path == CliTexts::kStandardInputName ? QFileDevice::DontCloseHandle : QFileDevice::AutoCloseHandle);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        printMessage(name + QStringLiteral(": ") + withCause(CliTexts::shared(Messages::kReadError), file.errorString()));
+    ModelFileSources sources;
+    const ModelFileFault fault = readModelFile(file, &model, &sources);
+    if (fault.kind == ModelFileFault::Kind::OpenFailed) {
+        printMessage(name + QStringLiteral(": ") + withCause(CliTexts::shared(Messages::kReadError), fault.detail));
         return false;
     }
-    ModelFileSources sources;
-    const ModelFileFault fault = readModelFile(bytes, &model, &sources);
     if (fault.kind != ModelFileFault::Kind::None) {
         printMessage(name + QStringLiteral(": ") + fault.text(CliTexts::shared));
         return false;
