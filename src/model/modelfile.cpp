@@ -561,7 +561,9 @@ ModelFileFault readContent(Reader &in, const Header &h, ModelStore &store, Model
 }
 
 // Takes bytes from a device onto the end of an array, never past the
-// device's end when its size is known, and in pieces when it is not.
+// device's end when its size is known, and in pieces when it is not. What
+// the reader has taken ends at position(); from a device of known size a
+// little more may have been read ahead, no further than its end.
 class DeviceInput {
 public:
     DeviceInput(QIODevice &device, QByteArray &bytes) : device_(device), bytes_(bytes)
@@ -570,55 +572,38 @@ public:
             sizeLeft_ = device.size() - device.pos();
     }
 
+    qsizetype position() const { return position_; }
+
     // Takes up to `count` bytes: fewer where the input ends or a read fails.
     void takeUpTo(qint64 count)
     {
-        for (qint64 got = 0; got < count && !ended_;) {
-            const qint64 piece = std::min(count - got, sizeLeft_ >= 0 ? std::max<qint64>(sizeLeft_, 1) : kReadPiece);
-            const qsizetype at = bytes_.size();
-            // Grows by doubling, never past a known size.
-            if (at + piece > bytes_.capacity()) {
-                qint64 room = std::max<qint64>(2 * qint64(bytes_.capacity()), at + piece);
-                if (sizeLeft_ >= 0)
-                    room = std::min<qint64>(room, std::max<qint64>(taken_ + sizeLeft_, at + piece));
-                bytes_.reserve(qsizetype(room));
-            }
-            bytes_.resize(at + qsizetype(piece));
-            const qint64 n = device_.read(bytes_.data() + at, piece);
-            bytes_.resize(at + qsizetype(std::max<qint64>(n, 0)));
-            if (n <= 0) {
-                ended_ = true;
-                failed_ = n < 0;
-                break;
-            }
-            got += n;
-            taken_ += n;
-            if (sizeLeft_ >= 0)
-                sizeLeft_ = std::max<qint64>(sizeLeft_ - n, 0);
-        }
+        fill(count);
+        position_ += qsizetype(std::min<qint64>(count, bytes_.size() - position_));
     }
     // Takes exactly `count` bytes; false when the input ends first. A
     // known size that is too small is told without reading.
     bool take(qint64 count)
     {
-        if (sizeLeft_ >= 0 && count > sizeLeft_)
+        if (sizeLeft_ >= 0 && count > sizeLeft_ + (bytes_.size() - position_))
             return false;
-        const qsizetype before = bytes_.size();
+        const qsizetype before = position_;
         takeUpTo(count);
-        return bytes_.size() - before == count;
+        return position_ - before == count;
     }
     bool u32(quint32 *v)
     {
         *v = 0;
         if (!take(4))
             return false;
-        Reader(QByteArrayView(bytes_).last(4)).u32(v);
+        Reader(QByteArrayView(bytes_).sliced(position_ - 4, 4)).u32(v);
         return true;
     }
     // Whether nothing follows what was taken; reads one byte at most, and
     // none when the size is known.
     bool atEnd()
     {
+        if (bytes_.size() > position_)
+            return false;
         if (sizeLeft_ >= 0)
             return sizeLeft_ == 0;
         char byte = 0;
@@ -629,10 +614,49 @@ public:
     bool failed() const { return failed_; }
 
 private:
+    // Reads until `count` bytes stand after position() or the input ends:
+    // in pieces of at most kReadPiece from a stream, and from a device of
+    // known size up to kReadPiece ahead, within its end.
+    void fill(qint64 count)
+    {
+        qint64 missing = position_ + count - bytes_.size();
+        while (missing > 0 && !ended_) {
+            const qint64 piece = sizeLeft_ >= 0 ? std::min(std::max(missing, kReadAhead), sizeLeft_)
+                                                : std::min(missing, kReadPiece);
+            if (piece <= 0) {
+                ended_ = true;
+                break;
+            }
+            const qsizetype at = bytes_.size();
+            // Grows by doubling, never past a known size.
+            if (at + piece > bytes_.capacity()) {
+                qint64 room = std::max<qint64>(2 * qint64(bytes_.capacity()), at + piece);
+                if (sizeLeft_ >= 0)
+                    room = std::min<qint64>(room, at + sizeLeft_);
+                bytes_.reserve(qsizetype(room));
+            }
+            bytes_.resize(at + qsizetype(piece));
+            const qint64 n = device_.read(bytes_.data() + at, piece);
+            bytes_.resize(at + qsizetype(std::max<qint64>(n, 0)));
+            if (n <= 0) {
+                ended_ = true;
+                failed_ = n < 0;
+                break;
+            }
+            missing -= n;
+            if (sizeLeft_ >= 0)
+                sizeLeft_ = std::max<qint64>(sizeLeft_ - n, 0);
+        }
+    }
+
+    // Read ahead from a device of known size, so that its small fields do
+    // not each take a read.
+    static constexpr qint64 kReadAhead = qint64(1) << 16;
+
     QIODevice &device_;
     QByteArray &bytes_;
     qint64 sizeLeft_ = -1; // -1: not known
-    qint64 taken_ = 0;
+    qsizetype position_ = 0;
     bool ended_ = false;
     bool failed_ = false;
 };
@@ -653,11 +677,12 @@ ModelFileFault takeModelFile(QIODevice &device, QByteArray &bytes)
     in.takeUpTo(kHeaderBytes);
     if (in.failed())
         return ended();
-    if (ModelFileFault f = openingFault(bytes); f.kind != Kind::None)
+    const QByteArrayView head = QByteArrayView(bytes).first(in.position());
+    if (ModelFileFault f = openingFault(head); f.kind != Kind::None)
         return f;
-    if (bytes.size() < kHeaderBytes)
+    if (head.size() < kHeaderBytes)
         return ended();
-    Reader header(bytes);
+    Reader header(head);
     const Header h = readHeader(header);
     if (ModelFileFault f = headerFault(h); f.kind != Kind::None)
         return f;

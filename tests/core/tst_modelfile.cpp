@@ -555,10 +555,13 @@ void tst_ModelFile::readFromADevice_data()
     row("a_header_then_zeros_without_end", header, 0, true, Kind::Malformed, FileFields::kHeaderBytes + 4 * 4);
     row("a_header_then_ones_without_end", header, 1, true, Kind::Malformed, FileFields::kHeaderBytes + 4);
     row("a_file_then_zeros_without_end", good, 0, true, Kind::Malformed, good.size() + 1);
-    // A file: nothing is read past its end, nor for a length that passes it.
-    row("a_file_and_more", good + QByteArray(1000, 'x'), ends, false, Kind::Malformed, good.size());
-    row("huge_keys_count_in_a_short_file", hugeKeys.bytes(), ends, false, Kind::CutShort,
-        FileFields::kHeaderBytes + 4 + 3 * 2 + 4);
+    // A file is read at most 64 KB ahead of what its lengths ask for, never
+    // past its end, and not at all for a length that passes its end.
+    const qint64 readAhead = qint64(1) << 16;
+    const QByteArray megabyte(1 << 20, '\0');
+    row("a_file_and_a_megabyte_more", good + megabyte, ends, false, Kind::Malformed, good.size() + readAhead);
+    row("huge_keys_count_in_a_file_of_a_megabyte", hugeKeys.bytes() + megabyte, ends, false, Kind::CutShort,
+        FileFields::kHeaderBytes + readAhead);
     row("huge_entry_in_a_short_stream", hugeEntry.bytes(), ends, true, Kind::CutShort, hugeEntry.bytes().size());
     row("a_file_cut_short", good.chopped(3), ends, false, Kind::CutShort, good.size() - 3);
     row("a_read_error", good.left(60), EndlessDevice::kFailAfterHead, true, Kind::OpenFailed, 60);
