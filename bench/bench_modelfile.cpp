@@ -24,6 +24,13 @@ namespace {
 constexpr int kLimit = 32767;
 constexpr int kSummaryRuns = 7;
 
+// The source list's entries of the corpus, as learning made them.
+QStringList &corpusEntries()
+{
+    static QStringList entries;
+    return entries;
+}
+
 void learnCorpus(ModelStore &model, int order)
 {
     model.setOrderAndLimits(order, kLimit, kLimit);
@@ -33,6 +40,7 @@ void learnCorpus(ModelStore &model, int order)
         std::fprintf(stderr, "error: the corpus could not be learned\n");
         std::exit(2);
     }
+    corpusEntries() = {r.firstEntry, r.secondEntry};
 }
 
 // The model file of the corpus learned at `order`, made once per order.
@@ -42,7 +50,7 @@ const QByteArray &corpusModelFile(int order)
     if (files[order].isEmpty()) {
         ModelStore model;
         learnCorpus(model, order);
-        files[order] = encodeModelFile(model, {});
+        files[order] = encodeModelFile(model, ModelFileSources{corpusEntries()});
     }
     return files[order];
 }
@@ -104,7 +112,7 @@ void BM_Encode(benchmark::State &state)
     ModelStore model;
     openFromMemory(model, corpusModelFile(int(state.range(0))));
     for (auto _ : state)
-        benchmark::DoNotOptimize(encodeModelFile(model, {}).size());
+        benchmark::DoNotOptimize(encodeModelFile(model, ModelFileSources{corpusEntries()}).size());
 }
 BENCHMARK(BM_Encode)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 

@@ -2,10 +2,17 @@
 //
 // The bytes are read as a model file into a model that has learned a
 // little already, once as they are and once with the CRC at their end made
-// right, so that the checks behind the CRC are reached too. A refused file must leave that model as it was. An
-// accepted one must hold the model's invariants, be written again to the
-// same bytes, and go on learning and walking exactly as the plain model
-// given the same lists and counts does. Any difference aborts.
+// right, so that the checks behind the CRC are reached too; the mutator
+// makes the CRC of most of its mutants right as well, so that the corpus
+// grows along the structure behind it. A refused file must leave that
+// model as it was. An accepted one must hold the model's invariants, be
+// written again to the same bytes, and go on learning and walking exactly
+// as the plain model given the same lists and counts does. Each is read
+// from a device too (sequential or not, 1 to 64 bytes a read), which must
+// accept what the bytes' reader accepts, with the same model, and refuse
+// what it refuses. Any difference aborts; scripts/fuzz.sh runs it under a
+// memory limit, so that an allocation out of proportion to the input is a
+// finding too.
 
 #include "common/codepage.h"
 #include "generate/generator.h"
@@ -13,6 +20,7 @@
 #include "model/modelfile.h"
 #include "model/modelstore.h"
 #include "model/sourcereader.h"
+#include "support/memorydevice.h"
 #include "support/plainmodel.h"
 
 #include <QBuffer>
@@ -58,26 +66,58 @@ PlainModel plainOf(const ModelStore &model)
     return plain;
 }
 
+// The model that a file is read into: it has learned a little already.
+void makeReadyModel(ModelStore &model)
+{
+    model.setOrderAndLimits(3, 10000, 1200);
+    model.InitSource();
+    learn(model, QByteArray("いろは\nにほへと\x01"));
+}
+
+QString modelText(const ModelStore &model)
+{
+    return model.infoText() + model.gStatueList() + model.gStringList() + model.keptText().all();
+}
+
+// Checks a refused reading: one line that says why, and nothing changed.
+void checkRefused(const ModelFileFault &fault, const ModelStore &model, const QString &before,
+                  const QString &violationBefore, const ModelFileSources &sources)
+{
+    if (fault.text().isEmpty() || fault.text().contains(QLatin1Char('\n')))
+        fail("a fault without a text of one line");
+    if (modelText(model) != before || model.invariantViolation() != violationBefore
+        || sources.entries != QStringList{QStringLiteral("kept")})
+        fail("a refused file changed the model");
+}
+
 void readAndCheck(const QByteArray &bytes)
 {
     const auto size = std::size_t(bytes.size());
     ModelStore model;
-    model.setOrderAndLimits(3, 10000, 1200);
-    model.InitSource();
-    learn(model, QByteArray("いろは\nにほへと\x01"));
-    const QString before = model.infoText() + model.gStatueList() + model.gStringList() + model.keptText().all();
+    makeReadyModel(model);
+    const QString before = modelText(model);
     const QString violationBefore = model.invariantViolation();
     ModelFileSources sources{{QStringLiteral("kept")}};
 
     const ModelFileFault fault = readModelFile(bytes, &model, &sources);
+
+    // The same bytes from a device.
+    const std::size_t hash = qHash(bytes);
+    MemoryDevice device(bytes, qint64(1 + hash % 64), (hash >> 6) % 2 == 0);
+    ModelStore fromDevice;
+    makeReadyModel(fromDevice);
+    ModelFileSources deviceSources{{QStringLiteral("kept")}};
+    const ModelFileFault deviceFault = readModelFile(device, &fromDevice, &deviceSources);
+    if ((deviceFault.kind == ModelFileFault::Kind::None) != (fault.kind == ModelFileFault::Kind::None))
+        fail("the device's reading differs:", fault.text() + QStringLiteral(" / ") + deviceFault.text());
+
     if (fault.kind != ModelFileFault::Kind::None) {
-        if (fault.text().isEmpty())
-            fail("a fault without a text");
-        const QString after = model.infoText() + model.gStatueList() + model.gStringList() + model.keptText().all();
-        if (after != before || model.invariantViolation() != violationBefore || sources.entries != QStringList{QStringLiteral("kept")})
-            fail("a refused file changed the model");
+        checkRefused(fault, model, before, violationBefore, sources);
+        checkRefused(deviceFault, fromDevice, before, violationBefore, deviceSources);
         return;
     }
+    if (deviceSources.entries != sources.entries || encodeModelFile(fromDevice, deviceSources) != bytes)
+        fail("the device's model differs");
 
     if (const QString violation = model.invariantViolation(); !violation.isEmpty())
         fail("an accepted file broke an invariant:", violation);
@@ -106,17 +146,37 @@ void readAndCheck(const QByteArray &bytes)
         fail("the walk after opening differs:", difference);
 }
 
+// Writes over the last four bytes the CRC-32 of the bytes before them.
+void mendCrc(std::uint8_t *data, std::size_t size)
+{
+    const auto crc = quint32(crc32(0L, data, uInt(size - 4)));
+    for (std::size_t i = 0; i < 4; ++i)
+        data[size - 4 + i] = std::uint8_t(crc >> (8 * i));
+}
+
 } // namespace
+
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t *data, std::size_t size, std::size_t maxSize);
+
+// libFuzzer's own mutations, after which seven mutants in eight get their
+// CRC made right: a mutant is then refused for its structure rather than
+// its CRC, and the corpus keeps the ones that reach further into it.
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t *data, std::size_t size, std::size_t maxSize,
+                                               unsigned int seed)
+{
+    size = LLVMFuzzerMutate(data, size, maxSize);
+    if (size > 4 && seed % 8 != 0)
+        mendCrc(data, size);
+    return size;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     readAndCheck(bytes);
     if (bytes.size() > 4) {
-        QByteArray mended = bytes.first(bytes.size() - 4);
-        const auto crc = quint32(crc32(0L, reinterpret_cast<const Bytef *>(mended.constData()), uInt(mended.size())));
-        for (int i = 0; i < 4; ++i)
-            mended += char(crc >> (8 * i));
+        QByteArray mended = bytes;
+        mendCrc(reinterpret_cast<std::uint8_t *>(mended.data()), std::size_t(mended.size()));
         if (mended != bytes)
             readAndCheck(mended);
     }

@@ -2,7 +2,7 @@
 # Builds the fuzzers with clang (libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each from its seed inputs: learning
 # from fuzz/seeds, the model file reader from fuzz/model-seeds (a valid
-# file of every order).
+# file of every order) under a memory limit.
 # Usage: scripts/fuzz.sh [runs] (default 20000; 0 runs until stopped).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,12 +16,16 @@ args=(-max_len=4096 -timeout=20 -rss_limit_mb=4096 -print_final_stats=1)
 if [ "$runs" -gt 0 ]; then
   args+=(-runs="$runs" -max_total_time=60 -seed=1)
 fi
+# run FUZZER SEEDS [libFuzzer flags of its own]
 run() {
   local fuzzer=$1 seeds=$2 corpus="$build/corpus-$1"
+  shift 2
   mkdir -p "$corpus"
   cp -n "$seeds"/* "$corpus"/
   echo "== $fuzzer"
-  "$build/fuzz/$fuzzer" "${args[@]}" "$corpus"
+  "$build/fuzz/$fuzzer" "${args[@]}" "$@" "$corpus"
 }
 run fuzz_learn fuzz/seeds
-run fuzz_model fuzz/model-seeds
+# A model file of at most 4096 bytes needs little memory to read: an
+# allocation of 64 MB, or 1 GB in all, is a finding.
+run fuzz_model fuzz/model-seeds -rss_limit_mb=1024 -malloc_limit_mb=64

@@ -195,5 +195,17 @@ There is NO WARRANTY, to the extent permitted by law.
         <source>フォルダに新しいファイルを作れないため、元のファイルはそのまま残しました</source>
         <translation>the folder takes no new file, so the old file was left as it was</translation>
     </message>
+    <message>
+        <source>元文章を一つも読み込んでいない学習データです。</source>
+        <translation>the model file holds no source: nothing was learned into it</translation>
+    </message>
+    <message>
+        <source>文字種類の一覧が 65536 文字より長い</source>
+        <translation>a character-kinds list longer than 65536 characters</translation>
+    </message>
+    <message>
+        <source>元文章の数と、元文章の一覧か学習した文字の数が合わない</source>
+        <translation>the number of sources does not agree with the source list or the learned characters</translation>
+    </message>
 </context>
 </TS>

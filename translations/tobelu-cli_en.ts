@@ -316,16 +316,30 @@ Full documentation: man tobelu-cli
         <translation>--load-model cannot be combined with -n, --kinds-limit or --states-limit</translation>
     </message>
     <message>
+        <source>--save-model - は学習データを標準出力に書くため、-l、--sentences、--start、--stats、--view と同時に指定できません。</source>
+        <translation>--save-model - writes the model to standard output: it cannot be combined with -l, --sentences, --start, --stats or --view</translation>
+    </message>
+    <message>
+        <source>学習データは端末には書き出しません (--save-model -)。</source>
+        <translation>a model file is not written to a terminal (--save-model -)</translation>
+    </message>
+    <message>
         <source>学習データ FILE を開き、元文章はその後に学習する
-(次数と上限は FILE のもので、-n と上限は指定できない)</source>
+(次数と上限は FILE のもので、-n と上限は指定できない)
+FILE が - なら標準入力から読む</source>
         <translation>open the model file FILE and learn the sources into it
-(the order and the limits are FILE&apos;s: no -n or limits)</translation>
+(the order and the limits are FILE&apos;s: no -n or limits);
+a FILE of - is read from standard input</translation>
     </message>
     <message>
         <source>学習した後、文章を作成する前に学習データを
-FILE に保存 (-l 0 なら文章は作成しない)</source>
+FILE に保存 (-l 0 なら文章は作成しない)
+FILE が - なら標準出力に書き、文章は作成しない
+(-l、--sentences、--start、--stats、--view は不可)</source>
         <translation>after learning, before the text, save the model to FILE
-(with -l 0 no text is generated)</translation>
+(with -l 0 no text is generated); a FILE of - goes to
+standard output, with no text (no -l, --sentences,
+--start, --stats or --view)</translation>
     </message>
     <message>
         <source>元文章の %2 文字のうち %1 文字を青空文庫の注記として除きました。</source>

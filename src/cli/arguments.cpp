@@ -94,6 +94,9 @@ public:
                 fail(CliTexts::text(CliTexts::kModelHasItsOrder));
             else if (zeroLength_ && (!o.saveModel || o.sentences))
                 badValue(zeroLength_->first, zeroLength_->second, CliTexts::shared(Messages::kLengthRange));
+            else if (o.savesModelToStandardOutput()
+                     && ((o.lengthGiven && o.length > 0) || o.sentences || o.start || o.stats || o.view))
+                fail(CliTexts::text(CliTexts::kModelToStandardOutput));
         }
         if (!done()) {
             const CliOptions &o = result_.options;

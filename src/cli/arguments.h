@@ -42,9 +42,17 @@ struct CliOptions {
     // be valid in the locale's encoding. "-" is standard input.
     QList<QByteArray> files;
 
-    // Text is generated unless only --stats or --view was asked for, or a
-    // length of 0 (which only --save-model takes).
-    bool generates() const { return lengthGiven ? length > 0 : (!stats && !view); }
+    // Whether the model is saved to standard output ("--save-model -"),
+    // which then holds nothing else.
+    bool savesModelToStandardOutput() const { return saveModel && *saveModel == QLatin1String("-"); }
+
+    // Text is generated unless only --stats or --view was asked for, the
+    // model goes to standard output, or a length of 0 (which only
+    // --save-model takes) was given.
+    bool generates() const
+    {
+        return lengthGiven ? length > 0 : (!stats && !view && !savesModelToStandardOutput());
+    }
 };
 
 struct ParsedArguments {
@@ -66,5 +74,6 @@ struct ParsedArguments {
 // --copy-min 1 or more; --start cannot be combined with --sentences, and
 // --max-copy and --tries need --sentences. --load-model cannot be combined
 // with -n or a limit (the file has its own), and -l 0 is taken only with
-// --save-model.
+// --save-model; "--save-model -" cannot be combined with what writes to
+// standard output (-l above 0, --sentences, --start, --stats, --view).
 ParsedArguments parseArguments(const QList<QByteArray> &arguments);

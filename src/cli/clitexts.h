@@ -85,6 +85,10 @@ inline constexpr char kStartWithSentences[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "--start と --sentences は同時に指定できません。");
 inline constexpr char kModelHasItsOrder[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "--load-model と -n、--kinds-limit、--states-limit は同時に指定できません。");
+inline constexpr char kModelToStandardOutput[] = QT_TRANSLATE_NOOP(
+    "tobelu-cli", "--save-model - は学習データを標準出力に書くため、-l、--sentences、--start、--stats、--view と同時に指定できません。");
+inline constexpr char kModelToTerminal[] =
+    QT_TRANSLATE_NOOP("tobelu-cli", "学習データは端末には書き出しません (--save-model -)。");
 inline constexpr char kNeedsSentences[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "--max-copy と --tries は --sentences と共に指定して下さい。");
 

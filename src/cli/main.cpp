@@ -27,6 +27,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -249,13 +250,12 @@ bool loadModel(ModelStore &model, const QString &path, QStringList &entries, QSt
     QFile file;
     file.open(fd, QIODevice::ReadOnly,
               path == CliTexts::kStandardInputName ? QFileDevice::DontCloseHandle : QFileDevice::AutoCloseHandle);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        printMessage(name + QStringLiteral(": ") + withCause(CliTexts::shared(Messages::kReadError), file.errorString()));
+    ModelFileSources sources;
+    const ModelFileFault fault = readModelFile(file, &model, &sources);
+    if (fault.kind == ModelFileFault::Kind::OpenFailed) {
+        printMessage(name + QStringLiteral(": ") + withCause(CliTexts::shared(Messages::kReadError), fault.detail));
         return false;
     }
-    ModelFileSources sources;
-    const ModelFileFault fault = readModelFile(bytes, &model, &sources);
     if (fault.kind != ModelFileFault::Kind::None) {
         printMessage(name + QStringLiteral(": ") + fault.text(CliTexts::shared));
         return false;
@@ -270,11 +270,23 @@ bool loadModel(ModelStore &model, const QString &path, QStringList &entries, QSt
     return true;
 }
 
-bool saveModel(const ModelStore &model, const QString &path, const QStringList &entries)
+// Saves the model to `path`, or to standard output for "-" (whose failure
+// the end of the run reports); reports what went wrong and returns false
+// when it cannot.
+bool saveModel(const ModelStore &model, const QString &path, const QStringList &entries, OutputStream &out)
 {
     QString error;
-    if (saveModelFile(path, model, ModelFileSources{entries}, &error))
+    if (path == CliTexts::kStandardInputName) {
+        try {
+            out.writeBytes(encodeModelFile(model, ModelFileSources{entries}));
+            out.flush();
+            return true;
+        } catch (const std::bad_alloc &) {
+            error = CliTexts::shared(Messages::kOutOfMemory);
+        }
+    } else if (saveModelFile(path, model, ModelFileSources{entries}, &error)) {
         return true;
+    }
     printMessage(TerminalText::quotedName(QFile::encodeName(path)) + QStringLiteral(": ")
                  + withCause(CliTexts::shared(Messages::kModelSaveFailed), coreText(error)));
     return false;
@@ -341,6 +353,9 @@ int main(int argc, char *argv[])
         break;
     }
     const CliOptions &options = parsed.options;
+    // A model file is no text for a person: it is not written to a terminal.
+    if (options.savesModelToStandardOutput() && ::isatty(STDOUT_FILENO))
+        return usageError(CliTexts::text(CliTexts::kModelToTerminal));
     QList<QByteArray> files = options.files;
     // With a model file, the sources are those named, if any.
     if (files.isEmpty() && !options.loadModel) {
@@ -372,7 +387,7 @@ int main(int argc, char *argv[])
     }
     if (model.gReadCount == 0)
         return kExitFailed;
-    if (options.saveModel && !saveModel(model, *options.saveModel, entries))
+    if (options.saveModel && !saveModel(model, *options.saveModel, entries, out))
         status = kExitFailed;
 
     const QString lineEnd = options.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");

@@ -69,11 +69,14 @@ const QList<Option> kOptionTable{
      QT_TRANSLATE_NOOP("tobelu-cli", "--copies の割合に数える同じ部分の長さ (既定 20)"), nullptr},
     {Id::LoadModel, "load-model", 0, "FILE",
      QT_TRANSLATE_NOOP("tobelu-cli", "学習データ FILE を開き、元文章はその後に学習する\n"
-                                     "(次数と上限は FILE のもので、-n と上限は指定できない)"),
+                                     "(次数と上限は FILE のもので、-n と上限は指定できない)\n"
+                                     "FILE が - なら標準入力から読む"),
      kCompleteFiles},
     {Id::SaveModel, "save-model", 0, "FILE",
      QT_TRANSLATE_NOOP("tobelu-cli", "学習した後、文章を作成する前に学習データを\n"
-                                     "FILE に保存 (-l 0 なら文章は作成しない)"),
+                                     "FILE に保存 (-l 0 なら文章は作成しない)\n"
+                                     "FILE が - なら標準出力に書き、文章は作成しない\n"
+                                     "(-l、--sentences、--start、--stats、--view は不可)"),
      kCompleteFiles},
     {Id::Help, "help", 0, nullptr, QT_TRANSLATE_NOOP("tobelu-cli", "この使い方を表示して終了"), nullptr},
     {Id::Version, "version", 0, nullptr, QT_TRANSLATE_NOOP("tobelu-cli", "バージョンを表示して終了"), nullptr},

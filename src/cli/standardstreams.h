@@ -11,6 +11,8 @@ public:
 
     // Collects `text`, encoded as UTF-8: the generated text and the lists.
     void write(const QString &text) { pending_ += text.toUtf8(); }
+    // Collects `bytes` as they are: a model file.
+    void writeBytes(const QByteArray &bytes) { pending_ += bytes; }
     // Collects `text` in the locale's character set: what a person reads.
     void writeForTerminal(const QString &text);
 

@@ -65,6 +65,7 @@ inline const QString kModelCountTooLarge = QStringLiteral(QT_TRANSLATE_NOOP("Mes
 inline const QString kModelIndexOutside = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "番号 %1 が一覧または上限の範囲の外にあります。"));
 inline const QString kModelLengthPastEnd = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "長さ %1 がファイルの終わりを越えています。"));
 inline const QString kModelMalformed = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "内容が正しくありません (%1)。"));
+inline const QString kModelNoSource = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "元文章を一つも読み込んでいない学習データです。"));
 inline const QString kModelCancelled = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "中止しました。"));
 // What kModelMalformed names.
 inline const QString kModelNoVersion = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "形式の版が 0"));
@@ -75,6 +76,8 @@ inline const QString kModelNoLineFeed = QStringLiteral(QT_TRANSLATE_NOOP("Messag
 inline const QString kModelRowsOutOfOrder = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "状態が番号の順に並んでいない"));
 inline const QString kModelColumnsOutOfOrder = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "次に来る文字が番号の順に並んでいない"));
 inline const QString kModelZeroCount = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "回数が 0 の遷移がある"));
+inline const QString kModelTooManyKinds = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "文字種類の一覧が 65536 文字より長い"));
+inline const QString kModelListsDisagree = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "元文章の数と、元文章の一覧か学習した文字の数が合わない"));
 inline const QString kModelTrailingBytes = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "内容の後に余分なデータがある"));
 
 // Saving a file: causes of a failure.

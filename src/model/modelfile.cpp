@@ -33,6 +33,10 @@ constexpr qsizetype kCrcBytes = 4;
 constexpr qsizetype kHeaderBytes = 8 + 4 * 6 + 8 + 4 * 2;
 // The five list lengths.
 constexpr qsizetype kSmallestFile = kHeaderBytes + 5 * 4 + kCrcBytes;
+// A kinds list holds no character twice, so no more than there are code units.
+constexpr quint32 kUnitValues = 0x10000;
+// A stream is read at most this many bytes at a time.
+constexpr qint64 kReadPiece = qint64(1) << 20;
 // Progress is told every so many cells or bytes.
 constexpr qint64 kProgressStep = qint64(1) << 16;
 
@@ -223,6 +227,58 @@ Header readHeader(Reader &in)
     return h;
 }
 
+// The fault of the first bytes of a file, as far as they go: the magic,
+// whole or begun, and the version. None once both are sound.
+ModelFileFault openingFault(QByteArrayView bytes)
+{
+    using Kind = ModelFileFault::Kind;
+    if (bytes.size() < kModelFileMagic.size() || bytes.first(kModelFileMagic.size()) != kModelFileMagic) {
+        const bool begun = !bytes.isEmpty() && kModelFileMagic.first(std::min(bytes.size(), kModelFileMagic.size())) == bytes;
+        return fault(begun ? Kind::CutShort : Kind::NotOurs);
+    }
+    Reader in(bytes);
+    in.skip(kModelFileMagic.size());
+    quint32 version = 0;
+    if (!in.u32(&version))
+        return fault(Kind::CutShort);
+    if (version > kModelFileVersion)
+        return fault(Kind::NewerVersion, version);
+    if (version == 0)
+        return malformed(Messages::kModelNoVersion);
+    return {};
+}
+
+// The fault of the header's fields, each against its range; a model of no
+// source is refused too, as neither program saves one.
+ModelFileFault headerFault(const Header &h)
+{
+    using Kind = ModelFileFault::Kind;
+    if (h.unit != kUnitUtf16)
+        return malformed(Messages::kModelUnknownUnit);
+    if (h.order < kOrderMin || h.order > kOrderMax)
+        return fault(Kind::BadOrder, h.order);
+    if (h.startOrder < kOrderMin || h.startOrder > kOrderMax)
+        return fault(Kind::BadOrder, h.startOrder);
+    if (h.kindsLimit < kLimitMin || h.kindsLimit > kLimitMax)
+        return fault(Kind::BadKindsLimit, h.kindsLimit);
+    if (h.statesLimit < kLimitMin || h.statesLimit > kLimitMax)
+        return fault(Kind::BadStatesLimit, h.statesLimit);
+    if (h.total > quint64(std::numeric_limits<qint64>::max()) || h.readCount > quint32(std::numeric_limits<int>::max()))
+        return malformed(Messages::kModelBadCounter);
+    if ((h.flags & ~kFlagClipRead) != 0)
+        return malformed(Messages::kModelUnknownFlags);
+    if (h.readCount == 0)
+        return fault(Kind::NoSource);
+    return {};
+}
+
+// Whether a list of `texts` texts agrees with the number of sources: the
+// source list holds two entries a source, the kept texts one.
+bool textsAgree(quint32 texts, int list, const Header &h)
+{
+    return qint64(texts) == (list == 0 ? 2 : 1) * qint64(h.readCount);
+}
+
 // Whether the lists that the lengths announce fit in the file before its
 // CRC, read as lengths alone: tells a file cut short from one damaged.
 bool structureFits(QByteArrayView bytes)
@@ -270,13 +326,15 @@ ModelFileFault shapeStore(ModelStore &store, const Header &h)
     return {};
 }
 
-// Reads a list of texts into `*texts`; with none given, checks their
-// lengths only.
-ModelFileFault readTexts(Reader &in, QStringList *texts, Progress &progress)
+// Reads list `list` of texts (0: the entries, 1: the kept texts) into
+// `*texts`; with none given, checks their lengths only.
+ModelFileFault readTexts(Reader &in, const Header &h, int list, QStringList *texts, Progress &progress)
 {
     quint32 count = 0;
     if (!in.u32(&count))
         return fault(ModelFileFault::Kind::CutShort);
+    if (!textsAgree(count, list, h))
+        return malformed(Messages::kModelListsDisagree);
     if (qint64(count) * 4 > in.left())
         return lengthPastEnd(count);
     if (texts)
@@ -375,6 +433,8 @@ ModelFileFault readContent(Reader &in, const Header &h, ModelStore &store, Model
     // The kinds list, the line feed first.
     if (!in.u32(&count))
         return fault(Kind::CutShort);
+    if (count > kUnitValues)
+        return malformed(Messages::kModelTooManyKinds);
     QString kinds;
     if (!in.units(count, &kinds))
         return lengthPastEnd(count);
@@ -412,6 +472,9 @@ ModelFileFault readContent(Reader &in, const Header &h, ModelStore &store, Model
         return fault(Kind::CutShort);
     if (qint64(rows) * kRowHeadBytes > in.left())
         return lengthPastEnd(rows);
+    // The rows are of distinct states within the limit, in ascending order.
+    if (rows > h.statesLimit)
+        return fault(Kind::IndexOutside, rows);
     const qint64 lastState = std::min<qint64>(stateCount, store.gStatueMax);
     const qint64 lastColumn = std::min<qint64>(store.kindCount(), store.gStringMax);
     // The first pass counted the cells; the second makes room for them at once.
@@ -439,6 +502,8 @@ ModelFileFault readContent(Reader &in, const Header &h, ModelStore &store, Model
             return fault(Kind::CountTooLarge, total);
         if (cells == 0)
             return fault(Kind::RowSum, state);
+        if (cells > lastColumn)
+            return fault(Kind::IndexOutside, cells);
         if (qint64(cells) * kCellBytes > in.left())
             return lengthPastEnd(cells);
         qint64 sum = 0;
@@ -479,10 +544,10 @@ ModelFileFault readContent(Reader &in, const Header &h, ModelStore &store, Model
 
     // The texts are only checked in the first pass.
     const bool take = pass == Pass::Take;
-    if (ModelFileFault f = readTexts(in, take ? &sources.entries : nullptr, progress); f.kind != Kind::None)
+    if (ModelFileFault f = readTexts(in, h, 0, take ? &sources.entries : nullptr, progress); f.kind != Kind::None)
         return f;
     QStringList kept;
-    if (ModelFileFault f = readTexts(in, take ? &kept : nullptr, progress); f.kind != Kind::None)
+    if (ModelFileFault f = readTexts(in, h, 1, take ? &kept : nullptr, progress); f.kind != Kind::None)
         return f;
     if (in.left() != kCrcBytes)
         return malformed(Messages::kModelTrailingBytes);
@@ -492,6 +557,178 @@ ModelFileFault readContent(Reader &in, const Header &h, ModelStore &store, Model
     store.gTotal = qint64(h.total);
     store.gReadCount = int(h.readCount);
     store.gClipRead = (h.flags & kFlagClipRead) != 0;
+    return {};
+}
+
+// Takes bytes from a device onto the end of an array, never past the
+// device's end when its size is known, and in pieces when it is not. What
+// the reader has taken ends at position(); from a device of known size a
+// little more may have been read ahead, no further than its end.
+class DeviceInput {
+public:
+    DeviceInput(QIODevice &device, QByteArray &bytes) : device_(device), bytes_(bytes)
+    {
+        if (!device.isSequential() && device.size() > device.pos())
+            sizeLeft_ = device.size() - device.pos();
+    }
+
+    qsizetype position() const { return position_; }
+
+    // Takes up to `count` bytes: fewer where the input ends or a read fails.
+    void takeUpTo(qint64 count)
+    {
+        fill(count);
+        position_ += qsizetype(std::min<qint64>(count, bytes_.size() - position_));
+    }
+    // Takes exactly `count` bytes; false when the input ends first. A
+    // known size that is too small is told without reading.
+    bool take(qint64 count)
+    {
+        if (sizeLeft_ >= 0 && count > sizeLeft_ + (bytes_.size() - position_))
+            return false;
+        const qsizetype before = position_;
+        takeUpTo(count);
+        return position_ - before == count;
+    }
+    bool u32(quint32 *v)
+    {
+        *v = 0;
+        if (!take(4))
+            return false;
+        Reader(QByteArrayView(bytes_).sliced(position_ - 4, 4)).u32(v);
+        return true;
+    }
+    // Whether nothing follows what was taken; reads one byte at most, and
+    // none when the size is known.
+    bool atEnd()
+    {
+        if (bytes_.size() > position_)
+            return false;
+        if (sizeLeft_ >= 0)
+            return sizeLeft_ == 0;
+        char byte = 0;
+        const qint64 n = device_.read(&byte, 1);
+        failed_ = n < 0;
+        return n <= 0;
+    }
+    bool failed() const { return failed_; }
+
+private:
+    // Reads until `count` bytes stand after position() or the input ends:
+    // in pieces of at most kReadPiece from a stream, and from a device of
+    // known size up to kReadPiece ahead, within its end.
+    void fill(qint64 count)
+    {
+        qint64 missing = position_ + count - bytes_.size();
+        while (missing > 0 && !ended_) {
+            const qint64 piece = sizeLeft_ >= 0 ? std::min(std::max(missing, kReadAhead), sizeLeft_)
+                                                : std::min(missing, kReadPiece);
+            if (piece <= 0) {
+                ended_ = true;
+                break;
+            }
+            const qsizetype at = bytes_.size();
+            // Grows by doubling, never past a known size.
+            if (at + piece > bytes_.capacity()) {
+                qint64 room = std::max<qint64>(2 * qint64(bytes_.capacity()), at + piece);
+                if (sizeLeft_ >= 0)
+                    room = std::min<qint64>(room, at + sizeLeft_);
+                bytes_.reserve(qsizetype(room));
+            }
+            bytes_.resize(at + qsizetype(piece));
+            const qint64 n = device_.read(bytes_.data() + at, piece);
+            bytes_.resize(at + qsizetype(std::max<qint64>(n, 0)));
+            if (n <= 0) {
+                ended_ = true;
+                failed_ = n < 0;
+                break;
+            }
+            missing -= n;
+            if (sizeLeft_ >= 0)
+                sizeLeft_ = std::max<qint64>(sizeLeft_ - n, 0);
+        }
+    }
+
+    // Read ahead from a device of known size, so that its small fields do
+    // not each take a read.
+    static constexpr qint64 kReadAhead = qint64(1) << 16;
+
+    QIODevice &device_;
+    QByteArray &bytes_;
+    qint64 sizeLeft_ = -1; // -1: not known
+    qsizetype position_ = 0;
+    bool ended_ = false;
+    bool failed_ = false;
+};
+
+// Takes the bytes of a model file from `device` into `bytes` in the order
+// of the format: the header first, checked as the reader checks it, then
+// each length and what it asks for, the lengths of the lists checked
+// against the header and the limits, so that neither a file of another
+// kind nor a stream without end is read further than the format allows.
+// None when the file was taken whole, and nothing follows it.
+ModelFileFault takeModelFile(QIODevice &device, QByteArray &bytes)
+{
+    using Kind = ModelFileFault::Kind;
+    DeviceInput in(device, bytes);
+    const auto ended = [&] {
+        return in.failed() ? fault(Kind::OpenFailed, 0, device.errorString()) : fault(Kind::CutShort);
+    };
+    in.takeUpTo(kHeaderBytes);
+    if (in.failed())
+        return ended();
+    const QByteArrayView head = QByteArrayView(bytes).first(in.position());
+    if (ModelFileFault f = openingFault(head); f.kind != Kind::None)
+        return f;
+    if (head.size() < kHeaderBytes)
+        return ended();
+    Reader header(head);
+    const Header h = readHeader(header);
+    if (ModelFileFault f = headerFault(h); f.kind != Kind::None)
+        return f;
+
+    quint32 kinds = 0;
+    if (!in.u32(&kinds))
+        return ended();
+    if (kinds > kUnitValues)
+        return malformed(Messages::kModelTooManyKinds);
+    quint32 keys = 0;
+    if (!in.take(qint64(kinds) * kUnitBytes) || !in.u32(&keys) || !in.take(qint64(keys) * h.order * kUnitBytes))
+        return ended();
+    quint32 rows = 0;
+    if (!in.u32(&rows))
+        return ended();
+    if (rows > h.statesLimit)
+        return fault(Kind::IndexOutside, rows);
+    for (quint32 r = 0; r < rows; ++r) {
+        quint32 state = 0;
+        quint32 total = 0;
+        quint32 cells = 0;
+        if (!in.u32(&state) || !in.u32(&total) || !in.u32(&cells))
+            return ended();
+        if (cells > std::min(kinds, h.kindsLimit))
+            return fault(Kind::IndexOutside, cells);
+        if (!in.take(qint64(cells) * kCellBytes))
+            return ended();
+    }
+    for (int list = 0; list < 2; ++list) {
+        quint32 texts = 0;
+        if (!in.u32(&texts))
+            return ended();
+        if (!textsAgree(texts, list, h))
+            return malformed(Messages::kModelListsDisagree);
+        for (quint32 t = 0; t < texts; ++t) {
+            quint32 length = 0;
+            if (!in.u32(&length) || !in.take(qint64(length) * kUnitBytes))
+                return ended();
+        }
+    }
+    if (!in.take(kCrcBytes))
+        return ended();
+    if (!in.atEnd())
+        return malformed(Messages::kModelTrailingBytes);
+    if (in.failed())
+        return ended();
     return {};
 }
 
@@ -537,6 +774,8 @@ QString ModelFileFault::text(QString (*translate)(const QString &)) const
         return t(kModelLengthPastEnd).arg(number);
     case Kind::Malformed:
         return t(kModelMalformed).arg(t(detail));
+    case Kind::NoSource:
+        return t(kModelNoSource);
     case Kind::OutOfMemory:
         return t(kOutOfMemory);
     case Kind::Cancelled:
@@ -639,19 +878,8 @@ ModelFileFault readModelFile(QByteArrayView bytes, ModelStore *model, ModelFileS
                              ProgressReporter *reporter)
 {
     using Kind = ModelFileFault::Kind;
-    if (bytes.size() < kModelFileMagic.size() || bytes.first(kModelFileMagic.size()) != kModelFileMagic) {
-        const bool begun = !bytes.isEmpty() && kModelFileMagic.first(std::min(bytes.size(), kModelFileMagic.size())) == bytes;
-        return fault(begun ? Kind::CutShort : Kind::NotOurs);
-    }
-    Reader in(bytes);
-    in.skip(kModelFileMagic.size());
-    quint32 version = 0;
-    if (!in.u32(&version))
-        return fault(Kind::CutShort);
-    if (version > kModelFileVersion)
-        return fault(Kind::NewerVersion, version);
-    if (version == 0)
-        return malformed(Messages::kModelNoVersion);
+    if (ModelFileFault f = openingFault(bytes); f.kind != Kind::None)
+        return f;
     if (bytes.size() < kSmallestFile)
         return fault(Kind::CutShort);
     Reader crcIn(bytes.last(kCrcBytes));
@@ -660,22 +888,10 @@ ModelFileFault readModelFile(QByteArrayView bytes, ModelStore *model, ModelFileS
     if (crc != crcOf(bytes.first(bytes.size() - kCrcBytes)))
         return fault(structureFits(bytes) ? Kind::BadCrc : Kind::CutShort);
 
-    in = Reader(bytes);
+    Reader in(bytes);
     const Header h = readHeader(in);
-    if (h.unit != kUnitUtf16)
-        return malformed(Messages::kModelUnknownUnit);
-    if (h.order < kOrderMin || h.order > kOrderMax)
-        return fault(Kind::BadOrder, h.order);
-    if (h.startOrder < kOrderMin || h.startOrder > kOrderMax)
-        return fault(Kind::BadOrder, h.startOrder);
-    if (h.kindsLimit < kLimitMin || h.kindsLimit > kLimitMax)
-        return fault(Kind::BadKindsLimit, h.kindsLimit);
-    if (h.statesLimit < kLimitMin || h.statesLimit > kLimitMax)
-        return fault(Kind::BadStatesLimit, h.statesLimit);
-    if (h.total > quint64(std::numeric_limits<qint64>::max()) || h.readCount > quint32(std::numeric_limits<int>::max()))
-        return malformed(Messages::kModelBadCounter);
-    if ((h.flags & ~kFlagClipRead) != 0)
-        return malformed(Messages::kModelUnknownFlags);
+    if (ModelFileFault f = headerFault(h); f.kind != Kind::None)
+        return f;
 
     // First every check, on lists made aside; only then the model in memory
     // is made anew from the file, which can then fail only for want of
@@ -713,20 +929,25 @@ ModelFileFault readModelFile(QByteArrayView bytes, ModelStore *model, ModelFileS
     return {};
 }
 
+ModelFileFault readModelFile(QIODevice &device, ModelStore *model, ModelFileSources *sources,
+                             ProgressReporter *progress)
+{
+    QByteArray bytes;
+    try {
+        if (ModelFileFault f = takeModelFile(device, bytes); f.kind != ModelFileFault::Kind::None)
+            return f;
+    } catch (const std::bad_alloc &) {
+        return fault(ModelFileFault::Kind::OutOfMemory);
+    }
+    return readModelFile(bytes, model, sources, progress);
+}
+
 ModelFileFault openModelFile(const QString &path, ModelStore *model, ModelFileSources *sources, ProgressReporter *progress)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fault(ModelFileFault::Kind::OpenFailed, 0, file.errorString());
-    QByteArray bytes;
-    try {
-        bytes = file.readAll();
-    } catch (const std::bad_alloc &) {
-        return fault(ModelFileFault::Kind::OutOfMemory);
-    }
-    if (file.error() != QFileDevice::NoError)
-        return fault(ModelFileFault::Kind::OpenFailed, 0, file.errorString());
-    return readModelFile(bytes, model, sources, progress);
+    return readModelFile(file, model, sources, progress);
 }
 
 bool looksLikeModelFile(const QString &path)

@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 class ModelStore;
+class QIODevice;
 
 // The model file (.tbm): everything learned, to go on exactly as if its
 // sources had just been learned. The format is described in
@@ -40,6 +41,7 @@ struct ModelFileFault {
         IndexOutside,   // `value`: a state or column outside the lists or the limits
         LengthPastEnd,  // `value`: a length that passes the end of the file
         Malformed,      // any other break of the format; `detail` says which
+        NoSource,       // a model of no source: nothing was learned into it
         OutOfMemory,    // the model does not fit
         Cancelled,      // the user stopped the opening
     };
@@ -77,6 +79,17 @@ bool saveModelFile(const QString &path, const ModelStore &model, const ModelFile
 // why. Never takes memory out of proportion to the size of `bytes`; the
 // new model is made under the allocation limit of `*model`.
 ModelFileFault readModelFile(QByteArrayView bytes, ModelStore *model, ModelFileSources *sources,
+                             ProgressReporter *progress = nullptr);
+
+// Reads a model file from `device`, open for reading, as above: the header
+// first, then no more than its lengths ask for and the device holds. A
+// device of known size (a file) is never read past its end, and a length
+// that passes it is refused before anything is read for it; a stream
+// (standard input, a pipe) is read in pieces as its bytes come, so that
+// memory grows only with what arrived. A byte after the content is read
+// to tell that there is one, no more. OpenFailed when a read fails;
+// OutOfMemory when the bytes do not fit.
+ModelFileFault readModelFile(QIODevice &device, ModelStore *model, ModelFileSources *sources,
                              ProgressReporter *progress = nullptr);
 
 // Reads the model file at `path` as above; OpenFailed when it cannot be read.

@@ -4,11 +4,13 @@
 #include "model/modelstore.h"
 
 #include "support/fixtures.h"
+#include "support/modelfilefields.h"
 #include "support/plainmodel.h"
 
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <cstring>
 #include <optional>
 
 // The model file: what is saved opens as the same model, whatever the
@@ -28,6 +30,8 @@ private Q_SLOTS:
     void refused();
     void fileFaults();
     void cancelled();
+    void readFromADevice_data();
+    void readFromADevice();
 
 private:
     std::unique_ptr<TempFiles> files_;
@@ -36,100 +40,6 @@ private:
 namespace {
 
 constexpr int kWalkSteps = 300;
-
-// A model file written field by field, the way the format's description
-// lays it out, independently of the program's writer. Its default is the
-// model of the one source "ab" at order 1.
-struct FileFields {
-    struct Row {
-        quint32 state;
-        quint32 total;
-        QList<std::pair<quint32, quint32>> cells; // column, count
-    };
-
-    QByteArray magic = QByteArray("\x89TBM\r\n\x1a\n", 8);
-    quint32 version = 1;
-    quint32 unit = 1;
-    quint32 order = 1;
-    quint32 startOrder = 1;
-    quint32 statesLimit = 10000;
-    quint32 kindsLimit = 1200;
-    quint64 total = 3;
-    quint32 readCount = 1;
-    quint32 flags = 0;
-    QString kinds = QStringLiteral("\nab");
-    QStringList keys{QStringLiteral("a"), QStringLiteral("b")};
-    QList<Row> rows{{1, 1, {{2, 1}}}, {2, 1, {{3, 1}}}, {3, 1, {{1, 1}}}};
-    QStringList entries{QStringLiteral(" 1. ab.txt"), QStringLiteral("　.....ab")};
-    QStringList kept{QStringLiteral("ab\n")};
-    std::optional<quint32> keysCount;        // in place of the number of keys
-    std::optional<quint32> firstEntryLength; // in place of the first entry's length
-    QByteArray after;                 // bytes after the content, before the CRC
-
-    static void u32(QByteArray &b, quint32 v)
-    {
-        for (int i = 0; i < 4; ++i)
-            b += char(v >> (8 * i));
-    }
-    static void units(QByteArray &b, const QString &text)
-    {
-        for (QChar ch : text) {
-            b += char(ch.unicode() & 0xFF);
-            b += char(ch.unicode() >> 8);
-        }
-    }
-    static void texts(QByteArray &b, const QStringList &list, std::optional<quint32> firstLength = {})
-    {
-        u32(b, quint32(list.size()));
-        for (const QString &t : list) {
-            u32(b, firstLength && &t == &list.front() ? *firstLength : quint32(t.size()));
-            units(b, t);
-        }
-    }
-
-    QByteArray bytes() const
-    {
-        QByteArray b = magic;
-        for (quint32 v : {version, unit, order, startOrder, statesLimit, kindsLimit})
-            u32(b, v);
-        u32(b, quint32(total));
-        u32(b, quint32(total >> 32));
-        u32(b, readCount);
-        u32(b, flags);
-        u32(b, quint32(kinds.size()));
-        units(b, kinds);
-        u32(b, keysCount.value_or(quint32(keys.size())));
-        for (const QString &key : keys)
-            units(b, key);
-        u32(b, quint32(rows.size()));
-        for (const Row &row : rows) {
-            u32(b, row.state);
-            u32(b, row.total);
-            u32(b, quint32(row.cells.size()));
-            for (const auto &[column, count] : row.cells) {
-                u32(b, column);
-                u32(b, count);
-            }
-        }
-        texts(b, entries, firstEntryLength);
-        texts(b, kept);
-        b += after;
-        u32(b, crc32Of(b));
-        return b;
-    }
-
-    // The CRC-32 of zlib (the polynomial of ISO 3309), bit by bit.
-    static quint32 crc32Of(const QByteArray &b)
-    {
-        quint32 crc = 0xFFFFFFFFu;
-        for (char c : b) {
-            crc ^= quint8(c);
-            for (int k = 0; k < 8; ++k)
-                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-        return ~crc;
-    }
-};
 
 // A text over a few letters, blanks and line ends, with Chr(1) when asked.
 QString randomText(QRandomGenerator &rng, bool withRecordEnd, int letters)
@@ -148,6 +58,15 @@ QString randomText(QRandomGenerator &rng, bool withRecordEnd, int letters)
             text += QChar(u'あ' + rng.bounded(letters));
     }
     return text;
+}
+
+// Two entries for every source of `model`, as the source list holds them.
+ModelFileSources entriesOf(const ModelStore &model)
+{
+    ModelFileSources sources;
+    for (int k = 1; k <= model.gReadCount; ++k)
+        sources.entries << QStringLiteral(" %1. source%1.txt").arg(k) << QStringLiteral("　.....");
+    return sources;
 }
 
 QList<float> randomNumbers(QRandomGenerator &rng)
@@ -286,7 +205,7 @@ void tst_ModelFile::startRecordOfAnotherOrder()
 
         ModelStore opened;
         ModelFileSources sources;
-        const ModelFileFault fault = readModelFile(encodeModelFile(learned, {}), &opened, &sources);
+        const ModelFileFault fault = readModelFile(encodeModelFile(learned, entriesOf(learned)), &opened, &sources);
         QVERIFY2(fault.kind == ModelFileFault::Kind::None, qPrintable(fault.text()));
         QCOMPARE(modelDifference(opened, plain), QString());
         learnText(opened, *files_, a);
@@ -415,6 +334,33 @@ void tst_ModelFile::refused_data()
     row("unknown_unit", changed([](FileFields &s) { s.unit = 2; }), Kind::Malformed);
     row("unknown_flag", changed([](FileFields &s) { s.flags = 2; }), Kind::Malformed);
     row("total_past_64_bits_signed", changed([](FileFields &s) { s.total = ~quint64(0); }), Kind::Malformed);
+
+    // Neither program saves a model of no source, and the lists go with
+    // the number of sources: two entries and one kept text each.
+    row("no_source", changed([](FileFields &s) {
+            s.readCount = 0;
+            s.total = 0;
+            s.kinds = QStringLiteral("\n");
+            s.keys.clear();
+            s.rows.clear();
+            s.entries.clear();
+            s.kept.clear();
+        }),
+        Kind::NoSource);
+    row("entries_of_two_sources_for_one", changed([](FileFields &s) { s.entries += s.entries; }), Kind::Malformed);
+    row("kept_texts_without_entries", changed([](FileFields &s) {
+            s.entries.clear();
+            s.kept = QStringList(5000, QString());
+        }),
+        Kind::Malformed);
+    row("a_kept_text_without_its_source", changed([](FileFields &s) { s.kept << QString(); }), Kind::Malformed);
+    row("more_kinds_than_code_units", changed([](FileFields &s) { s.kindsCount = 0x10001; }), Kind::Malformed);
+    row("more_rows_than_the_states_limit", changed([](FileFields &s) {
+            s.statesLimit = 10;
+            s.rowsCount = 11;
+            s.kept = {QString(200, QLatin1Char('a'))};
+        }),
+        Kind::IndexOutside, 11);
 }
 
 // The model and the sources in memory stay as they were.
@@ -455,6 +401,8 @@ void tst_ModelFile::fileFaults()
     const ModelFileFault missing = openModelFile(files_->path(QStringLiteral("missing.tbm")), &model, &sources);
     QCOMPARE(missing.kind, ModelFileFault::Kind::OpenFailed);
     QVERIFY(!missing.text().isEmpty());
+    // A device without end is not read past the magic.
+    QCOMPARE(openModelFile(QStringLiteral("/dev/zero"), &model, &sources).kind, ModelFileFault::Kind::NotOurs);
 
     QString error;
     QVERIFY(!saveModelFile(files_->path(QStringLiteral("no/such/folder.tbm")), model, sources, &error));
@@ -484,7 +432,7 @@ void tst_ModelFile::fileFaults()
     QVERIFY(small.nominalTableBytes() < 300 && learned.cellBytes() > 300);
     learnText(small, *files_, QStringLiteral("ab"));
     const QStringList before = transitions(small);
-    QCOMPARE(readModelFile(encodeModelFile(learned, {}), &small, &sources).kind, ModelFileFault::Kind::OutOfMemory);
+    QCOMPARE(readModelFile(encodeModelFile(learned, entriesOf(learned)), &small, &sources).kind, ModelFileFault::Kind::OutOfMemory);
     QCOMPARE(transitions(small), before);
     QCOMPARE(small.gStatueMax, 10);
 }
@@ -500,7 +448,7 @@ void tst_ModelFile::cancelled()
     for (int i = 0; i < 200000; ++i)
         text += i % 100 == 99 ? QChar(u'\n') : QChar(u'あ' + rng.bounded(80));
     learnText(model, *files_, text);
-    const QByteArray bytes = encodeModelFile(model, {});
+    const QByteArray bytes = encodeModelFile(model, entriesOf(model));
     QVERIFY(bytes.size() > 4 * (1 << 16));
 
     RecordingProgress complete;
@@ -527,6 +475,134 @@ void tst_ModelFile::cancelled()
     QVERIFY(!saveModelFile(path, model, {}, &error, &stopSaving));
     QVERIFY(error.isEmpty());
     QVERIFY(!QFile::exists(path));
+}
+
+namespace {
+
+// A device that gives `head` and then, unless `filler` is negative, the
+// byte `filler` without end; with a filler of kFailAfterHead, a read after
+// the head fails. Known in size (random access) or not (sequential); it
+// counts the bytes it gave.
+class EndlessDevice : public QIODevice {
+public:
+    static constexpr int kEnds = -1;
+    static constexpr int kFailAfterHead = -2;
+    static constexpr const char *kErrorText = "the device went away";
+
+    EndlessDevice(QByteArray head, int filler, bool sequential, qint64 bytesPerRead)
+        : head_(std::move(head)), filler_(filler), sequential_(sequential), bytesPerRead_(bytesPerRead)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return sequential_; }
+    qint64 size() const override { return sequential_ || filler_ >= 0 ? 0 : head_.size(); }
+    qint64 given() const { return given_; }
+
+protected:
+    qint64 readData(char *to, qint64 maxSize) override
+    {
+        const qint64 n = std::min(maxSize, bytesPerRead_);
+        if (given_ < head_.size()) {
+            const qint64 part = std::min(n, head_.size() - given_);
+            std::memcpy(to, head_.constData() + given_, size_t(part));
+            given_ += part;
+            return part;
+        }
+        if (filler_ == kFailAfterHead) {
+            setErrorString(QString::fromLatin1(kErrorText));
+            return -1;
+        }
+        if (filler_ < 0)
+            return 0;
+        std::memset(to, filler_, size_t(n));
+        given_ += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray head_;
+    int filler_;
+    bool sequential_;
+    qint64 bytesPerRead_;
+    qint64 given_ = 0;
+};
+
+} // namespace
+
+void tst_ModelFile::readFromADevice_data()
+{
+    using Kind = ModelFileFault::Kind;
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<int>("filler");
+    QTest::addColumn<bool>("sequential");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<qint64>("mostRead"); // the most bytes the reader may take from the device
+
+    const QByteArray good = FileFields().bytes();
+    const QByteArray header = good.left(FileFields::kHeaderBytes);
+    FileFields hugeKeys;
+    hugeKeys.keysCount = 0x7FFFFFFF;
+    FileFields hugeEntry;
+    hugeEntry.firstEntryLength = 0xFFFFFFFF;
+    const int ends = EndlessDevice::kEnds;
+    auto row = [](const char *tag, const QByteArray &head, int filler, bool sequential, Kind kind, qint64 mostRead) {
+        QTest::newRow(tag) << head << filler << sequential << int(kind) << mostRead;
+    };
+    // Standard input from /dev/zero, or a pipe without end.
+    row("zeros_without_end", QByteArray(), 0, true, Kind::NotOurs, FileFields::kHeaderBytes);
+    row("a_header_then_zeros_without_end", header, 0, true, Kind::Malformed, FileFields::kHeaderBytes + 4 * 4);
+    row("a_header_then_ones_without_end", header, 1, true, Kind::Malformed, FileFields::kHeaderBytes + 4);
+    row("a_file_then_zeros_without_end", good, 0, true, Kind::Malformed, good.size() + 1);
+    // A file is read at most 64 KB ahead of what its lengths ask for, never
+    // past its end, and not at all for a length that passes its end.
+    const qint64 readAhead = qint64(1) << 16;
+    const QByteArray megabyte(1 << 20, '\0');
+    row("a_file_and_a_megabyte_more", good + megabyte, ends, false, Kind::Malformed, good.size() + readAhead);
+    row("huge_keys_count_in_a_file_of_a_megabyte", hugeKeys.bytes() + megabyte, ends, false, Kind::CutShort,
+        FileFields::kHeaderBytes + readAhead);
+    row("huge_entry_in_a_short_stream", hugeEntry.bytes(), ends, true, Kind::CutShort, hugeEntry.bytes().size());
+    row("a_file_cut_short", good.chopped(3), ends, false, Kind::CutShort, good.size() - 3);
+    row("a_read_error", good.left(60), EndlessDevice::kFailAfterHead, true, Kind::OpenFailed, 60);
+    row("a_file", good, ends, false, Kind::None, good.size());
+    row("a_stream", good, ends, true, Kind::None, good.size());
+}
+
+// A model file read from a device takes only what the header and the
+// lengths ask for, and no more than the device holds; what it accepts is
+// what the reader of the bytes accepts.
+void tst_ModelFile::readFromADevice()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(int, filler);
+    QFETCH(bool, sequential);
+    QFETCH(int, kind);
+    QFETCH(qint64, mostRead);
+    for (const qint64 bytesPerRead : {qint64(1), qint64(7), qint64(1) << 30}) {
+        EndlessDevice device(head, filler, sequential, bytesPerRead);
+        ModelStore model;
+        resetModel(model, 3, 500, 600);
+        learnText(model, *files_, QStringLiteral("いろは\n"));
+        const QString info = model.infoText();
+        ModelFileSources sources{{QStringLiteral("kept")}};
+        const ModelFileFault fault = readModelFile(device, &model, &sources);
+        QCOMPARE(int(fault.kind), kind);
+        QVERIFY2(device.given() <= mostRead, qPrintable(QString::number(device.given())));
+        QVERIFY(fault.kind == ModelFileFault::Kind::None || !fault.text().contains(QLatin1Char('\n')));
+        if (fault.kind == ModelFileFault::Kind::OpenFailed)
+            QCOMPARE(fault.text(), QLatin1String(EndlessDevice::kErrorText));
+        if (fault.kind != ModelFileFault::Kind::None) {
+            QVERIFY(!fault.text().isEmpty());
+            QCOMPARE(model.infoText(), info);
+            QCOMPARE(sources.entries, QStringList{QStringLiteral("kept")});
+            continue;
+        }
+        ModelStore fromBytes;
+        ModelFileSources sourcesFromBytes;
+        QCOMPARE(readModelFile(head, &fromBytes, &sourcesFromBytes).kind, ModelFileFault::Kind::None);
+        QCOMPARE(encodeModelFile(model, sources), encodeModelFile(fromBytes, sourcesFromBytes));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_ModelFile)

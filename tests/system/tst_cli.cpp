@@ -7,6 +7,7 @@
 #include "support/bashcompletion.h"
 #include "support/fixtures.h"
 #include "support/manualpages.h"
+#include "support/modelfilefields.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,7 @@
 #include <cstring>
 #include <langinfo.h>
 #include <optional>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -41,7 +43,23 @@ struct Io {
     QString workingDirectory;
     QString locale = QStringLiteral("ja_JP.UTF-8");  // LC_ALL
     QString language;                                // LANGUAGE, unset when empty
+    // The most address space the program may take, so that a run that
+    // would take memory without bound aborts instead; 0 for no limit.
+    // AddressSanitizer reserves more than any such limit: it is then not set.
+    rlim_t memoryLimit = 0;
 };
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 struct Run {
     int status = -1;
@@ -124,6 +142,13 @@ Run runCli(const QStringList &arguments, const Io &io = {})
         p.setProcessChannelMode(QProcess::MergedChannels);
     if (!io.workingDirectory.isEmpty())
         p.setWorkingDirectory(io.workingDirectory);
+    if (io.memoryLimit > 0 && !kAddressSanitizer) {
+        const rlim_t limit = io.memoryLimit;
+        p.setChildProcessModifier([limit] {
+            const rlimit bound{limit, limit};
+            ::setrlimit(RLIMIT_AS, &bound);
+        });
+    }
     p.start();
     if (io.input) {
         p.write(*io.input);
@@ -180,7 +205,8 @@ private Q_SLOTS:
     void standardInputJudgedLikeAFile();
     void sourcesAsTheyCome_data();
     void sourcesAsTheyCome();
-    void noFileOnATerminal();
+    void refusedOnATerminal_data();
+    void refusedOnATerminal();
     void sourceFailures_data();
     void sourceFailures();
     void deniedSourceNamesTheCause();
@@ -432,8 +458,20 @@ void tst_Cli::sourcesAsTheyCome()
     QCOMPARE(r.out.section(QLatin1Char('\n'), 2, 2), u.out.section(QLatin1Char('\n'), 2, 2));
 }
 
-void tst_Cli::noFileOnATerminal()
+void tst_Cli::refusedOnATerminal_data()
 {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no_file") << QString() << QStringLiteral("元文章のファイルを指定して下さい。");
+    // A model file is no text for a person.
+    QTest::newRow("model_to_a_terminal") << QStringLiteral(" --save-model - /dev/null")
+                                         << QStringLiteral("学習データは端末には書き出しません (--save-model -)。");
+}
+
+void tst_Cli::refusedOnATerminal()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, text);
     const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
     if (script.isEmpty())
         QSKIP("script(1) is not installed");
@@ -442,13 +480,13 @@ void tst_Cli::noFileOnATerminal()
     QProcess p;
     p.setProcessEnvironment(environmentFor(QStringLiteral("ja_JP.UTF-8")));
     p.setProgram(script);
-    p.setArguments({QStringLiteral("-qec"), QStringLiteral(TOBELU_CLI_PATH), QStringLiteral("/dev/null")});
+    p.setArguments({QStringLiteral("-qec"), QStringLiteral(TOBELU_CLI_PATH) + command, QStringLiteral("/dev/null")});
     p.setStandardInputFile(QProcess::nullDevice());
     p.start();
     QVERIFY(p.waitForFinished(60000));
     const QString shown = QString::fromUtf8(p.readAllStandardOutput()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QCOMPARE(p.exitCode(), 2);
-    QCOMPARE(shown, message(QStringLiteral("元文章のファイルを指定して下さい。")) + kSeeHelp);
+    QCOMPARE(shown, message(text) + kSeeHelp);
 }
 
 void tst_Cli::sourceFailures_data()
@@ -823,6 +861,13 @@ void tst_Cli::usageErrors_data()
     QTest::newRow("load_model_with_a_limit") << QStringList{"--states-limit=50", "--load-model=m.tbm"} << modelHasItsOrder;
     QTest::newRow("length_0_with_sentences") << QStringList{"--save-model", "m.tbm", "-l", "0", "--sentences", "2"}
                                              << QStringLiteral("-l '0': ") + length;
+    const QString modelToOutput = QStringLiteral(
+        "--save-model - は学習データを標準出力に書くため、-l、--sentences、--start、--stats、--view と同時に指定できません。");
+    QTest::newRow("model_to_output_with_a_length") << QStringList{"--save-model", "-", "-l", "5"} << modelToOutput;
+    QTest::newRow("model_to_output_with_sentences") << QStringList{"--save-model=-", "--sentences", "2"} << modelToOutput;
+    QTest::newRow("model_to_output_with_start") << QStringList{"--start=a", "--save-model=-"} << modelToOutput;
+    QTest::newRow("model_to_output_with_stats") << QStringList{"--save-model=-", "--stats"} << modelToOutput;
+    QTest::newRow("model_to_output_with_view") << QStringList{"--save-model=-", "--view", "ab"} << modelToOutput;
     QTest::newRow("length_32001") << QStringList{"--length", "32001"} << QStringLiteral("--length '32001': ") + length;
     QTest::newRow("length_trailing_letters") << QStringList{"-l", "1000abc"} << QStringLiteral("-l '1000abc': ") + length;
     QTest::newRow("length_joined_fraction") << QStringList{"-l2.5"} << QStringLiteral("-l '2.5': ") + length;
@@ -1364,6 +1409,22 @@ void tst_Cli::modelSavedAndLoaded()
     QCOMPARE(loaded.out, learned.out);
     QVERIFY(loaded.out.contains(QStringLiteral(" 3. ") + more));
 
+    // "-" saves to standard output, with no text after it, and loads from
+    // standard input.
+    Io toOutput;
+    toOutput.outputFile = files_->path(QStringLiteral("out.tbm"));
+    const Run written = runCli({QStringLiteral("-n3"), QStringLiteral("--states-limit=12"), QStringLiteral("--save-model"),
+                                QStringLiteral("-"), ab_, kana_}, toOutput);
+    QCOMPARE(written.status, 0);
+    QCOMPARE(written.err, saved.err);
+    QCOMPARE(files_->read(QStringLiteral("out.tbm")), files_->read(QStringLiteral("m.tbm")));
+    Io fromInput;
+    fromInput.inputFile = model;
+    QCOMPARE(runCli(QStringList{QStringLiteral("--load-model"), QStringLiteral("-"), more} + tail, fromInput).out, learned.out);
+    fromInput.inputFile.clear();
+    fromInput.input = files_->read(QStringLiteral("m.tbm"));
+    QCOMPARE(runCli(QStringList{QStringLiteral("--load-model=-"), more} + tail, fromInput).out, learned.out);
+
     // Without a source, the model alone; its order for --view.
     const Run view = runCli({QStringLiteral("--load-model=") + model, QStringLiteral("--view"), QStringLiteral("あいう")});
     const Run viewLearned = runCli({QStringLiteral("-n3"), QStringLiteral("--states-limit=12"), ab_, kana_,
@@ -1377,24 +1438,71 @@ void tst_Cli::modelSavedAndLoaded()
 
 void tst_Cli::modelFileFaults_data()
 {
-    QTest::addColumn<QByteArray>("content"); // empty: no file
+    QTest::addColumn<QString>("device");     // empty: the file bad.tbm; "-": standard input from bad.tbm
+    QTest::addColumn<QByteArray>("content"); // of bad.tbm; empty: no file
+    QTest::addColumn<qint64>("sparseSize");  // bad.tbm made this long with a hole after the content; 0: not
     QTest::addColumn<QString>("text");
-    QTest::newRow("missing") << QByteArray() << QStringLiteral("このファイルは開けません。(ファイルがありません)");
-    QTest::newRow("not_ours") << QByteArray("ab\r\n") << QStringLiteral("Tobelu の学習データではありません。");
-    QTest::newRow("cut_short") << QByteArray("\x89TBM\r\n\x1a\n\x01\x00", 10) << QStringLiteral("ファイルが途中で切れています。");
+    const qint64 fourGb = qint64(4) << 30;
+    const QString notOurs = QStringLiteral("Tobelu の学習データではありません。");
+    const QString listsDisagree =
+        QStringLiteral("内容が正しくありません (元文章の数と、元文章の一覧か学習した文字の数が合わない)。");
+    const QByteArray header = FileFields().bytes().left(FileFields::kHeaderBytes);
+    FileFields hugeKeys;
+    hugeKeys.keysCount = 0x7FFFFFFF;
+    FileFields noSource;
+    noSource.readCount = 0;
+    noSource.entries.clear();
+    noSource.kept.clear();
+    FileFields keptWithoutEntries;
+    keptWithoutEntries.entries.clear();
+    keptWithoutEntries.kept = QStringList(5000, QString());
+    QTest::newRow("missing") << QString() << QByteArray() << qint64(0)
+                             << QStringLiteral("このファイルは開けません。(ファイルがありません)");
+    QTest::newRow("not_ours") << QString() << QByteArray("ab\r\n") << qint64(0) << notOurs;
+    QTest::newRow("cut_short") << QString() << QByteArray("\x89TBM\r\n\x1a\n\x01\x00", 10) << qint64(0)
+                               << QStringLiteral("ファイルが途中で切れています。");
+    // A device without end, and large files of another kind: the header is
+    // read first, and nothing past what it and the file allow.
+    QTest::newRow("dev_zero") << QStringLiteral("/dev/zero") << QByteArray() << qint64(0) << notOurs;
+    QTest::newRow("standard_input_of_zeros") << QStringLiteral("-") << QByteArray("x") << fourGb << notOurs;
+    QTest::newRow("sparse_4_gb") << QString() << QByteArray("x") << fourGb << notOurs;
+    QTest::newRow("a_header_then_4_gb_of_zeros") << QString() << header << fourGb << listsDisagree;
+    QTest::newRow("a_header_then_4_gb_of_zeros_on_standard_input") << QStringLiteral("-") << header << fourGb
+                                                                     << listsDisagree;
+    QTest::newRow("huge_counts_in_a_short_file") << QString() << hugeKeys.bytes() << qint64(0)
+                                                 << QStringLiteral("ファイルが途中で切れています。");
+    // A model of no source is refused, not taken for nothing learned.
+    QTest::newRow("no_source") << QString() << noSource.bytes() << qint64(0)
+                               << QStringLiteral("元文章を一つも読み込んでいない学習データです。");
+    QTest::newRow("kept_texts_without_entries") << QString() << keptWithoutEntries.bytes() << qint64(0) << listsDisagree;
 }
 
 // A model file that cannot be loaded ends the run with its name and the
-// fault; a save that fails is told and the run goes on, ending with 1.
+// fault, at once and in little memory; a save that fails is told and the
+// run goes on, ending with 1.
 void tst_Cli::modelFileFaults()
 {
+    QFETCH(QString, device);
     QFETCH(QByteArray, content);
+    QFETCH(qint64, sparseSize);
     QFETCH(QString, text);
-    const QString path = content.isEmpty() ? files_->path(QStringLiteral("bad.tbm")) : files_->write(QStringLiteral("bad.tbm"), content);
-    const Run r = runCli({QStringLiteral("--load-model"), path, ab_});
+    QString path = content.isEmpty() ? files_->path(QStringLiteral("bad.tbm")) : files_->write(QStringLiteral("bad.tbm"), content);
+    if (sparseSize > 0) {
+        QFile sparse(path);
+        QVERIFY(sparse.resize(sparseSize));
+    }
+    Io io;
+    io.memoryLimit = rlim_t(1) << 30;
+    if (device == QLatin1String("-"))
+        io.inputFile = path;
+    if (!device.isEmpty())
+        path = device;
+    const Run r = runCli({QStringLiteral("--load-model"), path, ab_}, io);
     QCOMPARE(r.status, 1);
     QCOMPARE(r.out, QString());
     QCOMPARE(r.err, message(path + QStringLiteral(": ") + text));
+    if (!device.isEmpty() || sparseSize > 0)
+        return;
 
     const QString folder = files_->path(QStringLiteral("no/such/m.tbm"));
     const Run save = runCli({QStringLiteral("--save-model"), folder, QStringLiteral("-l5"), ab_});

@@ -7,6 +7,7 @@
 #include "dialogs/frmoption.h"
 #include "model/modelfile.h"
 #include "shell/sourcelistbox.h"
+#include "support/modelfilefields.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void savedModelOpensAsLearned();
     void openingAsksWhenSomethingIsLearned_data();
     void openingAsksWhenSomethingIsLearned();
+    void refusedFileChangesNothing_data();
     void refusedFileChangesNothing();
     void saveThatFailsIsReported();
     void largeModelLocksTheWindow();
@@ -208,18 +210,33 @@ void tst_ModelCommands::openingAsksWhenSomethingIsLearned()
         QCOMPARE(f->control<QLabel>(QStringLiteral("lblInfo"))->text(), info);
 }
 
+void tst_ModelCommands::refusedFileChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("not_ours") << QByteArray("not a model") << Messages::kModelNotOurs;
+    // A model of no source would only put nothing learned in place of what is.
+    FileFields noSource;
+    noSource.readCount = 0;
+    noSource.entries.clear();
+    noSource.kept.clear();
+    QTest::newRow("no_source") << noSource.bytes() << Messages::kModelNoSource;
+}
+
 void tst_ModelCommands::refusedFileChangesNothing()
 {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, fault);
     f->learn(QStringLiteral("abc"));
     const QString info = f->control<QLabel>(QStringLiteral("lblInfo"))->text();
     const QStringList entries = f->entries();
-    const QString path = f->files.write(QStringLiteral("text.tbm"), QByteArray("not a model"));
+    const QString path = f->files.write(QStringLiteral("text.tbm"), content);
     f->platform.openModelResults.enqueue(path);
     f->action(QStringLiteral("mnuOpenModel"))->trigger();
 
     // No question: the file cannot replace what is learned.
     QCOMPARE(f->platform.messageTexts(), QStringList{Messages::kModelOpenFailed + QStringLiteral("\r\n") + path
-                                                     + QStringLiteral("\r\n") + Messages::kModelNotOurs});
+                                                     + QStringLiteral("\r\n") + fault});
     QCOMPARE(f->platform.messages.value(0).icon, Platform::Icon::Stop);
     QCOMPARE(f->control<QLabel>(QStringLiteral("lblInfo"))->text(), info);
     QCOMPARE(f->entries(), entries);
