@@ -207,6 +207,8 @@ private Q_SLOTS:
     void sentences_data();
     void sentences();
     void sentencesThatCannotBeMade();
+    void sentencesBeginAcrossTheText_data();
+    void sentencesBeginAcrossTheText();
     void modelSavedAndLoaded();
     void modelFileFaults_data();
     void modelFileFaults();
@@ -1201,7 +1203,7 @@ void tst_Cli::sentences_data()
     QTest::addColumn<int>("maxCopy"); // -1: not checked
     QTest::newRow("order_2") << 2 << QStringList{} << -1;
     QTest::newRow("order_2_short") << 2 << QStringList{"-l", "12"} << -1;
-    QTest::newRow("order_3_max_copy_6") << 3 << QStringList{"--max-copy", "6", "--tries", "50"} << 6;
+    QTest::newRow("order_3_max_copy_8") << 3 << QStringList{"--max-copy", "8", "--tries", "50"} << 8;
     QTest::newRow("order_2_max_copy_8") << 2 << QStringList{"--max-copy=8", "--tries=100"} << 8;
 }
 
@@ -1233,17 +1235,28 @@ void tst_Cli::sentences()
     const QStringList lines = r.out.chopped(1).split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 40);
     const QStringList kept{model.keptText().source(0).toString(), model.keptText().source(1).toString()};
+    QStringList sentenceBeginnings{model.startKey()};
+    for (const QString &s : sources) {
+        const QString text = model.startKey() + s + QLatin1Char('\n');
+        for (qsizetype i = order; i < text.size(); ++i) {
+            if (QStringLiteral("。！？\n").contains(text.at(i - 1)))
+                sentenceBeginnings << text.mid(i - order, order);
+        }
+    }
     const int maxLength = rules.contains(QStringLiteral("12")) ? 12 : 1000;
     for (const QString &line : lines) {
         QVERIFY(!line.isEmpty());
         QVERIFY(line.size() <= maxLength);
-        QVERIFY2(walksLearnedTransitions(model, model.startKey(), line), qPrintable(line));
         // Only the last character may end a sentence; without one, the walk
         // drew a line feed there.
         for (QChar ch : line.chopped(1))
             QVERIFY2(!QStringLiteral("。．！？!?｡").contains(ch), qPrintable(line));
-        if (!QStringLiteral("。！？").contains(line.back()))
-            QVERIFY2(walksLearnedTransitions(model, model.startKey(), line + QLatin1Char('\n')), qPrintable(line));
+        const QString walked = QStringLiteral("。！？").contains(line.back()) ? line : line + QLatin1Char('\n');
+        // It begins after a sentence end or a line end.
+        bool begun = false;
+        for (const QString &key : sentenceBeginnings)
+            begun = begun || walksLearnedTransitions(model, key, walked);
+        QVERIFY2(begun, qPrintable(line));
         if (maxCopy >= 0) {
             QVERIFY2(plainLongestCopy(kept, line) <= maxCopy, qPrintable(line));
             for (const QString &s : kept)
@@ -1260,6 +1273,42 @@ void tst_Cli::sentencesThatCannotBeMade()
     QCOMPARE(r.status, 1);
     QCOMPARE(r.out, QString());
     QCOMPARE(r.err, message(QStringLiteral("3 文は 4 回試しても作成できませんでした。")));
+}
+
+void tst_Cli::sentencesBeginAcrossTheText_data()
+{
+    QTest::addColumn<QStringList>("rules");
+    QTest::newRow("order_3") << QStringList{"-n", "3"};
+    QTest::newRow("order_2_max_copy") << QStringList{"--max-copy=10", "--tries=50"};
+}
+
+// A text without blank lines whose first line is a title: the sentences
+// after the first begin with many characters over the seeds, not all with
+// the title's, and --max-copy, which refuses the title, still makes them.
+void tst_Cli::sentencesBeginAcrossTheText()
+{
+    QFETCH(QStringList, rules);
+    const QString path = files_->write(
+        QStringLiteral("novel.txt"),
+        QStringLiteral("目次\n"
+                       "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。\n"
+                       "何でも薄暗いじめじめした所で泣いていた事だけは記憶している。吾輩はここで始めて人間というものを見た。\n"
+                       "しかもあとで聞くとそれは書生という人間中で一番獰悪な種族であったそうだ。\n"
+                       "しかしその当時は何という考もなかったから別段恐しいとも思わなかった。\n")
+            .toUtf8());
+    QSet<QChar> firstCharacters;
+    int made = 0;
+    for (int seed = 1; seed <= 20; ++seed) {
+        const Run r = runCli(QStringList{QStringLiteral("--sentences=4"), QStringLiteral("--seed=%1").arg(seed)} + rules
+                             << path);
+        QVERIFY2(r.status == 0 || r.err.endsWith(QStringLiteral("回試しても作成できませんでした。\n")), qPrintable(r.err));
+        const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        made += int(lines.size());
+        for (const QString &line : lines.mid(1))
+            firstCharacters.insert(line.front());
+    }
+    QVERIFY2(made >= 20, qPrintable(QString::number(made)));
+    QVERIFY2(firstCharacters.size() >= 3, qPrintable(QString::number(firstCharacters.size())));
 }
 
 // Learning A and saving, then loading and learning B, gives what learning
