@@ -381,8 +381,10 @@ int main(int argc, char *argv[])
     // can be made again.
     const quint64 seed = options.seed ? *options.seed : SeededRandom::clockSeed();
     if (options.stats) {
+        // A name or a preview may hold control characters (a model file
+        // from elsewhere); they reach the terminal escaped.
         for (const QString &entry : std::as_const(entries))
-            out.write(entry + lineEnd);
+            out.write(TerminalText::escapedControls(entry) + lineEnd);
         out.write(model.infoText() + lineEnd);
         if (!options.seed)
             out.write(CliTexts::text(CliTexts::kSeedLine).arg(seed) + lineEnd);
@@ -393,9 +395,9 @@ int main(int argc, char *argv[])
             out.flush();
             return usageError(CliTexts::text(CliTexts::kStateLength).arg(model.gDim));
         }
-        out.write(lookup.countLine + lineEnd);
+        out.write(TerminalText::escapedControls(lookup.countLine) + lineEnd);
         for (const StateRow &row : lookup.rows)
-            out.write(row.mark + QLatin1Char('\t') + row.countText + QLatin1Char('\t') + row.percentText + lineEnd);
+            out.write(TerminalText::escapedControls(row.mark) + QLatin1Char('\t') + row.countText + QLatin1Char('\t') + row.percentText + lineEnd);
     }
     const auto reportFailure = [&](const GenerateResult &result) {
         const int failed = finish(kExitFailed);

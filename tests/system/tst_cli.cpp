@@ -174,6 +174,8 @@ private Q_SLOTS:
     void limitOverrunIsOneLine();
     void walkFailureAfterTheText();
     void controlCharactersEscapedInMessages();
+    void controlCharactersEscapedInTheListing_data();
+    void controlCharactersEscapedInTheListing();
     void limitsClampedWithMessages_data();
     void limitsClampedWithMessages();
     void outputFailures_data();
@@ -390,7 +392,9 @@ void tst_Cli::sourcesAsTheyCome()
     const Run r = runCli(args, io);
     QCOMPARE(r.status, 0);
     QCOMPARE(r.err, err);
-    QVERIFY2(r.out.startsWith(QStringLiteral(" 1. -\n　.....") + preview + QLatin1Char('\n')), qPrintable(r.out));
+    // The listing writes a NUL escaped.
+    const QString listed = QString(preview).replace(QChar(0), QStringLiteral("\\000"));
+    QVERIFY2(r.out.startsWith(QStringLiteral(" 1. -\n　.....") + listed + QLatin1Char('\n')), qPrintable(r.out));
     // The same characters from UTF-8 make the same statistics line.
     QString plain = preview;
     if (input.endsWith('\n'))
@@ -626,6 +630,39 @@ void tst_Cli::controlCharactersEscapedInMessages()
     QVERIFY2(r.err.contains(QStringLiteral(": \\000 [AsciiCode 0]\n")), qPrintable(r.err));
     QVERIFY2(r.err.contains(QStringLiteral(": (\\n)\\000\n")), qPrintable(r.err));
     QVERIFY(r.err.startsWith(message(QStringLiteral("-: NUL 文字を含むファイルです (そのまま学習しました)。"))));
+}
+
+void tst_Cli::controlCharactersEscapedInTheListing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("source_learned") << "source";
+    QTest::newRow("model_file_loaded") << "model";
+}
+
+// A source, or a model file from elsewhere, that sets the terminal's title
+// and clears it: --stats and --view write its names and characters escaped.
+void tst_Cli::controlCharactersEscapedInTheListing()
+{
+    QFETCH(QString, how);
+    const QByteArray hostile("\x1b]0;owned\x07\x1b[2J");
+    const QString source = files_->write(QString::fromLatin1("name" + hostile), hostile);
+    const QString model = files_->path(QStringLiteral("m.tbm"));
+    if (how == QLatin1String("model"))
+        QCOMPARE(runCli({QStringLiteral("--save-model"), model, QStringLiteral("-l0"), source}).status, 0);
+    const QStringList learned = how == QLatin1String("model") ? QStringList{QStringLiteral("--load-model"), model}
+                                                               : QStringList{source};
+    const Run stats = runCli(learned + QStringList{QStringLiteral("--stats"), QStringLiteral("--seed=1")});
+    QCOMPARE(stats.status, 0);
+    const QString escaped = QStringLiteral("\\033]0;owned\\a\\033[2J");
+    QCOMPARE(stats.out.section(QLatin1Char('\n'), 0, 1),
+             QStringLiteral(" 1. ") + files_->path(QStringLiteral("name")) + escaped + QStringLiteral("\n　.....") + escaped);
+    const Run view = runCli(learned + QStringList{QStringLiteral("--view"), QStringLiteral("(\\n)") + QChar(0x1b)});
+    QCOMPARE(view.status, 0);
+    QCOMPARE(view.out, QStringLiteral("\"(\\n)\\033\"の登場回数 = 1\n]\t1\t100.00\n"));
+    for (const QString &out : {stats.out, view.out}) {
+        for (QChar ch : out)
+            QVERIFY2(ch.unicode() >= 0x20 || ch == QLatin1Char('\n') || ch == QLatin1Char('\t'), qPrintable(out));
+    }
 }
 
 void tst_Cli::limitsClampedWithMessages_data()
