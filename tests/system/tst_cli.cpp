@@ -40,6 +40,7 @@ struct Io {
     QString workingDirectory;
     QString locale = QStringLiteral("ja_JP.UTF-8");  // LC_ALL
     QString language;                                // LANGUAGE, unset when empty
+    QStringList runner;                              // a program and arguments that run it, as prlimit does
 };
 
 struct Run {
@@ -95,8 +96,13 @@ QProcessEnvironment environmentFor(const QString &locale, const QString &languag
 Run runCli(const QStringList &arguments, const Io &io = {})
 {
     QProcess p;
-    p.setProgram(QStringLiteral(TOBELU_CLI_PATH));
-    p.setArguments(arguments);
+    if (io.runner.isEmpty()) {
+        p.setProgram(QStringLiteral(TOBELU_CLI_PATH));
+        p.setArguments(arguments);
+    } else {
+        p.setProgram(io.runner.front());
+        p.setArguments(io.runner.mid(1) + QStringList{QStringLiteral(TOBELU_CLI_PATH)} + arguments);
+    }
     p.setProcessEnvironment(environmentFor(io.locale, io.language));
     if (!io.input)
         p.setStandardInputFile(io.inputFile.isEmpty() ? QProcess::nullDevice() : io.inputFile);
@@ -211,6 +217,8 @@ private Q_SLOTS:
     void sentencesThatCannotBeMade();
     void sentencesBeginAcrossTheText_data();
     void sentencesBeginAcrossTheText();
+    void memoryRunningOutIsOneLine_data();
+    void memoryRunningOutIsOneLine();
     void modelSavedAndLoaded();
     void modelFileFaults_data();
     void modelFileFaults();
@@ -1346,6 +1354,47 @@ void tst_Cli::sentencesBeginAcrossTheText()
     }
     QVERIFY2(made >= 20, qPrintable(QString::number(made)));
     QVERIFY2(firstCharacters.size() >= 3, qPrintable(QString::number(firstCharacters.size())));
+}
+
+void tst_Cli::memoryRunningOutIsOneLine_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("megabytes"); // the address space the program may take
+    for (int megabytes : {96, 128, 160, 256}) {
+        QTest::addRow("copies_%d_mb", megabytes) << QStringList{"-n", "1", "--copies", "-l", "10"} << megabytes;
+        QTest::addRow("max_copy_%d_mb", megabytes) << QStringList{"-n", "1", "--sentences=3", "--max-copy=5"} << megabytes;
+    }
+}
+
+// A source of a million characters in sentences, whose index of copied runs takes far
+// more than learning it: wherever memory runs out, the program says so in
+// one line and ends with status 1, never aborting.
+void tst_Cli::memoryRunningOutIsOneLine()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, megabytes);
+#if TOBELU_SANITIZED
+    QSKIP("a sanitizer reserves more address space than the limit");
+#endif
+    const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
+    if (prlimit.isEmpty())
+        QSKIP("prlimit(1) is not installed");
+    QString text;
+    quint32 x = 1;
+    for (int i = 0; i < 1000000; ++i) {
+        x = x * 1103515245u + 12345u;
+        text += i % 40 == 39 ? QChar(u'。') : QChar(0x4E00 + int((x >> 16) % 1000));
+    }
+    const QString path = files_->write(QStringLiteral("kanji.txt"), text.toUtf8());
+    Io io;
+    io.runner = QStringList{prlimit, QStringLiteral("--as=%1").arg(qint64(megabytes) << 20)};
+    const Run r = runCli(args << path, io);
+    QVERIFY2(r.status == 0 || r.status == 1, qPrintable(QString::number(r.status) + QLatin1Char(' ') + r.err));
+    QVERIFY2(r.err.startsWith(QStringLiteral("tobelu-cli: ")) && r.err.count(QLatin1Char('\n')) == 1, qPrintable(r.err));
+    if (r.status == 1) {
+        const QStringList memory{QStringLiteral("メモリ不足です。"), QStringLiteral("メモリが足りないため、元文章と同じ部分を調べられません。")};
+        QVERIFY2(memory.contains(r.err.section(QStringLiteral(": "), -1).chopped(1)), qPrintable(r.err));
+    }
 }
 
 // Learning A and saving, then loading and learning B, gives what learning
