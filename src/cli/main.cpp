@@ -364,6 +364,8 @@ int run(int argc, char *argv[], OutputStream &out)
     }
 
     ModelStore model;
+    // The learned characters serve only the copies and the model file.
+    model.keptText().setKeeping(options.copies || options.maxCopy || options.saveModel);
     QStringList entries;
     QStringList names; // of the sources learned, in order
     if (options.loadModel) {
