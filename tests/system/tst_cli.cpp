@@ -852,25 +852,55 @@ void tst_Cli::usageErrors_data()
                                                << QStringLiteral("--order '\\033[2J': ") + order;
     QTest::newRow("sentences_0") << QStringList{"--sentences", "0"}
                                  << QStringLiteral("--sentences '0': 文の数は 1 から 32000 の範囲の整数で指定して下さい。");
+    const QString maxCopy = QStringLiteral("同じでよい長さは 0 から 1000000000 の範囲の整数で指定して下さい。");
+    const QString tries = QStringLiteral("試す回数は 1 から 1000000000 の範囲の整数で指定して下さい。");
+    const QString copyMin = QStringLiteral("割合に数える長さは 1 から 1000000000 の範囲の整数で指定して下さい。");
     QTest::newRow("max_copy_negative") << QStringList{"--sentences=1", "--max-copy=-1"}
-                                       << QStringLiteral("--max-copy '-1': 同じでよい長さは 0 以上の整数で指定して下さい。");
-    QTest::newRow("tries_0") << QStringList{"--sentences=1", "--tries", "0"}
-                             << QStringLiteral("--tries '0': 試す回数は 1 以上の整数で指定して下さい。");
-    QTest::newRow("copy_min_0") << QStringList{"--copy-min=0"}
-                                << QStringLiteral("--copy-min '0': 割合に数える長さは 1 以上の整数で指定して下さい。");
+                                       << QStringLiteral("--max-copy '-1': ") + maxCopy;
+    QTest::newRow("max_copy_past_its_bound") << QStringList{"--sentences=1", "--max-copy=1000000001"}
+                                             << QStringLiteral("--max-copy '1000000001': ") + maxCopy;
+    QTest::newRow("tries_0") << QStringList{"--sentences=1", "--tries", "0"} << QStringLiteral("--tries '0': ") + tries;
+    QTest::newRow("tries_past_its_bound") << QStringList{"--sentences=1", "--tries", "1000000001"}
+                                          << QStringLiteral("--tries '1000000001': ") + tries;
+    QTest::newRow("copy_min_0") << QStringList{"--copy-min=0"} << QStringLiteral("--copy-min '0': ") + copyMin;
+    QTest::newRow("copy_min_past_its_bound") << QStringList{"--copies", "--copy-min=99999999999"}
+                                             << QStringLiteral("--copy-min '99999999999': ") + copyMin;
+    // An option that does nothing without another is refused in one line
+    // that names both, wherever they stand.
     QTest::newRow("start_with_sentences") << QStringList{"--start=a", "--sentences=2"}
                                           << QStringLiteral("--start と --sentences は同時に指定できません。");
+    QTest::newRow("no_line_breaks_with_sentences") << QStringList{"--sentences=2", "--no-line-breaks"}
+                                                   << QStringLiteral("--no-line-breaks と --sentences は同時に指定できません。");
     QTest::newRow("max_copy_alone") << QStringList{"--max-copy=3"}
-                                    << QStringLiteral("--max-copy と --tries は --sentences と共に指定して下さい。");
-    QTest::newRow("tries_alone") << QStringList{"--tries=3"}
-                                 << QStringLiteral("--max-copy と --tries は --sentences と共に指定して下さい。");
+                                    << QStringLiteral("--max-copy は --sentences と共に指定して下さい。");
+    QTest::newRow("tries_alone_shortened") << QStringList{"--tri=3"}
+                                           << QStringLiteral("--tries は --sentences と共に指定して下さい。");
+    QTest::newRow("copy_min_without_copies") << QStringList{"--copy-min=5", "-l", "9"}
+                                             << QStringLiteral("--copy-min は --copies と共に指定して下さい。");
+    QTest::newRow("start_with_stats_alone") << QStringList{"--stats", "--start=a"}
+                                            << QStringLiteral("--start は文章を作成するときに指定して下さい (--stats では作成しません)。");
+    QTest::newRow("copies_with_view_alone") << QStringList{"--copies", "--view=ab"}
+                                            << QStringLiteral("--copies は文章を作成するときに指定して下さい (--view では作成しません)。");
+    QTest::newRow("no_line_breaks_without_text") << QStringList{"--no-line-breaks", "--save-model=m.tbm", "-l", "0"}
+                                                 << QStringLiteral("--no-line-breaks は文章を作成するときに指定して下さい (-l 0 では作成しません)。");
+    QTest::newRow("seed_with_view_alone") << QStringList{"--view=ab", "--seed=3"}
+                                          << QStringLiteral("--seed は文章を作成するときか --stats と共に指定して下さい。");
+    QTest::newRow("crlf_without_output") << QStringList{"--crlf", "--save-model=m.tbm", "--length=0"}
+                                         << QStringLiteral("--crlf は文章、--stats、--view のいずれかと共に指定して下さい。");
+    QTest::newRow("encoding_without_a_source") << QStringList{"--load-model=m.tbm", "--encoding=utf-8", "--stats"}
+                                               << QStringLiteral("--encoding は学習する元文章のファイルと共に指定して下さい。");
+    QTest::newRow("aozora_without_a_source") << QStringList{"--aozora", "--load-model=m.tbm"}
+                                             << QStringLiteral("--aozora は学習する元文章のファイルと共に指定して下さい。");
+    QTest::newRow("first_of_two_told") << QStringList{"--copy-min=5", "--tries=2"}
+                                       << QStringLiteral("--copy-min は --copies と共に指定して下さい。");
 }
 
 void tst_Cli::usageErrors()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, first);
-    if (!args.contains(QStringLiteral("%1")))
+    // A source is named, except where the row is about naming none.
+    if (!args.contains(QStringLiteral("%1")) && !QByteArray(QTest::currentDataTag()).contains("without_a_source"))
         args << QStringLiteral("%1");
     const Run r = runCli(withPath(args, ab_));
     QCOMPARE(r.status, 2);
