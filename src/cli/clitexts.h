@@ -106,6 +106,10 @@ inline constexpr char kCopiesOutOfMemory[] =
 // Sentences that no draw made: how many, and the draws each had.
 inline constexpr char kSentencesSkipped[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "%1 文は %2 回試しても作成できませんでした。");
+// The statistics line of --stats: the order, the character kinds, the
+// states and the characters learned; in Japanese the window's own line.
+inline constexpr char kStatsLine[] =
+    QT_TRANSLATE_NOOP("tobelu-cli", "次数 =%1　文字種類数 =%2  状態数 =%3  延べ文字数 =%4");
 // The seed that a run drew, the last number of its line in --stats.
 inline constexpr char kSeedLine[] = QT_TRANSLATE_NOOP("tobelu-cli", "乱数の種 =%1");
 

@@ -400,7 +400,13 @@ int run(int argc, char *argv[], OutputStream &out)
         // from elsewhere); they reach the terminal escaped.
         for (const QString &entry : std::as_const(entries))
             out.write(TerminalText::escapedControls(entry) + lineEnd);
-        out.write(model.infoText() + lineEnd);
+        // In the language of the seed's line.
+        out.write(CliTexts::text(CliTexts::kStatsLine)
+                      .arg(model.gDim)
+                      .arg(model.kindCount())
+                      .arg(model.stateCount())
+                      .arg(model.gTotal)
+                  + lineEnd);
         if (!options.seed)
             out.write(CliTexts::text(CliTexts::kSeedLine).arg(seed) + lineEnd);
     }

@@ -1058,8 +1058,12 @@ void tst_Cli::languageOfTheLocale()
                             + message(QStringLiteral("状態数上限 10 に達しました。--states-limit で 32767 まで上げられます。"))
                       : message(QStringLiteral("long.txt: a limit of the settings was exceeded; reading stops"))
                             + message(QStringLiteral("the states limit of 10 was reached; --states-limit raises it up to 32767")));
-    // What was learned is the same in every language.
-    QVERIFY2(overrun.out.contains(QStringLiteral("状態数 =11")), qPrintable(overrun.out));
+    // The statistics line and the seed's line beside it in one language.
+    const QStringList lines = runCli({QStringLiteral("--stats"), QStringLiteral("long.txt")}, io).out.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.at(2), japanese ? QStringLiteral("次数 =2　文字種類数 =13  状態数 =14  延べ文字数 =13")
+                                   : QStringLiteral("order =2  character kinds =13  states =14  characters learned =13"));
+    QVERIFY2(lines.at(3).startsWith(japanese ? QStringLiteral("乱数の種 =") : QStringLiteral("seed =")), qPrintable(lines.at(3)));
 
     const Run usage = runCli({QStringLiteral("-n"), QStringLiteral("9"), QStringLiteral("long.txt")}, io);
     QCOMPARE(usage.status, 2);
