@@ -59,6 +59,13 @@ public:
     UserSettings() : QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("tobelu"), QStringLiteral("tobelu")) {}
 };
 
+// `text` ending as the message's other sentences end: the system's cause
+// of a failure has no 。 of its own.
+QString asSentence(const QString &text)
+{
+    return text.isEmpty() || text.endsWith(QStringLiteral("。")) ? text : text + QStringLiteral("。");
+}
+
 // The check item that takes Aozora Bunko's notation out of the sources.
 const QString kAozoraNotationItem = QStringLiteral("mnuSourceS8");
 
@@ -811,7 +818,7 @@ void frmMain::OpenModel(const QString &path)
         lstRead->clear(); // the model was emptied
     if (fault.kind != ModelFileFault::Kind::None) {
         if (fault.kind != ModelFileFault::Kind::Cancelled && !operation_.closeRequested())
-            platform_.message(this, Messages::kModelOpenFailed + kCrLf + path + kCrLf + fault.text(),
+            platform_.message(this, Messages::kModelOpenFailed + kCrLf + path + kCrLf + asSentence(fault.text()),
                               Platform::Icon::Stop);
         ShowInfo();
         setSourceCommandsEnabled(model_.gReadCount > 0);

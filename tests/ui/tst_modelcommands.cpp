@@ -46,6 +46,7 @@ private Q_SLOTS:
     void savedModelOpensAsLearned();
     void openingAsksWhenSomethingIsLearned_data();
     void openingAsksWhenSomethingIsLearned();
+    void refusedFileChangesNothing_data();
     void refusedFileChangesNothing();
     void saveThatFailsIsReported();
     void largeModelLocksTheWindow();
@@ -168,18 +169,36 @@ void tst_ModelCommands::openingAsksWhenSomethingIsLearned()
     QCOMPARE(f->entries(), yes ? saved : before);
 }
 
+void tst_ModelCommands::refusedFileChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("content"); // null: no file
+    QTest::addColumn<QString>("fault");      // empty: the system's, ending as a sentence
+    QTest::newRow("not_a_model") << QByteArray("not a model") << Messages::kModelNotOurs;
+    QTest::newRow("missing") << QByteArray() << QString();
+}
+
 void tst_ModelCommands::refusedFileChangesNothing()
 {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, fault);
     f->learn(QStringLiteral("abc"));
     const QString info = f->control<QLabel>(QStringLiteral("lblInfo"))->text();
     const QStringList entries = f->entries();
-    const QString path = f->files.write(QStringLiteral("text.tbm"), QByteArray("not a model"));
+    const QString path = content.isNull() ? f->files.path(QStringLiteral("missing.tbm"))
+                                          : f->files.write(QStringLiteral("text.tbm"), content);
     f->platform.answers.enqueue(Platform::Answer::Yes);
     f->platform.openModelResults.enqueue(path);
     f->action(QStringLiteral("mnuOpenModel"))->trigger();
 
-    QCOMPARE(f->platform.messageTexts().value(1), Messages::kModelOpenFailed + QStringLiteral("\r\n") + path
-                                                      + QStringLiteral("\r\n") + Messages::kModelNotOurs);
+    const QString head = Messages::kModelOpenFailed + QStringLiteral("\r\n") + path + QStringLiteral("\r\n");
+    const QString shown = f->platform.messageTexts().value(1);
+    if (fault.isEmpty()) {
+        QVERIFY2(shown.startsWith(head) && shown.size() > head.size() + 1, qPrintable(shown));
+        // Every line of the message ends as a sentence, the system's cause too.
+        QVERIFY2(shown.endsWith(QStringLiteral("。")) && !shown.endsWith(QStringLiteral("。。")), qPrintable(shown));
+    } else {
+        QCOMPARE(shown, head + fault);
+    }
     QCOMPARE(f->platform.messages.value(1).icon, Platform::Icon::Stop);
     QCOMPARE(f->control<QLabel>(QStringLiteral("lblInfo"))->text(), info);
     QCOMPARE(f->entries(), entries);
