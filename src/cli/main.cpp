@@ -418,7 +418,8 @@ int run(int argc, char *argv[], OutputStream &out)
         }
         out.write(TerminalText::escapedControls(lookup.countLine) + lineEnd);
         for (const StateRow &row : lookup.rows)
-            out.write(TerminalText::escapedControls(row.mark) + QLatin1Char('\t') + row.countText + QLatin1Char('\t') + row.percentText + lineEnd);
+            out.write(TerminalText::escapedControls(row.mark) + QLatin1Char('\t') + row.countText + QLatin1Char('\t')
+                      + row.percentText + lineEnd);
     }
     const auto reportFailure = [&](const GenerateResult &result) {
         const int failed = finish(kExitFailed);
