@@ -775,6 +775,10 @@ void tst_Cli::help()
     QVERIFY(lineOf(QStringLiteral("--states-limit=S")).contains(QStringLiteral("10～32767、既定 10000")));
     QVERIFY(lineOf(QStringLiteral("-l, --length=L")).contains(QStringLiteral("1～32000、既定 1000")));
     QVERIFY(lineOf(QStringLiteral("--encoding=ENC")).contains(QStringLiteral("既定 auto")));
+    // The options with a bound at both ends name both.
+    QVERIFY(lineOf(QStringLiteral("--tries=T")).contains(QStringLiteral("1～1000000000、既定 10")));
+    QVERIFY(r.out.contains(QStringLiteral("(0～1000000000、--sentences と)")));
+    QVERIFY(r.out.contains(QStringLiteral("(1～1000000000、既定 20)")));
     QVERIFY(r.out.contains(QStringLiteral("終了ステータス:\n  0  ")));
     QVERIFY(r.out.contains(QStringLiteral("\n  1  ")));
     QVERIFY(r.out.contains(QStringLiteral("\n  2  使い方の誤り\n")));
