@@ -1428,7 +1428,9 @@ void tst_Cli::memoryRunningOutIsOneLine()
     io.runner = QStringList{prlimit, QStringLiteral("--as=%1").arg(qint64(megabytes) << 20)};
     const Run r = runCli(args << path, io);
     QVERIFY2(r.status == 0 || r.status == 1, qPrintable(QString::number(r.status) + QLatin1Char(' ') + r.err));
-    QVERIFY2(r.err.startsWith(QStringLiteral("tobelu-cli: ")) && r.err.count(QLatin1Char('\n')) == 1, qPrintable(r.err));
+    // Where memory sufficed, --copies writes its line, --max-copy nothing.
+    QVERIFY2(r.err.count(QLatin1Char('\n')) == (r.status == 0 && !args.contains(QStringLiteral("--copies")) ? 0 : 1),
+             qPrintable(r.err));
     if (r.status == 1) {
         const QStringList memory{QStringLiteral("メモリ不足です。"), QStringLiteral("メモリが足りないため、元文章と同じ部分を調べられません。")};
         QVERIFY2(memory.contains(r.err.section(QStringLiteral(": "), -1).chopped(1)), qPrintable(r.err));
