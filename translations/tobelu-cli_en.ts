@@ -114,10 +114,6 @@ out of range: set to the nearest end, with a warning</translation>
         <translation>characters to write (1 to 32000, default 1000)</translation>
     </message>
     <message>
-        <source>改行しない</source>
-        <translation>write no line breaks</translation>
-    </message>
-    <message>
         <source>改行を CR LF で書き、文章の後に改行を付けない</source>
         <translation>write line breaks as CR LF, none after the text</translation>
     </message>
@@ -154,26 +150,6 @@ a blank (半SP), an ideographic space (全SP)</translation>
         <translation>the number of sentences must be a whole number from 1 to 32000</translation>
     </message>
     <message>
-        <source>同じでよい長さは 0 以上の整数で指定して下さい。</source>
-        <translation>the longest copy allowed must be a whole number of 0 or more</translation>
-    </message>
-    <message>
-        <source>試す回数は 1 以上の整数で指定して下さい。</source>
-        <translation>the number of tries must be a whole number of 1 or more</translation>
-    </message>
-    <message>
-        <source>割合に数える長さは 1 以上の整数で指定して下さい。</source>
-        <translation>the least length counted must be a whole number of 1 or more</translation>
-    </message>
-    <message>
-        <source>--start と --sentences は同時に指定できません。</source>
-        <translation>--start and --sentences cannot be given together</translation>
-    </message>
-    <message>
-        <source>--max-copy と --tries は --sentences と共に指定して下さい。</source>
-        <translation>--max-copy and --tries need --sentences</translation>
-    </message>
-    <message>
         <source>元文章と同じ部分: 最長 %1 文字 (出力の %2 文字目から、元文章 %3)、割合 %4%</source>
         <translation>copied from the sources: longest %1 characters (from character %2 of the output, source %3), share %4%</translation>
     </message>
@@ -192,42 +168,6 @@ a blank (半SP), an ideographic space (全SP)</translation>
         <translation>list the sources learned and the statistics
 (no text without --length), and without --seed
 the seed drawn</translation>
-    </message>
-    <message>
-        <source>TEXT を書き、その最後の次数分の文字の状態から
-続けて作成 (短いときは前を改行で補う)</source>
-        <translation>write TEXT, then go on from the state of its last
-N characters (line feeds in front when shorter)</translation>
-    </message>
-    <message>
-        <source>文字数の代わりに K 個の文を 1 行ずつ作成
-(1～32000)。文は 。．！？!? ｡ のいずれかまで、
-または改行が出るまで。空の文と -l の文字数
-より長い文は作り直す</source>
-        <translation>write K sentences, one a line, instead of -l characters
-(1 to 32000); a sentence ends at 。．！？!? ｡
-or where a line feed is drawn; an empty one or one
-longer than -l characters is drawn again</translation>
-    </message>
-    <message>
-        <source>元文章と M 文字より長く同じ部分を含む文と、
-元文章の文と同じ文を作り直す (--sentences と)</source>
-        <translation>draw a sentence again that copies more than M
-characters of a source or equals one of its sentences</translation>
-    </message>
-    <message>
-        <source>1 文を作る回数の上限 (既定 10)。作れなかった
-文は飛ばす (--sentences と)</source>
-        <translation>draws of one sentence at most (default 10); one that
-no draw made is skipped</translation>
-    </message>
-    <message>
-        <source>文章の後、標準エラーに元文章と同じ部分の最長の
-長さ、その位置 (0 から数えた文字数)、元文章の
-名前、同じ部分の割合を表示</source>
-        <translation>after the text, write on standard error the longest
-run copied from a source, its start (counted from 0),
-the source and the share of copied runs</translation>
     </message>
     <message>
         <source>文字コードは auto, cp932, utf-8, euc-jp, iso-2022-jp, utf-16, utf-16le, utf-16be のいずれかで指定して下さい。</source>
@@ -308,10 +248,6 @@ Full documentation: man tobelu-cli
 </translation>
     </message>
     <message>
-        <source>--copies の割合に数える同じ部分の長さ (既定 20)</source>
-        <translation>least length of a run that --copies counts (default 20)</translation>
-    </message>
-    <message>
         <source>--load-model と -n、--kinds-limit、--states-limit は同時に指定できません。</source>
         <translation>--load-model cannot be combined with -n, --kinds-limit or --states-limit</translation>
     </message>
@@ -344,6 +280,105 @@ standard output, with no text (no -l, --sentences,
     <message>
         <source>元文章の %2 文字のうち %1 文字を青空文庫の注記として除きました。</source>
         <translation>%1 of %2 characters taken out as Aozora Bunko notation</translation>
+    </message>
+    <message>
+        <source>同じでよい長さは 0 から 1000000000 の範囲の整数で指定して下さい。</source>
+        <translation>the longest copy allowed must be a whole number from 0 to 1000000000</translation>
+    </message>
+    <message>
+        <source>試す回数は 1 から 1000000000 の範囲の整数で指定して下さい。</source>
+        <translation>the number of tries must be a whole number from 1 to 1000000000</translation>
+    </message>
+    <message>
+        <source>割合に数える長さは 1 から 1000000000 の範囲の整数で指定して下さい。</source>
+        <translation>the least length counted must be a whole number from 1 to 1000000000</translation>
+    </message>
+    <message>
+        <source>%1 と %2 は同時に指定できません。</source>
+        <translation>%1 and %2 cannot be given together</translation>
+    </message>
+    <message>
+        <source>%1 は %2 と共に指定して下さい。</source>
+        <translation>%1 needs %2</translation>
+    </message>
+    <message>
+        <source>%1 は文章を作成するときに指定して下さい (%2 では作成しません)。</source>
+        <translation>%1 needs text to be made (%2 makes none)</translation>
+    </message>
+    <message>
+        <source>%1 は文章を作成するときか --stats と共に指定して下さい。</source>
+        <translation>%1 needs text to be made or --stats</translation>
+    </message>
+    <message>
+        <source>%1 は文章、--stats、--view のいずれかと共に指定して下さい。</source>
+        <translation>%1 needs text, --stats or --view to write</translation>
+    </message>
+    <message>
+        <source>%1 は学習する元文章のファイルと共に指定して下さい。</source>
+        <translation>%1 needs a source FILE to learn</translation>
+    </message>
+    <message>
+        <source>メモリが足りないため、元文章と同じ部分を調べられません。</source>
+        <translation>not enough memory to find the runs copied from the sources</translation>
+    </message>
+    <message>
+        <source>次数 =%1&#x3000;文字種類数 =%2  状態数 =%3  延べ文字数 =%4</source>
+        <translation>order =%1  character kinds =%2  states =%3  characters learned =%4</translation>
+    </message>
+    <message>
+        <source>改行しない (--sentences とは指定できない)</source>
+        <translation>write no line breaks (not with --sentences)</translation>
+    </message>
+    <message>
+        <source>TEXT を書き、その最後の次数分の文字の状態から
+続けて作成 (短いときは前を改行で補う。
+--sentences とは指定できない)</source>
+        <translation>write TEXT, then go on from the state of its last
+N characters (line feeds in front when shorter;
+not with --sentences)</translation>
+    </message>
+    <message>
+        <source>文字数の代わりに K 個の文を 1 行ずつ作成
+(1～32000)。文は 。．！？!? ｡ のいずれかまで、
+または改行が出るまで。空の文と -l の文字数
+より長い文は作り直す。文は元文章で文の始まる
+所 (文末か改行の後) から始める</source>
+        <translation>write K sentences, one a line, instead of -l characters
+(1 to 32000); a sentence ends at 。．！？!? ｡
+or where a line feed is drawn; an empty one or one
+longer than -l characters is drawn again; each begins
+where the sources begin one (after a sentence end
+or a line end)</translation>
+    </message>
+    <message>
+        <source>元文章と M 文字より長く同じ部分を含む文と、
+元文章の文と同じ文を、同じ所から作り直す
+(0～1000000000、--sentences と)</source>
+        <translation>draw a sentence again, from where it began, that
+copies more than M characters of a source or equals
+one of its sentences (0 to 1000000000, with
+--sentences)</translation>
+    </message>
+    <message>
+        <source>1 文を作る回数の上限 (1～1000000000、既定 10)。
+作れなかった文は飛ばす (--sentences と)</source>
+        <translation>draws of one sentence at most (1 to 1000000000,
+default 10); one that no draw made is skipped
+(with --sentences)</translation>
+    </message>
+    <message>
+        <source>文章の後、標準エラーに元文章と同じ部分の最長の
+長さ、その位置 (0 から数えた文字数)、元文章の
+名前、同じ部分の割合を表示 (文章を作成するとき)</source>
+        <translation>after the text, write on standard error the longest
+run copied from a source, its start (counted from 0),
+the source and the share of copied runs (with text)</translation>
+    </message>
+    <message>
+        <source>--copies の割合に数える同じ部分の長さ
+(1～1000000000、既定 20)</source>
+        <translation>least length of a run that --copies counts
+(1 to 1000000000, default 20)</translation>
     </message>
 </context>
 </TS>

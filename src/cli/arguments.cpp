@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kMaxOrder = 8;
 constexpr qint64 kMaxSentences = 32000;
-constexpr qint64 kMaxCount = 1000000000;
+constexpr qint64 kMaxCount = 1000000000; // --max-copy, --tries, --copy-min
 // Whole numbers beyond this are all alike "too large" to every option.
 constexpr qint64 kSaturated = qint64(1) << 53;
 
@@ -98,18 +98,60 @@ public:
                      && ((o.lengthGiven && o.length > 0) || o.sentences || o.start || o.stats || o.view))
                 fail(CliTexts::text(CliTexts::kModelToStandardOutput));
         }
-        if (!done()) {
-            const CliOptions &o = result_.options;
-            if (o.start && o.sentences)
-                fail(CliTexts::text(CliTexts::kStartWithSentences));
-            else if ((o.maxCopy || o.tries) && !o.sentences)
-                fail(CliTexts::text(CliTexts::kNeedsSentences));
+        for (const auto &[option, name] : std::as_const(given_)) {
+            if (done())
+                break;
+            checkNeeds(*option, name);
         }
         return result_;
     }
 
 private:
     bool done() const { return result_.action != ParsedArguments::Action::Run; }
+
+    // Whether what `option` needs was given too; otherwise bad usage, in a
+    // line that names both.
+    void checkNeeds(const KnownOption &option, const QString &name)
+    {
+        const CliOptions &o = result_.options;
+        const bool text = o.sentences || o.generates();
+        // What makes no text: -l 0, or --stats or --view alone.
+        const QString noText = zeroLength_ && o.lengthGiven && o.length == 0
+                                   ? zeroLength_->first + QStringLiteral(" 0")
+                                   : o.stats ? QStringLiteral("--stats") : QStringLiteral("--view");
+        switch (option.needs) {
+        case CliOptionTable::Needs::Nothing:
+            break;
+        case CliOptionTable::Needs::LengthText:
+            if (o.sentences)
+                return fail(CliTexts::text(CliTexts::kNotTogether).arg(name, QStringLiteral("--sentences")));
+            [[fallthrough]];
+        case CliOptionTable::Needs::Text:
+            if (!text)
+                fail(CliTexts::text(CliTexts::kNeedsText).arg(name, noText));
+            break;
+        case CliOptionTable::Needs::TextOrStats:
+            if (!text && !o.stats)
+                fail(CliTexts::text(CliTexts::kNeedsTextOrStats).arg(name));
+            break;
+        case CliOptionTable::Needs::Output:
+            if (!text && !o.stats && !o.view)
+                fail(CliTexts::text(CliTexts::kNeedsOutput).arg(name));
+            break;
+        case CliOptionTable::Needs::Sentences:
+            if (!o.sentences)
+                fail(CliTexts::text(CliTexts::kNeedsPartner).arg(name, QStringLiteral("--sentences")));
+            break;
+        case CliOptionTable::Needs::Copies:
+            if (!o.copies)
+                fail(CliTexts::text(CliTexts::kNeedsPartner).arg(name, QStringLiteral("--copies")));
+            break;
+        case CliOptionTable::Needs::SourceFile:
+            if (o.loadModel && o.files.isEmpty())
+                fail(CliTexts::text(CliTexts::kNeedsSourceFile).arg(name));
+            break;
+        }
+    }
 
     void fail(const QString &error)
     {
@@ -175,6 +217,8 @@ private:
     void apply(const KnownOption &option, const QString &name, const QString &value)
     {
         CliOptions &o = result_.options;
+        if (option.needs != CliOptionTable::Needs::Nothing)
+            given_.append({&option, name});
         switch (option.id) {
         case Id::Order: {
             const std::optional<qint64> n = wholeNumber(value);
@@ -284,6 +328,7 @@ private:
     qsizetype i_ = 0;
     ParsedArguments result_;
     std::optional<std::pair<QString, QString>> zeroLength_; // the -l 0 given, as typed
+    QList<std::pair<const KnownOption *, QString>> given_;  // options that need another, as named
 };
 
 } // namespace

@@ -70,10 +70,11 @@ struct ParsedArguments {
 // after "=" or as the next argument, -n and -l also joined ("-n3"). Number
 // values are whole decimal numbers, the order 1 to 8, the length 1 to
 // 32000, the seed 0 or more; any whole number is taken for a limit.
-// --sentences takes 1 to 32000, --max-copy 0 or more, --tries 1 or more,
-// --copy-min 1 or more; --start cannot be combined with --sentences, and
-// --max-copy and --tries need --sentences. --load-model cannot be combined
-// with -n or a limit (the file has its own), and -l 0 is taken only with
-// --save-model; "--save-model -" cannot be combined with what writes to
-// standard output (-l above 0, --sentences, --start, --stats, --view).
+// --sentences takes 1 to 32000, --max-copy 0 to 10^9, --tries and
+// --copy-min 1 to 10^9. An option that would do nothing without another
+// (the Needs of its row in the option table) is bad usage without it.
+// --load-model cannot be combined with -n or a limit (the file has its
+// own), and -l 0 is taken only with --save-model; "--save-model -" cannot
+// be combined with what writes to standard output (-l above 0,
+// --sentences, --start, --stats, --view).
 ParsedArguments parseArguments(const QList<QByteArray> &arguments);

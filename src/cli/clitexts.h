@@ -77,20 +77,30 @@ inline constexpr char kStateLength[] = QT_TRANSLATE_NOOP("tobelu-cli", "状態�
 inline constexpr char kSentencesRange[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "文の数は 1 から 32000 の範囲の整数で指定して下さい。");
 inline constexpr char kMaxCopyRange[] =
-    QT_TRANSLATE_NOOP("tobelu-cli", "同じでよい長さは 0 以上の整数で指定して下さい。");
-inline constexpr char kTriesRange[] = QT_TRANSLATE_NOOP("tobelu-cli", "試す回数は 1 以上の整数で指定して下さい。");
+    QT_TRANSLATE_NOOP("tobelu-cli", "同じでよい長さは 0 から 1000000000 の範囲の整数で指定して下さい。");
+inline constexpr char kTriesRange[] =
+    QT_TRANSLATE_NOOP("tobelu-cli", "試す回数は 1 から 1000000000 の範囲の整数で指定して下さい。");
 inline constexpr char kCopyMinRange[] =
-    QT_TRANSLATE_NOOP("tobelu-cli", "割合に数える長さは 1 以上の整数で指定して下さい。");
-inline constexpr char kStartWithSentences[] =
-    QT_TRANSLATE_NOOP("tobelu-cli", "--start と --sentences は同時に指定できません。");
+    QT_TRANSLATE_NOOP("tobelu-cli", "割合に数える長さは 1 から 1000000000 の範囲の整数で指定して下さい。");
 inline constexpr char kModelHasItsOrder[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "--load-model と -n、--kinds-limit、--states-limit は同時に指定できません。");
 inline constexpr char kModelToStandardOutput[] = QT_TRANSLATE_NOOP(
     "tobelu-cli", "--save-model - は学習データを標準出力に書くため、-l、--sentences、--start、--stats、--view と同時に指定できません。");
 inline constexpr char kModelToTerminal[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "学習データは端末には書き出しません (--save-model -)。");
-inline constexpr char kNeedsSentences[] =
-    QT_TRANSLATE_NOOP("tobelu-cli", "--max-copy と --tries は --sentences と共に指定して下さい。");
+// An option without what it needs (optiontable.h): the option as given,
+// and what it needs, or what it cannot go with.
+inline constexpr char kNotTogether[] = QT_TRANSLATE_NOOP("tobelu-cli", "%1 と %2 は同時に指定できません。");
+inline constexpr char kNeedsPartner[] = QT_TRANSLATE_NOOP("tobelu-cli", "%1 は %2 と共に指定して下さい。");
+// %2: what makes no text (-l 0, --stats or --view).
+inline constexpr char kNeedsText[] =
+    QT_TRANSLATE_NOOP("tobelu-cli", "%1 は文章を作成するときに指定して下さい (%2 では作成しません)。");
+inline constexpr char kNeedsTextOrStats[] =
+    QT_TRANSLATE_NOOP("tobelu-cli", "%1 は文章を作成するときか --stats と共に指定して下さい。");
+inline constexpr char kNeedsOutput[] =
+    QT_TRANSLATE_NOOP("tobelu-cli", "%1 は文章、--stats、--view のいずれかと共に指定して下さい。");
+inline constexpr char kNeedsSourceFile[] =
+    QT_TRANSLATE_NOOP("tobelu-cli", "%1 は学習する元文章のファイルと共に指定して下さい。");
 
 // After the text.
 // The copied runs: the longest run's length, its start in the output, the
@@ -98,9 +108,16 @@ inline constexpr char kNeedsSentences[] =
 // --copy-min characters.
 inline constexpr char kCopies[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "元文章と同じ部分: 最長 %1 文字 (出力の %2 文字目から、元文章 %3)、割合 %4%");
+// Memory ran out for the index of the copied runs, or for their matches.
+inline constexpr char kCopiesOutOfMemory[] =
+    QT_TRANSLATE_NOOP("tobelu-cli", "メモリが足りないため、元文章と同じ部分を調べられません。");
 // Sentences that no draw made: how many, and the draws each had.
 inline constexpr char kSentencesSkipped[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "%1 文は %2 回試しても作成できませんでした。");
+// The statistics line of --stats: the order, the character kinds, the
+// states and the characters learned; in Japanese the window's own line.
+inline constexpr char kStatsLine[] =
+    QT_TRANSLATE_NOOP("tobelu-cli", "次数 =%1　文字種類数 =%2  状態数 =%3  延べ文字数 =%4");
 // The seed that a run drew, the last number of its line in --stats.
 inline constexpr char kSeedLine[] = QT_TRANSLATE_NOOP("tobelu-cli", "乱数の種 =%1");
 

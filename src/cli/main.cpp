@@ -179,7 +179,12 @@ bool holdsNoCharacter(QFile &source, SourceEncoding encoding)
     return head.size() < kLook && sourceHoldsNoCharacter(head, encoding);
 }
 
+// Thrown when memory ran out and the user was told: the run ends with
+// status 1.
+struct MemoryReported {};
+
 // Learns one source and reports what went wrong; false when it failed.
+// Memory that runs out while it learns ends the run (MemoryReported).
 // `path` is the name as the system gave it, which need not be valid in the
 // locale's encoding: it is opened as it is, listed decoded and quoted in
 // messages.
@@ -200,9 +205,15 @@ bool learn(ModelStore &model, const QByteArray &path, const CliOptions &options,
         printMessage(name + QStringLiteral(": ") + CliTexts::text(CliTexts::kEmptySource));
         return false;
     }
-    const LearnResult r = LearnSource(model, source, file, nullptr, options.encoding,
-                                      options.aozora ? SourceFilter::AozoraNotation : SourceFilter::None);
     const QString prefix = name + QStringLiteral(": ");
+    LearnResult r;
+    try {
+        r = LearnSource(model, source, file, nullptr, options.encoding,
+                        options.aozora ? SourceFilter::AozoraNotation : SourceFilter::None);
+    } catch (const std::bad_alloc &) {
+        printMessage(prefix + CliTexts::shared(Messages::kOutOfMemory));
+        throw MemoryReported();
+    }
     if (r.outcome != LearnResult::Outcome::Failed && options.stats)
         printMessage(prefix + CliTexts::text(CliTexts::kEncodingRead).arg(sourceEncodingName(r.encoding)));
     if (r.outcome != LearnResult::Outcome::Failed && options.stats && options.aozora)
@@ -301,10 +312,17 @@ QString lineFeedsOnly(QString text)
 }
 
 // The line on the copied runs of `text` (line ends as line feeds), naming
-// the source as `names` holds it, quoted as messages quote names.
-void reportCopies(const ModelStore &model, const QString &text, const QStringList &names, int minLength)
+// the source as `names` holds it, quoted as messages quote names; false,
+// with a message, when memory runs out for the index or the matches.
+bool reportCopies(const ModelStore &model, const QString &text, const QStringList &names, int minLength)
 {
-    const CopyMatches matches = model.keptText().copyIndex().match(text);
+    CopyMatches matches;
+    try {
+        matches = model.keptText().copyIndex().match(text);
+    } catch (const std::bad_alloc &) {
+        printMessage(CliTexts::text(CliTexts::kCopiesOutOfMemory));
+        return false;
+    }
     const CopyRun longest = matches.longest();
     const QString name = longest.source >= 0 && longest.source < names.size() ? names.at(longest.source)
                                                                                 : QStringLiteral("''");
@@ -313,18 +331,12 @@ void reportCopies(const ModelStore &model, const QString &text, const QStringLis
                      .arg(longest.start)
                      .arg(name)
                      .arg(matches.sharePercent(minLength), 0, 'f', 1));
+    return true;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// The program after its set-up; `out` is standard output.
+int run(int argc, char *argv[], OutputStream &out)
 {
-    holdStandardDescriptors();
-    QCoreApplication app(argc, argv);
-    QTranslator translation;
-    if (CommandLineLanguage::load(translation, CliTexts::kProgram))
-        QCoreApplication::installTranslator(&translation);
-    OutputStream out(STDOUT_FILENO);
     // Every exit after writing goes through here: a failed write is a
     // failure, except that a reader who has closed the pipe hears nothing.
     auto finish = [&out](int status) {
@@ -365,6 +377,8 @@ int main(int argc, char *argv[])
     }
 
     ModelStore model;
+    // The learned characters serve only the copies and the model file.
+    model.keptText().setKeeping(options.copies || options.maxCopy || options.saveModel);
     QStringList entries;
     QStringList names; // of the sources learned, in order
     if (options.loadModel) {
@@ -395,9 +409,17 @@ int main(int argc, char *argv[])
     // can be made again.
     const quint64 seed = options.seed ? *options.seed : SeededRandom::clockSeed();
     if (options.stats) {
+        // A name or a preview may hold control characters (a model file
+        // from elsewhere); they reach the terminal escaped.
         for (const QString &entry : std::as_const(entries))
-            out.write(entry + lineEnd);
-        out.write(model.infoText() + lineEnd);
+            out.write(TerminalText::escapedControls(entry) + lineEnd);
+        // In the language of the seed's line.
+        out.write(CliTexts::text(CliTexts::kStatsLine)
+                      .arg(model.gDim)
+                      .arg(model.kindCount())
+                      .arg(model.stateCount())
+                      .arg(model.gTotal)
+                  + lineEnd);
         if (!options.seed)
             out.write(CliTexts::text(CliTexts::kSeedLine).arg(seed) + lineEnd);
     }
@@ -407,9 +429,10 @@ int main(int argc, char *argv[])
             out.flush();
             return usageError(CliTexts::text(CliTexts::kStateLength).arg(model.gDim));
         }
-        out.write(lookup.countLine + lineEnd);
+        out.write(TerminalText::escapedControls(lookup.countLine) + lineEnd);
         for (const StateRow &row : lookup.rows)
-            out.write(row.mark + QLatin1Char('\t') + row.countText + QLatin1Char('\t') + row.percentText + lineEnd);
+            out.write(TerminalText::escapedControls(row.mark) + QLatin1Char('\t') + row.countText + QLatin1Char('\t')
+                      + row.percentText + lineEnd);
     }
     const auto reportFailure = [&](const GenerateResult &result) {
         const int failed = finish(kExitFailed);
@@ -426,11 +449,20 @@ int main(int argc, char *argv[])
         rules.maxLength = options.length;
         rules.maxCopy = options.maxCopy.value_or(-1);
         rules.tries = options.tries.value_or(rules.tries);
-        const SentencesResult result = GenerateSentences(model, rules, random);
+        SentencesResult result;
+        try {
+            result = GenerateSentences(model, rules, random);
+        } catch (const std::bad_alloc &) {
+            // --max-copy looks for copies in every sentence drawn.
+            printMessage(options.maxCopy ? CliTexts::text(CliTexts::kCopiesOutOfMemory)
+                                         : CliTexts::shared(Messages::kOutOfMemory));
+            return finish(kExitFailed);
+        }
         for (const QString &sentence : result.sentences)
             out.write(sentence + lineEnd);
-        if (options.copies && out.flush())
-            reportCopies(model, result.sentences.join(QLatin1Char('\n')), names, options.copyMin);
+        if (options.copies && out.flush()
+            && !reportCopies(model, result.sentences.join(QLatin1Char('\n')), names, options.copyMin))
+            status = kExitFailed;
         if (result.failed)
             return reportFailure(result.failure);
         if (result.skipped > 0) {
@@ -462,10 +494,34 @@ int main(int argc, char *argv[])
         } else if (!text.isEmpty()) {
             out.write(text + QLatin1Char('\n'));
         }
-        if (options.copies && out.flush())
-            reportCopies(model, text, names, options.copyMin);
+        if (options.copies && out.flush() && !reportCopies(model, text, names, options.copyMin))
+            status = kExitFailed;
         if (result.failed)
             return reportFailure(result);
     }
     return finish(status);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    holdStandardDescriptors();
+    QCoreApplication app(argc, argv);
+    QTranslator translation;
+    if (CommandLineLanguage::load(translation, CliTexts::kProgram))
+        QCoreApplication::installTranslator(&translation);
+    OutputStream out(STDOUT_FILENO);
+    // Memory that runs out anywhere ends the run with one line, after what
+    // was written so far.
+    try {
+        return run(argc, argv, out);
+    } catch (const MemoryReported &) {
+        out.flush();
+        return kExitFailed;
+    } catch (const std::bad_alloc &) {
+        out.flush();
+        printMessage(CliTexts::shared(Messages::kOutOfMemory));
+        return kExitFailed;
+    }
 }

@@ -16,13 +16,14 @@ const QList<Option> kOptionTable{
                                      "上限の範囲外の値は、警告を出して範囲の端の値にします"),
      nullptr},
     {Id::Length, "length", 'l', "L", QT_TRANSLATE_NOOP("tobelu-cli", "作成する文字数 (1～32000、既定 1000)"), nullptr},
-    {Id::NoLineBreaks, "no-line-breaks", 0, nullptr, QT_TRANSLATE_NOOP("tobelu-cli", "改行しない"), nullptr},
+    {Id::NoLineBreaks, "no-line-breaks", 0, nullptr,
+     QT_TRANSLATE_NOOP("tobelu-cli", "改行しない (--sentences とは指定できない)"), nullptr, Needs::LengthText},
     {Id::Crlf, "crlf", 0, nullptr,
-     QT_TRANSLATE_NOOP("tobelu-cli", "改行を CR LF で書き、文章の後に改行を付けない"), nullptr},
+     QT_TRANSLATE_NOOP("tobelu-cli", "改行を CR LF で書き、文章の後に改行を付けない"), nullptr, Needs::Output},
     {Id::Seed, "seed", 0, "X",
      QT_TRANSLATE_NOOP("tobelu-cli", "乱数の種 (0～18446744073709551615、既定は時刻から)\n"
                                      "同じ種と元文章からは同じ文章ができます"),
-     nullptr},
+     nullptr, Needs::TextOrStats},
     {Id::Stats, "stats", 0, nullptr,
      QT_TRANSLATE_NOOP("tobelu-cli", "学習した元文章の一覧と統計を表示\n"
                                      "(--length がなければ文章は作成しない)\n"
@@ -37,36 +38,41 @@ const QList<Option> kOptionTable{
     {Id::Encoding, "encoding", 0, "ENC",
      QT_TRANSLATE_NOOP("tobelu-cli", "元文章の文字コード (既定 auto): auto, cp932, utf-8,\n"
                                      "euc-jp, iso-2022-jp, utf-16, utf-16le, utf-16be"),
-     "auto cp932 utf-8 euc-jp iso-2022-jp utf-16 utf-16le utf-16be windows-31j shift_jis utf8"},
+     "auto cp932 utf-8 euc-jp iso-2022-jp utf-16 utf-16le utf-16be windows-31j shift_jis utf8", Needs::SourceFile},
     {Id::Aozora, "aozora", 0, nullptr,
      QT_TRANSLATE_NOOP("tobelu-cli", "青空文庫の注記 (ルビ、入力者注、表題と凡例、\n"
                                      "底本から後) を除いて学習"),
-     nullptr},
+     nullptr, Needs::SourceFile},
     {Id::Start, "start", 0, "TEXT",
      QT_TRANSLATE_NOOP("tobelu-cli", "TEXT を書き、その最後の次数分の文字の状態から\n"
-                                     "続けて作成 (短いときは前を改行で補う)"),
-     nullptr},
+                                     "続けて作成 (短いときは前を改行で補う。\n"
+                                     "--sentences とは指定できない)"),
+     nullptr, Needs::LengthText},
     {Id::Sentences, "sentences", 0, "K",
      QT_TRANSLATE_NOOP("tobelu-cli", "文字数の代わりに K 個の文を 1 行ずつ作成\n"
                                      "(1～32000)。文は 。．！？!? ｡ のいずれかまで、\n"
                                      "または改行が出るまで。空の文と -l の文字数\n"
-                                     "より長い文は作り直す"),
+                                     "より長い文は作り直す。文は元文章で文の始まる\n"
+                                     "所 (文末か改行の後) から始める"),
      nullptr},
     {Id::MaxCopy, "max-copy", 0, "M",
      QT_TRANSLATE_NOOP("tobelu-cli", "元文章と M 文字より長く同じ部分を含む文と、\n"
-                                     "元文章の文と同じ文を作り直す (--sentences と)"),
-     nullptr},
+                                     "元文章の文と同じ文を、同じ所から作り直す\n"
+                                     "(0～1000000000、--sentences と)"),
+     nullptr, Needs::Sentences},
     {Id::Tries, "tries", 0, "T",
-     QT_TRANSLATE_NOOP("tobelu-cli", "1 文を作る回数の上限 (既定 10)。作れなかった\n"
-                                     "文は飛ばす (--sentences と)"),
-     nullptr},
+     QT_TRANSLATE_NOOP("tobelu-cli", "1 文を作る回数の上限 (1～1000000000、既定 10)。\n"
+                                     "作れなかった文は飛ばす (--sentences と)"),
+     nullptr, Needs::Sentences},
     {Id::Copies, "copies", 0, nullptr,
      QT_TRANSLATE_NOOP("tobelu-cli", "文章の後、標準エラーに元文章と同じ部分の最長の\n"
                                      "長さ、その位置 (0 から数えた文字数)、元文章の\n"
-                                     "名前、同じ部分の割合を表示"),
-     nullptr},
+                                     "名前、同じ部分の割合を表示 (文章を作成するとき)"),
+     nullptr, Needs::Text},
     {Id::CopyMin, "copy-min", 0, "L",
-     QT_TRANSLATE_NOOP("tobelu-cli", "--copies の割合に数える同じ部分の長さ (既定 20)"), nullptr},
+     QT_TRANSLATE_NOOP("tobelu-cli", "--copies の割合に数える同じ部分の長さ\n"
+                                     "(1～1000000000、既定 20)"),
+     nullptr, Needs::Copies},
     {Id::LoadModel, "load-model", 0, "FILE",
      QT_TRANSLATE_NOOP("tobelu-cli", "学習データ FILE を開き、元文章はその後に学習する\n"
                                      "(次数と上限は FILE のもので、-n と上限は指定できない)\n"

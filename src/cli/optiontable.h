@@ -13,7 +13,9 @@
 //     name, its short letter or 0, the name of its value in --help (nullptr
 //     for a switch), its --help text, and what completion offers for its
 //     value: fixed words separated by blanks, kCompleteFiles, or nullptr
-//     for nothing. The --help text is Japanese, marked
+//     for nothing; and what it does nothing without (Needs), which the
+//     parser enforces and which its --help text should say. The --help
+//     text is Japanese, marked
 //     QT_TRANSLATE_NOOP("tobelu-cli", "..."); each line of it is one line of
 //     --help beside the option (at most 55 columns, a kanji or kana taking
 //     two).
@@ -51,6 +53,20 @@ enum class Id {
     Version,
 };
 
+// What an option does nothing without. An option given without it is bad
+// usage (status 2), told in one line that names the option and what it
+// needs, so that no option is ever taken silently for nothing.
+enum class Needs {
+    Nothing,
+    Text,          // text to be made: -l characters or --sentences
+    LengthText,    // text of -l characters, not --sentences
+    TextOrStats,   // text to be made, or --stats (which names the seed)
+    Output,        // anything written on standard output
+    Sentences,     // --sentences
+    Copies,        // --copies
+    SourceFile,    // a source to learn (not --load-model alone)
+};
+
 // For a value that names a file.
 inline constexpr char kCompleteFiles[] = "<files>";
 
@@ -61,6 +77,7 @@ struct Option {
     const char *valueName;  // nullptr for an option without a value
     const char *help;       // source text of its --help lines (context "tobelu-cli")
     const char *completion; // what completion offers for the value
+    Needs needs = Needs::Nothing;
     bool takesValue() const { return valueName != nullptr; }
 };
 

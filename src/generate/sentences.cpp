@@ -6,6 +6,10 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 bool isSentenceEnd(QChar ch)
 {
     switch (ch.unicode()) {
@@ -44,12 +48,53 @@ QStringList splitSentences(QStringView text)
 
 namespace {
 
-enum class Draw { Made, Again, Failed };
+enum class Draw { Made, Again, Empty, Failed };
+
+// The states at which sentences begin: those whose key ends in a sentence
+// end or a line feed (the start state among them), each as often as it was
+// followed by a character.
+class SentenceBeginnings {
+public:
+    explicit SentenceBeginnings(const ModelStore &model)
+    {
+        const int recordLength = model.gDim + 1;
+        const QString &states = model.gStatueList();
+        for (int s = 1; s <= model.stateCount(); ++s) {
+            const qsizetype last = qsizetype(s) * recordLength - 2;
+            const int count = model.gStaCount(s);
+            if (count <= 0 || last < 0 || last >= states.size())
+                continue;
+            const QChar ch = states.at(last);
+            if (ch != ModelStore::kLineFeed && !isSentenceEnd(ch))
+                continue;
+            total_ += count;
+            ends_.push_back(total_);
+            keys_.push_back(states.mid(last + 1 - model.gDim, model.gDim));
+        }
+    }
+
+    // The key of a state drawn with one number of `random`, by the weights;
+    // the start state's key when there is none.
+    QString draw(const ModelStore &model, RandomSource &random) const
+    {
+        const float r = random.next();
+        if (keys_.empty())
+            return model.startKey();
+        const qint64 pick = std::min(qint64(std::floor(double(r) * double(total_))), total_ - 1);
+        const auto at = std::upper_bound(ends_.begin(), ends_.end(), pick);
+        return keys_[std::size_t(at - ends_.begin())];
+    }
+
+private:
+    qint64 total_ = 0;
+    std::vector<qint64> ends_; // the running sum of the weights up to each key
+    std::vector<QString> keys_;
+};
 
 class SentenceDrawer {
 public:
     SentenceDrawer(const ModelStore &model, const SentenceRules &rules, RandomSource &random)
-        : model_(model), rules_(rules), random_(random)
+        : model_(model), rules_(rules), random_(random), beginnings_(model)
     {
         if (rules_.maxCopy >= 0) {
             const KeptText &kept = model.keptText();
@@ -60,9 +105,14 @@ public:
         }
     }
 
+    // Draws the place where the next sentence begins.
+    void placeSentence() { place_ = beginnings_.draw(model_, random_); }
+
+    // One draw from the place. After an empty one (a line feed at once) the
+    // place has moved on past that line feed.
     Draw draw(QString *sentence, GenerateResult *failure)
     {
-        Walk walk(model_);
+        Walk walk(model_, place_);
         sentence->clear();
         bool drawn = false;
         QChar ch;
@@ -81,13 +131,15 @@ public:
             if (ch == ModelStore::kLineFeed)
                 break;
             *sentence += ch;
-            if (isSentenceEnd(ch))
-                break;
             if (sentence->size() > rules_.maxLength)
                 return Draw::Again;
+            if (isSentenceEnd(ch))
+                break;
         }
-        if (sentence->isEmpty())
-            return Draw::Again;
+        if (sentence->isEmpty()) {
+            place_ = walk.key();
+            return Draw::Empty;
+        }
         if (rules_.maxCopy >= 0) {
             if (sourceSentences_.contains(*sentence))
                 return Draw::Again;
@@ -101,6 +153,8 @@ private:
     const ModelStore &model_;
     const SentenceRules &rules_;
     RandomSource &random_;
+    const SentenceBeginnings beginnings_;
+    QString place_;
     QSet<QString> sourceSentences_;
     QChar lastChar_;
     QString lastKey_;
@@ -114,6 +168,7 @@ SentencesResult GenerateSentences(const ModelStore &model, const SentenceRules &
     SentenceDrawer drawer(model, rules, random);
     QString sentence;
     for (int k = 0; k < rules.count; ++k) {
+        drawer.placeSentence();
         bool made = false;
         for (int t = 0; t < rules.tries && !made; ++t) {
             switch (drawer.draw(&sentence, &result.failure)) {
@@ -121,6 +176,7 @@ SentencesResult GenerateSentences(const ModelStore &model, const SentenceRules &
                 made = true;
                 break;
             case Draw::Again:
+            case Draw::Empty:
                 break;
             case Draw::Failed:
                 result.failed = true;

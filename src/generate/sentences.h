@@ -33,10 +33,14 @@ struct SentencesResult {
     GenerateResult failure;
 };
 
-// Draws whole sentences: each a walk from the start state up to and
-// including the first sentence end drawn, or up to the first line feed
-// drawn, which is not written. A draw is made again, up to `tries` draws a
-// sentence, when it is empty, longer than `maxLength`, or (with `maxCopy`)
-// copies too much; the random numbers of every draw come from `random`, so
-// that a seed gives the whole result again.
+// Draws whole sentences. Each begins at a state drawn among those at which
+// sentences begin: those whose key ends in a sentence end or a line feed
+// (the start state among them), each as often as the sources followed it
+// with a character. From there a draw walks up to and including the first
+// sentence end drawn, or up to the first line feed drawn, which is not
+// written. A draw is made again, up to `tries` draws a sentence: from the
+// same place when it is longer than `maxLength` or (with `maxCopy`) copies
+// too much, and from past the line feed when it is empty. The random numbers
+// of every draw come from `random`, so that a seed gives the whole result
+// again.
 SentencesResult GenerateSentences(const ModelStore &model, const SentenceRules &rules, RandomSource &random);

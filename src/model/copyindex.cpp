@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -124,11 +125,9 @@ CopyIndex::CopyIndex(const KeptText &kept) : rank_(65536, kUnknown)
             bytes[std::size_t(2 * i + 1)] = sauchar_t(text_[std::size_t(i)] & 0xFF);
         }
         suffixes.resize(std::size_t(2 * n));
-        if (divsufsort(bytes.data(), suffixes.data(), saidx_t(2 * n)) != 0) {
-            text_.clear();
-            textStarts_.clear();
-            return;
-        }
+        // It fails only where its own memory runs out.
+        if (divsufsort(bytes.data(), suffixes.data(), saidx_t(2 * n)) != 0)
+            throw std::bad_alloc();
     }
     std::size_t even = 0;
     for (const std::int32_t s : suffixes) {

@@ -63,7 +63,9 @@ private:
 // Sources are kept apart: no run crosses from one source into the next.
 class CopyIndex {
 public:
-    // Indexes the kept characters as they are now.
+    // Indexes the kept characters as they are now. Throws std::bad_alloc
+    // where memory runs out (the index takes about 20 bytes a character
+    // while it is made); so may match() for its matches.
     explicit CopyIndex(const KeptText &kept);
 
     // For every position of `text`, the longest copied run starting there;

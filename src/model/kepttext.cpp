@@ -40,7 +40,7 @@ void KeptText::openSource()
 
 void KeptText::append(QStringView chars)
 {
-    if (!open_ || chars.isEmpty())
+    if (!open_ || !keeping_ || chars.isEmpty())
         return;
     text_.append(chars);
     changed();

@@ -44,16 +44,24 @@ public:
 
     // Learning: a source opens, takes the characters counted for it in
     // order, and is then either kept (closeSource) or forgotten with its
-    // characters (dropSource). Appending while no source is open does
-    // nothing.
+    // characters (dropSource). Appending while no source is open, or
+    // while characters are not kept (setKeeping), does nothing.
     void openSource();
     void append(QStringView chars);
     void closeSource();
     void dropSource();
     bool sourceOpen() const { return open_; }
 
-    // Adds a whole source at once, as when a model is read back.
+    // Adds a whole source at once, as when a model is read back, whether
+    // characters are kept or not.
     void addSource(QStringView chars);
+
+    // Whether append() keeps the characters it is given (it does unless
+    // told otherwise). Where nothing will ask for them, a source is still
+    // opened, closed and numbered, but keeps no character. Stays as set
+    // through clear().
+    void setKeeping(bool keeping) { keeping_ = keeping; }
+    bool keeping() const { return keeping_; }
 
     // Forgets every source.
     void clear();
@@ -69,6 +77,7 @@ private:
     std::vector<qsizetype> starts_;
     qsizetype openStart_ = 0;
     bool open_ = false;
+    bool keeping_ = true;
     quint64 revision_ = 0;
     mutable std::shared_ptr<const CopyIndex> index_;
 };

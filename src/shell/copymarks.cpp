@@ -1,7 +1,5 @@
 #include "shell/copymarks.h"
 
-#include "model/statelookup.h"
-
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -25,6 +23,13 @@ const QString kNoLongCopies = QStringLiteral("元文章と %1 文字以上同じ
 const QString kLongestRun = QStringLiteral("最も長い部分 (%1 文字): %2");
 const QString kRunSource = QStringLiteral("元文章: %1");
 const QString kCopiesShare = QStringLiteral("%1 文字以上同じ部分の割合: %2%");
+
+// A run as the message shows it: as it stands, but for its line ends,
+// which would break the message's lines and are written (\n).
+QString shownRun(QString run)
+{
+    return run.replace(QLatin1Char('\n'), QStringLiteral("(\\n)"));
+}
 
 } // namespace
 
@@ -117,7 +122,7 @@ QString copiesReport(const CopyMatches &matches, const QString &text, const QStr
     const QString share = QString::number(matches.sharePercent(kMarkedCopyLength), 'f', 1);
     QStringList lines;
     lines << (longest.length >= kMarkedCopyLength ? kCopiesMarked : kNoLongCopies).arg(kMarkedCopyLength) << QString()
-          << kLongestRun.arg(longest.length).arg(CharToDisp(run)) << kRunSource.arg(entry);
+          << kLongestRun.arg(longest.length).arg(shownRun(run)) << kRunSource.arg(entry);
     if (longest.length >= kMarkedCopyLength)
         lines << kCopiesShare.arg(kMarkedCopyLength).arg(share);
     return lines.join(QStringLiteral("\r\n"));

@@ -60,6 +60,13 @@ public:
     UserSettings() : QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("tobelu"), QStringLiteral("tobelu")) {}
 };
 
+// `text` ending as the message's other sentences end: the system's cause
+// of a failure has no 。 of its own.
+QString asSentence(const QString &text)
+{
+    return text.isEmpty() || text.endsWith(QStringLiteral("。")) ? text : text + QStringLiteral("。");
+}
+
 // The check item that takes Aozora Bunko's notation out of the sources.
 const QString kAozoraNotationItem = QStringLiteral("mnuSourceS8");
 
@@ -844,7 +851,7 @@ void frmMain::openModelGiven(const QString &path)
 void frmMain::reportModelFault(const QString &path, const ModelFileFault &fault)
 {
     if (fault.kind != ModelFileFault::Kind::Cancelled && !operation_.closeRequested())
-        platform_.message(this, Messages::kModelOpenFailed + kCrLf + path + kCrLf + fault.text(),
+        platform_.message(this, Messages::kModelOpenFailed + kCrLf + path + kCrLf + asSentence(fault.text()),
                           Platform::Icon::Stop);
 }
 

@@ -74,6 +74,7 @@ private:
 void tst_SourceReader::init()
 {
     model_.setAllocationLimit(-1);
+    model_.keptText().setKeeping(true);
     resetModel(model_);
     files_ = std::make_unique<TempFiles>();
 }
@@ -807,16 +808,20 @@ void tst_SourceReader::keptCharacters_data()
     QTest::addColumn<int>("dim");
     QTest::addColumn<int>("statueMax");
     QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<bool>("keeping");
 
     QTest::newRow("line_ends_as_line_feeds_no_closing_feeds")
-        << QList<QByteArray>{"ab\r\ncd\re\n\n"} << 3 << 10000 << QStringList{"ab\ncd\ne\n\n"};
+        << QList<QByteArray>{"ab\r\ncd\re\n\n"} << 3 << 10000 << QStringList{"ab\ncd\ne\n\n"} << true;
     QTest::newRow("empty_source_keeps_an_empty_entry")
-        << QList<QByteArray>{"x", "", "y\r\n"} << 2 << 10000 << QStringList{"x\n", "", "y\n"};
+        << QList<QByteArray>{"x", "", "y\r\n"} << 2 << 10000 << QStringList{"x\n", "", "y\n"} << true;
     // The eleventh state "ij" stops the count of k: a to j were counted.
     QTest::newRow("limit_stops_what_follows")
-        << QList<QByteArray>{"abcdefghijkl\r\nsecond"} << 2 << 10 << QStringList{"abcdefghij"};
+        << QList<QByteArray>{"abcdefghijkl\r\nsecond"} << 2 << 10 << QStringList{"abcdefghij"} << true;
     QTest::newRow("source_after_a_stopped_one")
-        << QList<QByteArray>{"abcdefghijkl", "ab"} << 2 << 10 << QStringList{"abcdefghij", "ab\n"};
+        << QList<QByteArray>{"abcdefghijkl", "ab"} << 2 << 10 << QStringList{"abcdefghij", "ab\n"} << true;
+    // Where nothing asks for them, the sources are numbered but empty.
+    QTest::newRow("not_kept_sources_still_numbered")
+        << QList<QByteArray>{"ab\r\ncd", "", "abcdefghijkl"} << 2 << 10 << QStringList{"", "", ""} << false;
 }
 
 void tst_SourceReader::keptCharacters()
@@ -825,9 +830,12 @@ void tst_SourceReader::keptCharacters()
     QFETCH(int, dim);
     QFETCH(int, statueMax);
     QFETCH(QStringList, kept);
+    QFETCH(bool, keeping);
     resetModel(model_, dim, statueMax);
+    model_.keptText().setKeeping(keeping);
     for (const QByteArray &bytes : sources)
         learnBytes(bytes);
+    QCOMPARE(model_.gReadCount, int(sources.size()));
     const KeptText &text = model_.keptText();
     QStringList actual;
     for (int k = 0; k < text.sourceCount(); ++k) {
@@ -845,10 +853,11 @@ void tst_SourceReader::keptCharacters()
             key = model_.NextKey(key, ch);
         }
     }
-    // A reset forgets them.
+    // A reset forgets them, and keeps to what was asked.
     model_.InitSource();
     QCOMPARE(model_.keptText().sourceCount(), 0);
     QVERIFY(model_.keptText().empty());
+    QCOMPARE(model_.keptText().keeping(), keeping);
 }
 
 #include "tst_sourcereader.moc"

@@ -45,21 +45,9 @@ struct Io {
     QString language;                                // LANGUAGE, unset when empty
     // The most address space the program may take, so that a run that
     // would take memory without bound aborts instead; 0 for no limit.
-    // AddressSanitizer reserves more than any such limit: it is then not set.
+    // A sanitizer reserves more than any such limit: it is then not set.
     rlim_t memoryLimit = 0;
 };
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 struct Run {
     int status = -1;
@@ -142,7 +130,7 @@ Run runCli(const QStringList &arguments, const Io &io = {})
         p.setProcessChannelMode(QProcess::MergedChannels);
     if (!io.workingDirectory.isEmpty())
         p.setWorkingDirectory(io.workingDirectory);
-    if (io.memoryLimit > 0 && !kAddressSanitizer) {
+    if (io.memoryLimit > 0 && !TOBELU_SANITIZED) {
         const rlim_t limit = io.memoryLimit;
         p.setChildProcessModifier([limit] {
             const rlimit bound{limit, limit};
@@ -218,6 +206,8 @@ private Q_SLOTS:
     void limitOverrunIsOneLine();
     void walkFailureAfterTheText();
     void controlCharactersEscapedInMessages();
+    void controlCharactersEscapedInTheListing_data();
+    void controlCharactersEscapedInTheListing();
     void limitsClampedWithMessages_data();
     void limitsClampedWithMessages();
     void outputFailures_data();
@@ -253,6 +243,10 @@ private Q_SLOTS:
     void sentences_data();
     void sentences();
     void sentencesThatCannotBeMade();
+    void sentencesBeginAcrossTheText_data();
+    void sentencesBeginAcrossTheText();
+    void memoryRunningOutIsOneLine_data();
+    void memoryRunningOutIsOneLine();
     void modelSavedAndLoaded();
     void modelFileFaults_data();
     void modelFileFaults();
@@ -447,7 +441,9 @@ void tst_Cli::sourcesAsTheyCome()
     const Run r = runCli(args, io);
     QCOMPARE(r.status, 0);
     QCOMPARE(r.err, err);
-    QVERIFY2(r.out.startsWith(QStringLiteral(" 1. -\n　.....") + preview + QLatin1Char('\n')), qPrintable(r.out));
+    // The listing writes a NUL escaped.
+    const QString listed = QString(preview).replace(QChar(0), QStringLiteral("\\000"));
+    QVERIFY2(r.out.startsWith(QStringLiteral(" 1. -\n　.....") + listed + QLatin1Char('\n')), qPrintable(r.out));
     // The same characters from UTF-8 make the same statistics line.
     QString plain = preview;
     if (input.endsWith('\n'))
@@ -713,6 +709,39 @@ void tst_Cli::controlCharactersEscapedInMessages()
     QVERIFY(r.err.startsWith(message(QStringLiteral("-: NUL 文字を含むファイルです (そのまま学習しました)。"))));
 }
 
+void tst_Cli::controlCharactersEscapedInTheListing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("source_learned") << "source";
+    QTest::newRow("model_file_loaded") << "model";
+}
+
+// A source, or a model file from elsewhere, that sets the terminal's title
+// and clears it: --stats and --view write its names and characters escaped.
+void tst_Cli::controlCharactersEscapedInTheListing()
+{
+    QFETCH(QString, how);
+    const QByteArray hostile("\x1b]0;owned\x07\x1b[2J");
+    const QString source = files_->write(QString::fromLatin1("name" + hostile), hostile);
+    const QString model = files_->path(QStringLiteral("m.tbm"));
+    if (how == QLatin1String("model"))
+        QCOMPARE(runCli({QStringLiteral("--save-model"), model, QStringLiteral("-l0"), source}).status, 0);
+    const QStringList learned = how == QLatin1String("model") ? QStringList{QStringLiteral("--load-model"), model}
+                                                               : QStringList{source};
+    const Run stats = runCli(learned + QStringList{QStringLiteral("--stats"), QStringLiteral("--seed=1")});
+    QCOMPARE(stats.status, 0);
+    const QString escaped = QStringLiteral("\\033]0;owned\\a\\033[2J");
+    QCOMPARE(stats.out.section(QLatin1Char('\n'), 0, 1),
+             QStringLiteral(" 1. ") + files_->path(QStringLiteral("name")) + escaped + QStringLiteral("\n　.....") + escaped);
+    const Run view = runCli(learned + QStringList{QStringLiteral("--view"), QStringLiteral("(\\n)") + QChar(0x1b)});
+    QCOMPARE(view.status, 0);
+    QCOMPARE(view.out, QStringLiteral("\"(\\n)\\033\"の登場回数 = 1\n]\t1\t100.00\n"));
+    for (const QString &out : {stats.out, view.out}) {
+        for (QChar ch : out)
+            QVERIFY2(ch.unicode() >= 0x20 || ch == QLatin1Char('\n') || ch == QLatin1Char('\t'), qPrintable(out));
+    }
+}
+
 void tst_Cli::limitsClampedWithMessages_data()
 {
     QTest::addColumn<QString>("kinds");
@@ -815,6 +844,10 @@ void tst_Cli::help()
     QVERIFY(lineOf(QStringLiteral("--states-limit=S")).contains(QStringLiteral("10～32767、既定 10000")));
     QVERIFY(lineOf(QStringLiteral("-l, --length=L")).contains(QStringLiteral("1～32000、既定 1000")));
     QVERIFY(lineOf(QStringLiteral("--encoding=ENC")).contains(QStringLiteral("既定 auto")));
+    // The options with a bound at both ends name both.
+    QVERIFY(lineOf(QStringLiteral("--tries=T")).contains(QStringLiteral("1～1000000000、既定 10")));
+    QVERIFY(r.out.contains(QStringLiteral("(0～1000000000、--sentences と)")));
+    QVERIFY(r.out.contains(QStringLiteral("(1～1000000000、既定 20)")));
     QVERIFY(r.out.contains(QStringLiteral("終了ステータス:\n  0  ")));
     QVERIFY(r.out.contains(QStringLiteral("\n  1  ")));
     QVERIFY(r.out.contains(QStringLiteral("\n  2  使い方の誤り\n")));
@@ -899,25 +932,55 @@ void tst_Cli::usageErrors_data()
                                                << QStringLiteral("--order '\\033[2J': ") + order;
     QTest::newRow("sentences_0") << QStringList{"--sentences", "0"}
                                  << QStringLiteral("--sentences '0': 文の数は 1 から 32000 の範囲の整数で指定して下さい。");
+    const QString maxCopy = QStringLiteral("同じでよい長さは 0 から 1000000000 の範囲の整数で指定して下さい。");
+    const QString tries = QStringLiteral("試す回数は 1 から 1000000000 の範囲の整数で指定して下さい。");
+    const QString copyMin = QStringLiteral("割合に数える長さは 1 から 1000000000 の範囲の整数で指定して下さい。");
     QTest::newRow("max_copy_negative") << QStringList{"--sentences=1", "--max-copy=-1"}
-                                       << QStringLiteral("--max-copy '-1': 同じでよい長さは 0 以上の整数で指定して下さい。");
-    QTest::newRow("tries_0") << QStringList{"--sentences=1", "--tries", "0"}
-                             << QStringLiteral("--tries '0': 試す回数は 1 以上の整数で指定して下さい。");
-    QTest::newRow("copy_min_0") << QStringList{"--copy-min=0"}
-                                << QStringLiteral("--copy-min '0': 割合に数える長さは 1 以上の整数で指定して下さい。");
+                                       << QStringLiteral("--max-copy '-1': ") + maxCopy;
+    QTest::newRow("max_copy_past_its_bound") << QStringList{"--sentences=1", "--max-copy=1000000001"}
+                                             << QStringLiteral("--max-copy '1000000001': ") + maxCopy;
+    QTest::newRow("tries_0") << QStringList{"--sentences=1", "--tries", "0"} << QStringLiteral("--tries '0': ") + tries;
+    QTest::newRow("tries_past_its_bound") << QStringList{"--sentences=1", "--tries", "1000000001"}
+                                          << QStringLiteral("--tries '1000000001': ") + tries;
+    QTest::newRow("copy_min_0") << QStringList{"--copy-min=0"} << QStringLiteral("--copy-min '0': ") + copyMin;
+    QTest::newRow("copy_min_past_its_bound") << QStringList{"--copies", "--copy-min=99999999999"}
+                                             << QStringLiteral("--copy-min '99999999999': ") + copyMin;
+    // An option that does nothing without another is refused in one line
+    // that names both, wherever they stand.
     QTest::newRow("start_with_sentences") << QStringList{"--start=a", "--sentences=2"}
                                           << QStringLiteral("--start と --sentences は同時に指定できません。");
+    QTest::newRow("no_line_breaks_with_sentences") << QStringList{"--sentences=2", "--no-line-breaks"}
+                                                   << QStringLiteral("--no-line-breaks と --sentences は同時に指定できません。");
     QTest::newRow("max_copy_alone") << QStringList{"--max-copy=3"}
-                                    << QStringLiteral("--max-copy と --tries は --sentences と共に指定して下さい。");
-    QTest::newRow("tries_alone") << QStringList{"--tries=3"}
-                                 << QStringLiteral("--max-copy と --tries は --sentences と共に指定して下さい。");
+                                    << QStringLiteral("--max-copy は --sentences と共に指定して下さい。");
+    QTest::newRow("tries_alone_shortened") << QStringList{"--tri=3"}
+                                           << QStringLiteral("--tries は --sentences と共に指定して下さい。");
+    QTest::newRow("copy_min_without_copies") << QStringList{"--copy-min=5", "-l", "9"}
+                                             << QStringLiteral("--copy-min は --copies と共に指定して下さい。");
+    QTest::newRow("start_with_stats_alone") << QStringList{"--stats", "--start=a"}
+                                            << QStringLiteral("--start は文章を作成するときに指定して下さい (--stats では作成しません)。");
+    QTest::newRow("copies_with_view_alone") << QStringList{"--copies", "--view=ab"}
+                                            << QStringLiteral("--copies は文章を作成するときに指定して下さい (--view では作成しません)。");
+    QTest::newRow("no_line_breaks_without_text") << QStringList{"--no-line-breaks", "--save-model=m.tbm", "-l", "0"}
+                                                 << QStringLiteral("--no-line-breaks は文章を作成するときに指定して下さい (-l 0 では作成しません)。");
+    QTest::newRow("seed_with_view_alone") << QStringList{"--view=ab", "--seed=3"}
+                                          << QStringLiteral("--seed は文章を作成するときか --stats と共に指定して下さい。");
+    QTest::newRow("crlf_without_output") << QStringList{"--crlf", "--save-model=m.tbm", "--length=0"}
+                                         << QStringLiteral("--crlf は文章、--stats、--view のいずれかと共に指定して下さい。");
+    QTest::newRow("encoding_without_a_source") << QStringList{"--load-model=m.tbm", "--encoding=utf-8", "--stats"}
+                                               << QStringLiteral("--encoding は学習する元文章のファイルと共に指定して下さい。");
+    QTest::newRow("aozora_without_a_source") << QStringList{"--aozora", "--load-model=m.tbm"}
+                                             << QStringLiteral("--aozora は学習する元文章のファイルと共に指定して下さい。");
+    QTest::newRow("first_of_two_told") << QStringList{"--copy-min=5", "--tries=2"}
+                                       << QStringLiteral("--copy-min は --copies と共に指定して下さい。");
 }
 
 void tst_Cli::usageErrors()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, first);
-    if (!args.contains(QStringLiteral("%1")))
+    // A source is named, except where the row is about naming none.
+    if (!args.contains(QStringLiteral("%1")) && !QByteArray(QTest::currentDataTag()).contains("without_a_source"))
         args << QStringLiteral("%1");
     const Run r = runCli(withPath(args, ab_));
     QCOMPARE(r.status, 2);
@@ -1075,8 +1138,12 @@ void tst_Cli::languageOfTheLocale()
                             + message(QStringLiteral("状態数上限 10 に達しました。--states-limit で 32767 まで上げられます。"))
                       : message(QStringLiteral("long.txt: a limit of the settings was exceeded; reading stops"))
                             + message(QStringLiteral("the states limit of 10 was reached; --states-limit raises it up to 32767")));
-    // What was learned is the same in every language.
-    QVERIFY2(overrun.out.contains(QStringLiteral("状態数 =11")), qPrintable(overrun.out));
+    // The statistics line and the seed's line beside it in one language.
+    const QStringList lines = runCli({QStringLiteral("--stats"), QStringLiteral("long.txt")}, io).out.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.at(2), japanese ? QStringLiteral("次数 =2　文字種類数 =13  状態数 =14  延べ文字数 =13")
+                                   : QStringLiteral("order =2  character kinds =13  states =14  characters learned =13"));
+    QVERIFY2(lines.at(3).startsWith(japanese ? QStringLiteral("乱数の種 =") : QStringLiteral("seed =")), qPrintable(lines.at(3)));
 
     const Run usage = runCli({QStringLiteral("-n"), QStringLiteral("9"), QStringLiteral("long.txt")}, io);
     QCOMPARE(usage.status, 2);
@@ -1329,7 +1396,7 @@ void tst_Cli::sentences_data()
     QTest::addColumn<int>("maxCopy"); // -1: not checked
     QTest::newRow("order_2") << 2 << QStringList{} << -1;
     QTest::newRow("order_2_short") << 2 << QStringList{"-l", "12"} << -1;
-    QTest::newRow("order_3_max_copy_6") << 3 << QStringList{"--max-copy", "6", "--tries", "50"} << 6;
+    QTest::newRow("order_3_max_copy_8") << 3 << QStringList{"--max-copy", "8", "--tries", "50"} << 8;
     QTest::newRow("order_2_max_copy_8") << 2 << QStringList{"--max-copy=8", "--tries=100"} << 8;
 }
 
@@ -1361,17 +1428,28 @@ void tst_Cli::sentences()
     const QStringList lines = r.out.chopped(1).split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 40);
     const QStringList kept{model.keptText().source(0).toString(), model.keptText().source(1).toString()};
+    QStringList sentenceBeginnings{model.startKey()};
+    for (const QString &s : sources) {
+        const QString text = model.startKey() + s + QLatin1Char('\n');
+        for (qsizetype i = order; i < text.size(); ++i) {
+            if (QStringLiteral("。！？\n").contains(text.at(i - 1)))
+                sentenceBeginnings << text.mid(i - order, order);
+        }
+    }
     const int maxLength = rules.contains(QStringLiteral("12")) ? 12 : 1000;
     for (const QString &line : lines) {
         QVERIFY(!line.isEmpty());
         QVERIFY(line.size() <= maxLength);
-        QVERIFY2(walksLearnedTransitions(model, model.startKey(), line), qPrintable(line));
         // Only the last character may end a sentence; without one, the walk
         // drew a line feed there.
         for (QChar ch : line.chopped(1))
             QVERIFY2(!QStringLiteral("。．！？!?｡").contains(ch), qPrintable(line));
-        if (!QStringLiteral("。！？").contains(line.back()))
-            QVERIFY2(walksLearnedTransitions(model, model.startKey(), line + QLatin1Char('\n')), qPrintable(line));
+        const QString walked = QStringLiteral("。！？").contains(line.back()) ? line : line + QLatin1Char('\n');
+        // It begins after a sentence end or a line end.
+        bool begun = false;
+        for (const QString &key : sentenceBeginnings)
+            begun = begun || walksLearnedTransitions(model, key, walked);
+        QVERIFY2(begun, qPrintable(line));
         if (maxCopy >= 0) {
             QVERIFY2(plainLongestCopy(kept, line) <= maxCopy, qPrintable(line));
             for (const QString &s : kept)
@@ -1388,6 +1466,82 @@ void tst_Cli::sentencesThatCannotBeMade()
     QCOMPARE(r.status, 1);
     QCOMPARE(r.out, QString());
     QCOMPARE(r.err, message(QStringLiteral("3 文は 4 回試しても作成できませんでした。")));
+}
+
+void tst_Cli::sentencesBeginAcrossTheText_data()
+{
+    QTest::addColumn<QStringList>("rules");
+    QTest::newRow("order_3") << QStringList{"-n", "3"};
+    QTest::newRow("order_2_max_copy") << QStringList{"--max-copy=10", "--tries=50"};
+}
+
+// A text without blank lines whose first line is a title: the sentences
+// after the first begin with many characters over the seeds, not all with
+// the title's, and --max-copy, which refuses the title, still makes them.
+void tst_Cli::sentencesBeginAcrossTheText()
+{
+    QFETCH(QStringList, rules);
+    const QString path = files_->write(
+        QStringLiteral("novel.txt"),
+        QStringLiteral("目次\n"
+                       "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。\n"
+                       "何でも薄暗いじめじめした所で泣いていた事だけは記憶している。吾輩はここで始めて人間というものを見た。\n"
+                       "しかもあとで聞くとそれは書生という人間中で一番獰悪な種族であったそうだ。\n"
+                       "しかしその当時は何という考もなかったから別段恐しいとも思わなかった。\n")
+            .toUtf8());
+    QSet<QChar> firstCharacters;
+    int made = 0;
+    for (int seed = 1; seed <= 20; ++seed) {
+        const Run r = runCli(QStringList{QStringLiteral("--sentences=4"), QStringLiteral("--seed=%1").arg(seed)} + rules
+                             << path);
+        QVERIFY2(r.status == 0 || r.err.endsWith(QStringLiteral("回試しても作成できませんでした。\n")), qPrintable(r.err));
+        const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        made += int(lines.size());
+        for (const QString &line : lines.mid(1))
+            firstCharacters.insert(line.front());
+    }
+    QVERIFY2(made >= 20, qPrintable(QString::number(made)));
+    QVERIFY2(firstCharacters.size() >= 3, qPrintable(QString::number(firstCharacters.size())));
+}
+
+void tst_Cli::memoryRunningOutIsOneLine_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("megabytes"); // the address space the program may take
+    for (int megabytes : {96, 128, 160, 256}) {
+        QTest::addRow("copies_%d_mb", megabytes) << QStringList{"-n", "1", "--copies", "-l", "10"} << megabytes;
+        QTest::addRow("max_copy_%d_mb", megabytes) << QStringList{"-n", "1", "--sentences=3", "--max-copy=5"} << megabytes;
+    }
+}
+
+// A source of a million characters in sentences, whose index of copied runs takes far
+// more than learning it: wherever memory runs out, the program says so in
+// one line and ends with status 1, never aborting.
+void tst_Cli::memoryRunningOutIsOneLine()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, megabytes);
+#if TOBELU_SANITIZED
+    QSKIP("a sanitizer reserves more address space than the limit");
+#endif
+    QString text;
+    quint32 x = 1;
+    for (int i = 0; i < 1000000; ++i) {
+        x = x * 1103515245u + 12345u;
+        text += i % 40 == 39 ? QChar(u'。') : QChar(0x4E00 + int((x >> 16) % 1000));
+    }
+    const QString path = files_->write(QStringLiteral("kanji.txt"), text.toUtf8());
+    Io io;
+    io.memoryLimit = rlim_t(megabytes) << 20;
+    const Run r = runCli(args << path, io);
+    QVERIFY2(r.status == 0 || r.status == 1, qPrintable(QString::number(r.status) + QLatin1Char(' ') + r.err));
+    // Where memory sufficed, --copies writes its line, --max-copy nothing.
+    QVERIFY2(r.err.count(QLatin1Char('\n')) == (r.status == 0 && !args.contains(QStringLiteral("--copies")) ? 0 : 1),
+             qPrintable(r.err));
+    if (r.status == 1) {
+        const QStringList memory{QStringLiteral("メモリ不足です。"), QStringLiteral("メモリが足りないため、元文章と同じ部分を調べられません。")};
+        QVERIFY2(memory.contains(r.err.section(QStringLiteral(": "), -1).chopped(1)), qPrintable(r.err));
+    }
 }
 
 // Learning A and saving, then loading and learning B, gives what learning

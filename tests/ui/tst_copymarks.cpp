@@ -90,10 +90,11 @@ void tst_CopyMarks::marksWhereTheRunsAre_data()
     QTest::addColumn<Marks>("expected");
     QTest::addColumn<QString>("message");
 
-    // "quick brown fox jumps over" (26) after two characters of its own.
+    // "quick brown fox jumps over" (26) after two characters of its own;
+    // the run is shown with its blanks as they are.
     QTest::newRow("one_run") << QStringLiteral("xxquick brown fox jumps overyy") << Marks{{2, 26}}
                              << QStringLiteral("元文章と 20 文字以上同じ部分に色を付けました。\r\n\r\n"
-                                               "最も長い部分 (26 文字): quick(半SP)brown(半SP)fox(半SP)jumps(半SP)over\r\n"
+                                               "最も長い部分 (26 文字): quick brown fox jumps over\r\n"
                                                "元文章: 1. %1\r\n"
                                                "20 文字以上同じ部分の割合: 86.7%");
     // A line end counts as one character; the run after it is in source 2.
@@ -106,7 +107,7 @@ void tst_CopyMarks::marksWhereTheRunsAre_data()
     // The end of the first source and the start of the second are no run.
     QTest::newRow("across_two_sources") << QStringLiteral("over the lazy dog吾輩は猫である。") << Marks{}
                                         << QStringLiteral("元文章と 20 文字以上同じ部分はありません。\r\n\r\n"
-                                                          "最も長い部分 (17 文字): over(半SP)the(半SP)lazy(半SP)dog\r\n"
+                                                          "最も長い部分 (17 文字): over the lazy dog\r\n"
                                                           "元文章: 1. %1");
     QTest::newRow("empty_pane") << QString() << Marks{} << QStringLiteral("元文章と同じ部分はありません。");
 }

@@ -212,9 +212,10 @@ void tst_ModelCommands::openingAsksWhenSomethingIsLearned()
 
 void tst_ModelCommands::refusedFileChangesNothing_data()
 {
-    QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QByteArray>("content"); // null: no file
+    QTest::addColumn<QString>("fault");      // empty: the system's, ending as a sentence
     QTest::newRow("not_ours") << QByteArray("not a model") << Messages::kModelNotOurs;
+    QTest::newRow("missing") << QByteArray() << QString();
     // A model of no source would only put nothing learned in place of what is.
     FileFields noSource;
     noSource.readCount = 0;
@@ -230,13 +231,22 @@ void tst_ModelCommands::refusedFileChangesNothing()
     f->learn(QStringLiteral("abc"));
     const QString info = f->control<QLabel>(QStringLiteral("lblInfo"))->text();
     const QStringList entries = f->entries();
-    const QString path = f->files.write(QStringLiteral("text.tbm"), content);
+    const QString path = content.isNull() ? f->files.path(QStringLiteral("missing.tbm"))
+                                          : f->files.write(QStringLiteral("text.tbm"), content);
     f->platform.openModelResults.enqueue(path);
     f->action(QStringLiteral("mnuOpenModel"))->trigger();
 
     // No question: the file cannot replace what is learned.
-    QCOMPARE(f->platform.messageTexts(), QStringList{Messages::kModelOpenFailed + QStringLiteral("\r\n") + path
-                                                     + QStringLiteral("\r\n") + fault});
+    const QString head = Messages::kModelOpenFailed + QStringLiteral("\r\n") + path + QStringLiteral("\r\n");
+    QCOMPARE(f->platform.messages.size(), 1);
+    const QString shown = f->platform.messageTexts().value(0);
+    if (fault.isEmpty()) {
+        QVERIFY2(shown.startsWith(head) && shown.size() > head.size() + 1, qPrintable(shown));
+        // Every line of the message ends as a sentence, the system's cause too.
+        QVERIFY2(shown.endsWith(QStringLiteral("。")) && !shown.endsWith(QStringLiteral("。。")), qPrintable(shown));
+    } else {
+        QCOMPARE(shown, head + fault);
+    }
     QCOMPARE(f->platform.messages.value(0).icon, Platform::Icon::Stop);
     QCOMPARE(f->control<QLabel>(QStringLiteral("lblInfo"))->text(), info);
     QCOMPARE(f->entries(), entries);
