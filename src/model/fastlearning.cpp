@@ -1,7 +1,8 @@
 #include "model/fastlearning.h"
 
-#include "model/spinpause.h"
+#include "model/learningthread.h"
 #include "model/statecache.h"
+#include "model/threadwait.h"
 #include "model/transitiontable.h"
 
 #include <algorithm>
@@ -27,9 +28,6 @@ constexpr qsizetype kCountPiece = 4096;
 constexpr qsizetype kTogetherMin = 16384;
 // The plan hands its cells over to the counting thread every this many.
 constexpr qsizetype kHandOverPiece = 1024;
-// How long a thread spins for the other before it sleeps.
-constexpr int kSpinsForPlan = 2000;
-constexpr int kSpinsAtEnd = 20000;
 
 } // namespace
 
@@ -205,6 +203,12 @@ bool FastLearning::planAndCountTogether(const QChar *chars, qsizetype m, int sta
 {
     if (noCounter_)
         return false;
+    // Only where it has a processor of its own beside the plan's, and
+    // beside the reader's where the plan is on the learning thread: else it
+    // would take turns with them, and its hand-overs would cost more than
+    // it counts.
+    if (processorsAvailable() < (LearningThread::onThisThread() ? 3 : 2))
+        return false;
     if (!counter_.joinable()) {
         try {
             counter_ = std::thread([this] { countingThread(); });
@@ -224,10 +228,9 @@ bool FastLearning::planAndCountTogether(const QChar *chars, qsizetype m, int sta
     toCounter_.notify_one();
     *planned = planRun<true, true>(chars, m, state, key);
     handOver(*planned, true);
-    // The counting thread has the rest of the run to count: a short wait,
-    // so a spin before sleeping.
-    for (int spin = 0; spin < kSpinsAtEnd && !jobOver_.load(std::memory_order_acquire); ++spin)
-        spinPause();
+    // The counting thread has the rest of the run to count: often a short
+    // wait, so a spin before sleeping.
+    spinBriefly([this] { return jobOver_.load(std::memory_order_acquire); });
     std::unique_lock<std::mutex> lock(mutex_);
     toPlan_.wait(lock, [this] { return !job_; });
     *counted = countedByCounter_;
@@ -237,7 +240,7 @@ bool FastLearning::planAndCountTogether(const QChar *chars, qsizetype m, int sta
 void FastLearning::handOver(qsizetype n, bool last)
 {
     progress_.store(n * 2 + (last ? 1 : 0));
-    if (counterAsleep_.load()) {
+    if (counterAsleep_.load() && (last || n > wakeAt_.load())) {
         { const std::lock_guard<std::mutex> lock(mutex_); }
         toCounter_.notify_one();
     }
@@ -245,20 +248,22 @@ void FastLearning::handOver(qsizetype n, bool last)
 
 // Waits until the plan has handed over a cell beyond the one after `done`,
 // or has ended; returns the progress (cells * 2, + 1 when ended). It spins
-// a while first, since the plan hands over every few microseconds.
+// a few microseconds first, since the plan hands over every few; then it
+// sleeps until a whole piece is planned, so that the plan wakes it once a
+// piece at most.
 qsizetype FastLearning::awaitPlan(qsizetype done)
 {
-    const auto ready = [done](qsizetype p) { return (p & 1) != 0 || (p >> 1) > done + 1; };
-    for (int spin = 0; spin < kSpinsForPlan; ++spin) {
-        const qsizetype p = progress_.load(std::memory_order_acquire);
-        if (ready(p))
-            return p;
-        spinPause();
-    }
+    qsizetype p = 0;
+    if (spinBriefly([this, done, &p] {
+            p = progress_.load(std::memory_order_acquire);
+            return (p & 1) != 0 || (p >> 1) > done + 1;
+        }))
+        return p;
+    const qsizetype wakeAt = done + kCountPiece;
+    wakeAt_.store(wakeAt);
     std::unique_lock<std::mutex> lock(mutex_);
     counterAsleep_.store(true);
-    qsizetype p;
-    while (!ready(p = progress_.load()))
+    while (p = progress_.load(), (p & 1) == 0 && (p >> 1) <= wakeAt)
         toCounter_.wait(lock);
     counterAsleep_.store(false);
     return p;

@@ -32,7 +32,11 @@
 // adds them to the table of cells in the order of the text, and the plan
 // touches nothing the count touches (the count only reads the planned
 // cells and writes the table). The result is the one thread's; where no
-// thread can be started, or the run is short, one thread does both.
+// thread can be started, where it would have no processor of its own (one
+// for the plan, one for the reader when the plan runs on the learning
+// thread, one for the count), or the run is short, one thread does both.
+// Each side spins a few microseconds for the other, then sleeps: the
+// counting thread until a whole piece is planned.
 class FastLearning {
 public:
     explicit FastLearning(ModelStore &store) : store_(store) {}
@@ -91,6 +95,7 @@ private:
     // the plan has ended there.
     std::atomic<qsizetype> progress_{0};
     std::atomic<bool> counterAsleep_{false}; // waiting on toCounter_ for the plan
+    std::atomic<qsizetype> wakeAt_{0};       // then until the plan passes this cell
     std::atomic<bool> jobOver_{false};
     // Guarded by mutex_:
     bool quit_ = false;
