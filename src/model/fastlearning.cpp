@@ -6,6 +6,7 @@
 #include "model/transitiontable.h"
 
 #include <algorithm>
+#include <chrono>
 #include <new>
 #include <system_error>
 
@@ -28,6 +29,13 @@ constexpr qsizetype kCountPiece = 4096;
 constexpr qsizetype kTogetherMin = 16384;
 // The plan hands its cells over to the counting thread every this many.
 constexpr qsizetype kHandOverPiece = 1024;
+// After a run in which the plan's thread waited longer for the count than it
+// took to plan (so that counting after the plan would have been as fast: the
+// counting thread had no processor for a while, as on a busy machine), the
+// next long runs are counted without it: first this many, twice as many
+// after each such run in a row, up to the most.
+constexpr int kRunsAloneFirst = 4;
+constexpr int kRunsAloneMost = 256;
 
 } // namespace
 
@@ -203,11 +211,18 @@ bool FastLearning::planAndCountTogether(const QChar *chars, qsizetype m, int sta
 {
     if (noCounter_)
         return false;
-    // Only where it has a processor of its own beside the plan's, and
-    // beside the reader's where the plan is on the learning thread: else it
-    // would take turns with them, and its hand-overs would cost more than
-    // it counts.
-    if (processorsAvailable() < (LearningThread::onThisThread() ? 3 : 2))
+    if (runsAlone_ > 0) {
+        --runsAlone_;
+        return false;
+    }
+    // Only where it has a processor of its own beside the plan's: else it
+    // would take turns with the plan, and its hand-overs would cost more
+    // than it counts. Not on the learning thread, where the second
+    // processor serves the reader: the count's hand-overs, every few
+    // microseconds, need both threads on a processor at once, and where the
+    // machine is busy the plan waits for a count that has none, while the
+    // learning thread's hand-overs, a buffer at a time, do not.
+    if (LearningThread::onThisThread() || processorsAvailable() < 2)
         return false;
     if (!counter_.joinable()) {
         try {
@@ -226,14 +241,22 @@ bool FastLearning::planAndCountTogether(const QChar *chars, qsizetype m, int sta
         jobOver_.store(false);
     }
     toCounter_.notify_one();
+    const auto start = std::chrono::steady_clock::now();
     *planned = planRun<true, true>(chars, m, state, key);
     handOver(*planned, true);
+    const auto planEnd = std::chrono::steady_clock::now();
     // The counting thread has the rest of the run to count: often a short
     // wait, so a spin before sleeping.
     spinBriefly([this] { return jobOver_.load(std::memory_order_acquire); });
     std::unique_lock<std::mutex> lock(mutex_);
     toPlan_.wait(lock, [this] { return !job_; });
     *counted = countedByCounter_;
+    if (std::chrono::steady_clock::now() - planEnd > planEnd - start) {
+        runsAlone_ = std::max(nextRunsAlone_, kRunsAloneFirst);
+        nextRunsAlone_ = std::min(runsAlone_ * 2, kRunsAloneMost);
+    } else {
+        nextRunsAlone_ = kRunsAloneFirst;
+    }
     return true;
 }
 

@@ -31,12 +31,13 @@
 // on: the plan hands over its cells a piece at a time, the counting thread
 // adds them to the table of cells in the order of the text, and the plan
 // touches nothing the count touches (the count only reads the planned
-// cells and writes the table). The result is the one thread's; where no
-// thread can be started, where it would have no processor of its own (one
-// for the plan, one for the reader when the plan runs on the learning
-// thread, one for the count), or the run is short, one thread does both.
-// Each side spins a few microseconds for the other, then sleeps: the
-// counting thread until a whole piece is planned.
+// cells and writes the table). The result is the one thread's. One thread
+// does both where no thread can be started, where the process may run on
+// one processor, on the learning thread (the second processor serves the
+// reader there), for a short run, and for a while after a run in which the
+// plan waited longer for the count than it took to plan. Each side spins a
+// few microseconds for the other, then sleeps: the counting thread until a
+// whole piece is planned.
 class FastLearning {
 public:
     explicit FastLearning(ModelStore &store) : store_(store) {}
@@ -88,6 +89,8 @@ private:
     // The counting thread, started at the first long run.
     std::thread counter_;
     bool noCounter_ = false; // it could not be started
+    int runsAlone_ = 0;      // long runs still to be counted without it
+    int nextRunsAlone_ = 0;  // how many after the next run it did not pay in
     std::mutex mutex_;
     std::condition_variable toCounter_;
     std::condition_variable toPlan_;
