@@ -215,14 +215,13 @@ bool FastLearning::planAndCountTogether(const QChar *chars, qsizetype m, int sta
         --runsAlone_;
         return false;
     }
-    // Only where it has a processor of its own beside the plan's: else it
-    // would take turns with the plan, and its hand-overs would cost more
-    // than it counts. Not on the learning thread, where the second
-    // processor serves the reader: the count's hand-overs, every few
-    // microseconds, need both threads on a processor at once, and where the
-    // machine is busy the plan waits for a count that has none, while the
-    // learning thread's hand-overs, a buffer at a time, do not.
-    if (LearningThread::onThisThread() || processorsAvailable() < 2)
+    // Only where it has a processor of its own beside the plan's, and
+    // beside the reader's where the plan is on the learning thread (with two
+    // processors the second serves the reader, whose hand-overs, a buffer
+    // at a time, need no two threads on a processor at once as the count's
+    // do, every few microseconds): else it would take turns with them, and
+    // its hand-overs would cost more than it counts.
+    if (processorsAvailable() < (LearningThread::onThisThread() ? 3 : 2))
         return false;
     if (!counter_.joinable()) {
         try {

@@ -33,8 +33,8 @@
 // touches nothing the count touches (the count only reads the planned
 // cells and writes the table). The result is the one thread's. One thread
 // does both where no thread can be started, where the process may run on
-// one processor, on the learning thread (the second processor serves the
-// reader there), for a short run, and for a while after a run in which the
+// one processor (on two, on the learning thread, where the second serves
+// the reader), for a short run, and for a while after a run in which the
 // plan waited longer for the count than it took to plan. Each side spins a
 // few microseconds for the other, then sleeps: the counting thread until a
 // whole piece is planned.
