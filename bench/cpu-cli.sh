@@ -6,14 +6,16 @@
 # lines made here, order 2, the start-up limits, which it reaches neither);
 # each with every processor, on one (taskset -c 0), on two (taskset -c 0,1)
 # and on four processors that stress-ng keeps busy meanwhile (one worker
-# each; installed from Debian when missing, with sudo when not root). Given
+# each; installed from Debian when missing, with sudo when not root), and,
+# when asked for (mode allbusy), with every processor of the machine busy,
+# which slows everything else on it. Given
 # a second tobelu-cli (another build, say of older code), both run in turn,
 # so that the machine's swings fall on both alike, and the ratios of their
 # medians are printed.
 #
 #   bench/cpu-cli.sh [path/to/tobelu-cli [path/to/other/tobelu-cli]]
 #   ROUNDS=N (default 9) runs of each case and build; MODES="all one two busy"
-#   picks the processor settings; TOBELU_CORPUS=FILE picks another corpus
+#   picks the processor settings (add allbusy for the whole machine busy); TOBELU_CORPUS=FILE picks another corpus
 #   (code page 932); TOBELU_LARGE=FILE another large text.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,7 +29,7 @@ if [ ! -x "$cli" ] || [ ! -s "$corpus" ] || { [ -n "$other" ] && [ ! -x "$other"
   echo "error: needs $cli ${other:+and $other }(build it) and $corpus (bench/make-corpus.sh)" >&2
   exit 2
 fi
-case " $modes " in *" busy "*) install_missing_packages stress-ng ;; esac
+case " $modes " in *" busy "* | *" allbusy "*) install_missing_packages stress-ng ;; esac
 tmp=$(mktemp -d)
 stress=
 cleanup() {
@@ -63,6 +65,11 @@ run_mode() {
     busy)
       prefix=(taskset -c 0-3)
       stress-ng --cpu 4 --taskset 0-3 --timeout 600 --quiet &
+      stress=$!
+      sleep 1
+      ;;
+    allbusy)
+      stress-ng --cpu 0 --timeout 600 --quiet &
       stress=$!
       sleep 1
       ;;
