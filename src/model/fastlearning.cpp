@@ -5,6 +5,10 @@
 #include "model/threadwait.h"
 #include "model/transitiontable.h"
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <new>
@@ -29,11 +33,18 @@ constexpr qsizetype kCountPiece = 4096;
 constexpr qsizetype kTogetherMin = 16384;
 // The plan hands its cells over to the counting thread every this many.
 constexpr qsizetype kHandOverPiece = 1024;
+// When the plan is not a piece ahead, the counting thread naps this long,
+// about the time a piece takes to plan, this many times at most before it
+// sleeps until woken.
+constexpr auto kNapTime = std::chrono::microseconds(10);
+constexpr int kNaps = 10;
 // After a run in which the plan's thread waited longer for the count than it
-// took to plan (so that counting after the plan would have been as fast: the
-// counting thread had no processor for a while, as on a busy machine), the
-// next long runs are counted without it: first this many, twice as many
-// after each such run in a row, up to the most.
+// took to plan (so that counting after the plan would have been as fast),
+// and longer than waking a thread takes, so that the counting thread had no
+// processor for a while, as on a busy machine, the next long runs are
+// counted without it: first this many, twice as many after each such run
+// in a row, up to the most.
+constexpr auto kLongWait = std::chrono::milliseconds(1);
 constexpr int kRunsAloneFirst = 4;
 constexpr int kRunsAloneMost = 256;
 
@@ -250,7 +261,8 @@ bool FastLearning::planAndCountTogether(const QChar *chars, qsizetype m, int sta
     std::unique_lock<std::mutex> lock(mutex_);
     toPlan_.wait(lock, [this] { return !job_; });
     *counted = countedByCounter_;
-    if (std::chrono::steady_clock::now() - planEnd > planEnd - start) {
+    const auto waited = std::chrono::steady_clock::now() - planEnd;
+    if (waited > planEnd - start && waited > kLongWait) {
         runsAlone_ = std::max(nextRunsAlone_, kRunsAloneFirst);
         nextRunsAlone_ = std::min(runsAlone_ * 2, kRunsAloneMost);
     } else {
@@ -281,7 +293,15 @@ qsizetype FastLearning::awaitPlan(qsizetype done)
             return (p & 1) != 0 || (p >> 1) > done + 1;
         }))
         return p;
+    // Short naps first, which cost the plan nothing; a wait longer than
+    // those (the plan kept from its processor) sleeps until woken.
     const qsizetype wakeAt = done + kCountPiece;
+    for (int nap = 0; nap < kNaps; ++nap) {
+        std::this_thread::sleep_for(kNapTime);
+        p = progress_.load(std::memory_order_acquire);
+        if ((p & 1) != 0 || (p >> 1) > wakeAt)
+            return p;
+    }
     wakeAt_.store(wakeAt);
     std::unique_lock<std::mutex> lock(mutex_);
     counterAsleep_.store(true);
@@ -297,6 +317,10 @@ qsizetype FastLearning::awaitPlan(qsizetype done)
 // thread counts the rest one at a time.
 void FastLearning::countingThread()
 {
+#ifdef __linux__
+    // Naps end when they should, not up to 50 microseconds later.
+    prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
+#endif
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(mutex_);

@@ -35,9 +35,11 @@
 // does both where no thread can be started, where the process may run on
 // one processor (on two, on the learning thread, where the second serves
 // the reader), for a short run, and for a while after a run in which the
-// plan waited longer for the count than it took to plan. Each side spins a
-// few microseconds for the other, then sleeps: the counting thread until a
-// whole piece is planned.
+// plan waited longer for the count than it took to plan (and longer than a
+// wake-up takes). Each side spins a few microseconds for the other, then
+// sleeps: the plan's thread until the count ends, the counting thread in
+// naps of about a piece's planning time, which cost the plan nothing, and
+// after a few of them until the plan wakes it, a whole piece ahead.
 class FastLearning {
 public:
     explicit FastLearning(ModelStore &store) : store_(store) {}
