@@ -283,8 +283,8 @@ void FastLearning::handOver(qsizetype n, bool last)
 // Waits until the plan has handed over a cell beyond the one after `done`,
 // or has ended; returns the progress (cells * 2, + 1 when ended). It spins
 // a few microseconds first, since the plan hands over every few; then it
-// sleeps until a whole piece is planned, so that the plan wakes it once a
-// piece at most.
+// naps until a whole piece is planned, and after a few naps sleeps until
+// the plan, a whole piece ahead, wakes it.
 qsizetype FastLearning::awaitPlan(qsizetype done)
 {
     qsizetype p = 0;
