@@ -33,8 +33,12 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <limits>
 #include <memory>
 #include <vector>
+
+#include <sched.h>
 
 namespace {
 
@@ -235,16 +239,56 @@ Stop learnCorpus(ModelStore &model, const QString &path = bench::corpusPath())
     return stopOf(LearnSource(model, path, nullptr, SourceEncoding::Cp932).outcome);
 }
 
-// Characters decoded from the corpus, line ends counted as one each.
-qint64 decodeCorpus(const QString &path = bench::corpusPath())
+// Characters decoded from the corpus, line ends counted as one each, up to
+// the line that reaches `upTo` characters (what learning learned; all of
+// them by default).
+qint64 decodeCorpus(const QString &path = bench::corpusPath(), qint64 upTo = std::numeric_limits<qint64>::max())
 {
     qint64 chars = 0;
     bench::forEachLine(path, [&](const QString &line) {
         benchmark::DoNotOptimize(line.constData());
         chars += line.size() + 1;
-        return true;
+        return chars < upTo;
     });
     return chars;
+}
+
+// The CPU time of the whole process (every thread of it) that `work` takes,
+// in seconds; its wall time in `*wall`.
+template <typename Work>
+double cpuSecondsOf(Work &&work, double *wall)
+{
+    const auto cpuNow = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
+    const double start = cpuNow();
+    *wall = bench::secondsOf(std::forward<Work>(work));
+    return cpuNow() - start;
+}
+
+// Runs `work` with the process on the first of its processors only, so that
+// learning uses no thread besides the caller's.
+template <typename Work>
+void onOneProcessor(Work &&work)
+{
+    cpu_set_t every;
+    if (sched_getaffinity(0, sizeof every, &every) != 0) {
+        work();
+        return;
+    }
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &every)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    sched_setaffinity(0, sizeof one, &one);
+    work();
+    sched_setaffinity(0, sizeof every, &every);
 }
 
 // The corpus read and decoded in one piece, line ends and all: what
@@ -546,13 +590,21 @@ struct FastTimes {
     ModelStore model; // learned at the summary's order by the last run
     Stop stop = Stop::Other;
     double learnSeconds = 1e300;
-    double decodeSeconds = 1e300;
+    double learnCpuSeconds = 1e300;    // the CPU time of the process meanwhile
+    double oneSeconds = 1e300;         // learning on one processor, no thread besides the caller's
+    double oneCpuSeconds = 1e300;
+    double learnedDecodeSeconds = 1e300; // decoding what learning learned
+    double decodeSeconds = 1e300;        // decoding the whole corpus
     double wholeDecodeSeconds = 1e300;
-    std::array<double, std::size(kOtherOrders)> otherSeconds = [] {
+    static std::array<double, std::size(kOtherOrders)> none()
+    {
         std::array<double, std::size(kOtherOrders)> seconds{};
         seconds.fill(1e300);
         return seconds;
-    }();
+    }
+    std::array<double, std::size(kOtherOrders)> otherSeconds = none();
+    std::array<double, std::size(kOtherOrders)> otherDecodeSeconds = none();
+    std::array<qint64, std::size(kOtherOrders)> otherLearned{};
 
     void take(int runs)
     {
@@ -562,15 +614,31 @@ struct FastTimes {
 
     void takeOne()
     {
-        decodeSeconds = std::min(decodeSeconds, bench::secondsOf([&] { decodeCorpus(path); }));
-        wholeDecodeSeconds = std::min(wholeDecodeSeconds, bench::secondsOf([&] { decodeWholeBuffer(path); }));
         for (std::size_t k = 0; k < std::size(kOtherOrders); ++k) {
             ModelStore other;
             resetModel(other, kOtherOrders[k]);
             otherSeconds[k] = std::min(otherSeconds[k], bench::secondsOf([&] { learnCorpus(other, path); }));
+            otherLearned[k] = other.gTotal;
+        }
+        {
+            ModelStore one;
+            resetModel(one, kSummaryOrder);
+            double wall = 0;
+            onOneProcessor([&] { oneCpuSeconds = std::min(oneCpuSeconds, cpuSecondsOf([&] { learnCorpus(one, path); }, &wall)); });
+            oneSeconds = std::min(oneSeconds, wall);
         }
         resetModel(model, kSummaryOrder);
-        learnSeconds = std::min(learnSeconds, bench::secondsOf([&] { stop = learnCorpus(model, path); }));
+        double wall = 0;
+        learnCpuSeconds = std::min(learnCpuSeconds, cpuSecondsOf([&] { stop = learnCorpus(model, path); }, &wall));
+        learnSeconds = std::min(learnSeconds, wall);
+        // Decoding as far as learning went, and the whole corpus.
+        learnedDecodeSeconds = std::min(learnedDecodeSeconds, bench::secondsOf([&] { decodeCorpus(path, model.gTotal); }));
+        for (std::size_t k = 0; k < std::size(kOtherOrders); ++k) {
+            otherDecodeSeconds[k] = std::min(otherDecodeSeconds[k],
+                                             bench::secondsOf([&] { decodeCorpus(path, otherLearned[k]); }));
+        }
+        decodeSeconds = std::min(decodeSeconds, bench::secondsOf([&] { decodeCorpus(path); }));
+        wholeDecodeSeconds = std::min(wholeDecodeSeconds, bench::secondsOf([&] { decodeWholeBuffer(path); }));
     }
 
     // What learning the corpus at the summary's order found: how many of its
@@ -587,18 +655,25 @@ struct FastTimes {
     }
 
     // The ratios to the decode times.
+    // The ratios to the decode times (of what each order learned), and the
+    // time on every processor against one.
     void printRatios(double target) const
     {
-        const double decodeRatio = learnSeconds / decodeSeconds;
-        std::printf("    (this run: LearnSource %.1f ms, decoding alone %.2f ms, the whole buffer decoded %.2f ms)\n",
-                    learnSeconds * 1e3, decodeSeconds * 1e3, wholeDecodeSeconds * 1e3);
+        const double decodeRatio = learnSeconds / learnedDecodeSeconds;
+        std::printf("    (this run: LearnSource %.1f ms, decoding what it learned %.2f ms, the whole corpus %.2f ms, "
+                    "the whole buffer decoded %.2f ms)\n",
+                    learnSeconds * 1e3, learnedDecodeSeconds * 1e3, decodeSeconds * 1e3, wholeDecodeSeconds * 1e3);
         std::printf("    LearnSource vs decoding alone:            %8.2f times the time (target at most %.1f): %s\n",
                     decodeRatio, target, bench::verdict(decodeRatio <= target));
-        std::printf("    LearnSource vs the whole buffer decoded:  %8.2f times the time (not a target)\n",
+        std::printf("    LearnSource vs the whole buffer decoded:  %8.2f times the time (not a target; the whole file)\n",
                     learnSeconds / wholeDecodeSeconds);
         for (std::size_t k = 0; k < std::size(kOtherOrders); ++k)
             std::printf("      at order %d (not a target):            %8.2f times the decode time (%.1f ms)\n",
-                        kOtherOrders[k], otherSeconds[k] / decodeSeconds, otherSeconds[k] * 1e3);
+                        kOtherOrders[k], otherSeconds[k] / otherDecodeSeconds[k], otherSeconds[k] * 1e3);
+        std::printf("    on every processor vs on one (no thread besides the caller's): wall %.2f (%.1f against %.1f ms),"
+                    " CPU time %.2f (%.1f against %.1f ms; not targets, see bench/cpu-cli.sh)\n",
+                    learnSeconds / oneSeconds, learnSeconds * 1e3, oneSeconds * 1e3, learnCpuSeconds / oneCpuSeconds,
+                    learnCpuSeconds * 1e3, oneCpuSeconds * 1e3);
     }
 };
 

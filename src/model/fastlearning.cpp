@@ -1,10 +1,16 @@
 #include "model/fastlearning.h"
 
-#include "model/spinpause.h"
+#include "model/learningthread.h"
 #include "model/statecache.h"
+#include "model/threadwait.h"
 #include "model/transitiontable.h"
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 #include <algorithm>
+#include <chrono>
 #include <new>
 #include <system_error>
 
@@ -27,9 +33,20 @@ constexpr qsizetype kCountPiece = 4096;
 constexpr qsizetype kTogetherMin = 16384;
 // The plan hands its cells over to the counting thread every this many.
 constexpr qsizetype kHandOverPiece = 1024;
-// How long a thread spins for the other before it sleeps.
-constexpr int kSpinsForPlan = 2000;
-constexpr int kSpinsAtEnd = 20000;
+// When the plan is not a piece ahead, the counting thread naps this long,
+// about the time a piece takes to plan, this many times at most before it
+// sleeps until woken.
+constexpr auto kNapTime = std::chrono::microseconds(10);
+constexpr int kNaps = 10;
+// After a run in which the plan's thread waited longer for the count than it
+// took to plan (so that counting after the plan would have been as fast),
+// and longer than waking a thread takes, so that the counting thread had no
+// processor for a while, as on a busy machine, the next long runs are
+// counted without it: first this many, twice as many after each such run
+// in a row, up to the most.
+constexpr auto kLongWait = std::chrono::milliseconds(1);
+constexpr int kRunsAloneFirst = 4;
+constexpr int kRunsAloneMost = 256;
 
 } // namespace
 
@@ -205,6 +222,18 @@ bool FastLearning::planAndCountTogether(const QChar *chars, qsizetype m, int sta
 {
     if (noCounter_)
         return false;
+    if (runsAlone_ > 0) {
+        --runsAlone_;
+        return false;
+    }
+    // Only where it has a processor of its own beside the plan's, and
+    // beside the reader's where the plan is on the learning thread (with two
+    // processors the second serves the reader, whose hand-overs, a buffer
+    // at a time, need no two threads on a processor at once as the count's
+    // do, every few microseconds): else it would take turns with them, and
+    // its hand-overs would cost more than it counts.
+    if (processorsAvailable() < (LearningThread::onThisThread() ? 3 : 2))
+        return false;
     if (!counter_.joinable()) {
         try {
             counter_ = std::thread([this] { countingThread(); });
@@ -222,22 +251,30 @@ bool FastLearning::planAndCountTogether(const QChar *chars, qsizetype m, int sta
         jobOver_.store(false);
     }
     toCounter_.notify_one();
+    const auto start = std::chrono::steady_clock::now();
     *planned = planRun<true, true>(chars, m, state, key);
     handOver(*planned, true);
-    // The counting thread has the rest of the run to count: a short wait,
-    // so a spin before sleeping.
-    for (int spin = 0; spin < kSpinsAtEnd && !jobOver_.load(std::memory_order_acquire); ++spin)
-        spinPause();
+    const auto planEnd = std::chrono::steady_clock::now();
+    // The counting thread has the rest of the run to count: often a short
+    // wait, so a spin before sleeping.
+    spinBriefly([this] { return jobOver_.load(std::memory_order_acquire); });
     std::unique_lock<std::mutex> lock(mutex_);
     toPlan_.wait(lock, [this] { return !job_; });
     *counted = countedByCounter_;
+    const auto waited = std::chrono::steady_clock::now() - planEnd;
+    if (waited > planEnd - start && waited > kLongWait) {
+        runsAlone_ = std::max(nextRunsAlone_, kRunsAloneFirst);
+        nextRunsAlone_ = std::min(runsAlone_ * 2, kRunsAloneMost);
+    } else {
+        nextRunsAlone_ = kRunsAloneFirst;
+    }
     return true;
 }
 
 void FastLearning::handOver(qsizetype n, bool last)
 {
     progress_.store(n * 2 + (last ? 1 : 0));
-    if (counterAsleep_.load()) {
+    if (counterAsleep_.load() && (last || n > wakeAt_.load())) {
         { const std::lock_guard<std::mutex> lock(mutex_); }
         toCounter_.notify_one();
     }
@@ -245,20 +282,30 @@ void FastLearning::handOver(qsizetype n, bool last)
 
 // Waits until the plan has handed over a cell beyond the one after `done`,
 // or has ended; returns the progress (cells * 2, + 1 when ended). It spins
-// a while first, since the plan hands over every few microseconds.
+// a few microseconds first, since the plan hands over every few; then it
+// naps until a whole piece is planned, and after a few naps sleeps until
+// the plan, a whole piece ahead, wakes it.
 qsizetype FastLearning::awaitPlan(qsizetype done)
 {
-    const auto ready = [done](qsizetype p) { return (p & 1) != 0 || (p >> 1) > done + 1; };
-    for (int spin = 0; spin < kSpinsForPlan; ++spin) {
-        const qsizetype p = progress_.load(std::memory_order_acquire);
-        if (ready(p))
+    qsizetype p = 0;
+    if (spinBriefly([this, done, &p] {
+            p = progress_.load(std::memory_order_acquire);
+            return (p & 1) != 0 || (p >> 1) > done + 1;
+        }))
+        return p;
+    // Short naps first, which cost the plan nothing; a wait longer than
+    // those (the plan kept from its processor) sleeps until woken.
+    const qsizetype wakeAt = done + kCountPiece;
+    for (int nap = 0; nap < kNaps; ++nap) {
+        std::this_thread::sleep_for(kNapTime);
+        p = progress_.load(std::memory_order_acquire);
+        if ((p & 1) != 0 || (p >> 1) > wakeAt)
             return p;
-        spinPause();
     }
+    wakeAt_.store(wakeAt);
     std::unique_lock<std::mutex> lock(mutex_);
     counterAsleep_.store(true);
-    qsizetype p;
-    while (!ready(p = progress_.load()))
+    while (p = progress_.load(), (p & 1) == 0 && (p >> 1) <= wakeAt)
         toCounter_.wait(lock);
     counterAsleep_.store(false);
     return p;
@@ -270,6 +317,10 @@ qsizetype FastLearning::awaitPlan(qsizetype done)
 // thread counts the rest one at a time.
 void FastLearning::countingThread()
 {
+#ifdef __linux__
+    // Naps end when they should, not up to 50 microseconds later.
+    prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
+#endif
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(mutex_);

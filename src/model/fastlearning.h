@@ -31,8 +31,15 @@
 // on: the plan hands over its cells a piece at a time, the counting thread
 // adds them to the table of cells in the order of the text, and the plan
 // touches nothing the count touches (the count only reads the planned
-// cells and writes the table). The result is the one thread's; where no
-// thread can be started, or the run is short, one thread does both.
+// cells and writes the table). The result is the one thread's. One thread
+// does both where no thread can be started, where the process may run on
+// one processor (on two, on the learning thread, where the second serves
+// the reader), for a short run, and for a while after a run in which the
+// plan waited longer for the count than it took to plan (and longer than a
+// wake-up takes). Each side spins a few microseconds for the other, then
+// sleeps: the plan's thread until the count ends, the counting thread in
+// naps of about a piece's planning time, which cost the plan nothing, and
+// after a few of them until the plan wakes it, a whole piece ahead.
 class FastLearning {
 public:
     explicit FastLearning(ModelStore &store) : store_(store) {}
@@ -84,6 +91,8 @@ private:
     // The counting thread, started at the first long run.
     std::thread counter_;
     bool noCounter_ = false; // it could not be started
+    int runsAlone_ = 0;      // long runs still to be counted without it
+    int nextRunsAlone_ = 0;  // how many after the next run it did not pay in
     std::mutex mutex_;
     std::condition_variable toCounter_;
     std::condition_variable toPlan_;
@@ -91,6 +100,7 @@ private:
     // the plan has ended there.
     std::atomic<qsizetype> progress_{0};
     std::atomic<bool> counterAsleep_{false}; // waiting on toCounter_ for the plan
+    std::atomic<qsizetype> wakeAt_{0};       // then until the plan passes this cell
     std::atomic<bool> jobOver_{false};
     // Guarded by mutex_:
     bool quit_ = false;

@@ -1,34 +1,12 @@
 #include "model/learningthread.h"
 
-#include "model/spinpause.h"
+#include "model/threadwait.h"
 
-#include <chrono>
 #include <system_error>
 
 namespace {
 
-// How long a side spins for the other before it sleeps, so that a hand-over
-// does not wait for a thread to be woken: the thread for the next text
-// about the time a text takes to be decoded, the caller for the result
-// longer, as a text may take several times that to be learned.
-constexpr auto kThreadSpinTime = std::chrono::milliseconds(2);
-constexpr auto kCallerSpinTime = std::chrono::milliseconds(20);
-constexpr int kPausesPerClockRead = 64;
-
-// Spins until `flag` is set or the spin time has passed; whether it is set.
-bool spinFor(const std::atomic<bool> &flag, std::chrono::steady_clock::duration time)
-{
-    const auto until = std::chrono::steady_clock::now() + time;
-    for (;;) {
-        for (int i = 0; i < kPausesPerClockRead; ++i) {
-            if (flag.load(std::memory_order_acquire))
-                return true;
-            spinPause();
-        }
-        if (std::chrono::steady_clock::now() >= until)
-            return flag.load(std::memory_order_acquire);
-    }
-}
+thread_local bool tOnLearningThread = false;
 
 } // namespace
 
@@ -42,6 +20,16 @@ LearningThread::~LearningThread()
     }
     toThread_.notify_one();
     thread_.join();
+}
+
+bool LearningThread::worthStarting()
+{
+    return processorsAvailable() > 1;
+}
+
+bool LearningThread::onThisThread()
+{
+    return tOnLearningThread;
 }
 
 bool LearningThread::start()
@@ -63,6 +51,9 @@ LearningThread *LearningThread::claim()
     static LearningThread thread;
     if (thread.claimed_.exchange(true, std::memory_order_acquire))
         return nullptr;
+    // The thread is idle: the caller before took back every job, after the
+    // thread had set this.
+    thread.stopped_ = false;
     if (!thread.start()) {
         thread.release();
         return nullptr;
@@ -75,67 +66,69 @@ void LearningThread::release()
     claimed_.store(false, std::memory_order_release);
 }
 
-void LearningThread::wake()
-{
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        woken_ = true;
-    }
-    toThread_.notify_one();
-}
-
 void LearningThread::learn(ModelStore &store, QStringView text, LearnCursor &cursor)
 {
-    store_ = &store;
-    text_ = text;
-    cursor_ = &cursor;
-    done_.store(false, std::memory_order_relaxed);
+    const unsigned k = posted_.load(std::memory_order_relaxed);
+    Job &job = jobs_[k % kJobs];
+    job.store = &store;
+    job.text = text;
+    job.cursor = &cursor;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        posted_.store(true, std::memory_order_release);
+        posted_.store(k + 1, std::memory_order_release);
     }
     toThread_.notify_one();
 }
 
 qsizetype LearningThread::result(ModelStore::CountResult *stop)
 {
-    if (!spinFor(done_, kCallerSpinTime)) {
+    const unsigned k = taken_;
+    const auto learned = [this, k] { return done_.load(std::memory_order_acquire) != k; };
+    if (!spinBriefly(learned)) {
         std::unique_lock<std::mutex> lock(mutex_);
-        toCaller_.wait(lock, [this] { return done_.load(std::memory_order_acquire); });
+        toCaller_.wait(lock, learned);
     }
-    if (thrown_) {
+    taken_ = k + 1;
+    Job &job = jobs_[k % kJobs];
+    if (job.thrown) {
         std::exception_ptr thrown;
-        thrown.swap(thrown_);
+        thrown.swap(job.thrown);
         std::rethrow_exception(thrown);
     }
-    *stop = stop_;
-    return learned_;
+    if (!job.skipped)
+        *stop = job.stop;
+    return job.learned;
 }
 
 void LearningThread::run()
 {
+    tOnLearningThread = true;
+    unsigned k = 0; // the next job
     for (;;) {
-        if (!spinFor(posted_, kThreadSpinTime)) {
+        const auto posted = [this, &k] { return posted_.load(std::memory_order_acquire) != k; };
+        if (!spinBriefly(posted)) {
             std::unique_lock<std::mutex> lock(mutex_);
-            toThread_.wait(lock, [this] { return quit_ || woken_ || posted_.load(std::memory_order_acquire); });
+            toThread_.wait(lock, [this, &posted] { return quit_ || posted(); });
             if (quit_)
                 return;
-            const bool woken = woken_;
-            woken_ = false;
-            if (woken && !posted_.load(std::memory_order_acquire))
-                continue; // spins again for the text
         }
-        posted_.store(false, std::memory_order_relaxed);
-        stop_ = ModelStore::CountResult::Counted;
-        try {
-            learned_ = store_->learnText(text_, *cursor_, &stop_);
-        } catch (...) {
-            learned_ = 0;
-            thrown_ = std::current_exception();
+        Job &job = jobs_[k % kJobs];
+        job.learned = 0;
+        job.stop = ModelStore::CountResult::Counted;
+        job.skipped = stopped_;
+        if (!stopped_) {
+            try {
+                job.learned = job.store->learnText(job.text, *job.cursor, &job.stop);
+            } catch (...) {
+                job.thrown = std::current_exception();
+            }
+            stopped_ = job.thrown
+                || (job.learned < job.text.size() && job.stop != ModelStore::CountResult::Counted);
         }
+        ++k;
         {
             const std::lock_guard<std::mutex> lock(mutex_);
-            done_.store(true, std::memory_order_release);
+            done_.store(k, std::memory_order_release);
         }
         toCaller_.notify_one();
     }

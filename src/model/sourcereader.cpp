@@ -34,6 +34,10 @@ constexpr qint64 kPercentPerBlock = 12800;
 // How many decoded characters are learned together at most, when nothing
 // asks for them sooner.
 constexpr qsizetype kPendingChars = qsizetype(1) << 16;
+// A source of a known size is learned on the learning thread only from this
+// many bytes: it then fills several buffers, so that reading and learning
+// overlap for most of it.
+constexpr qint64 kThreadMinBytes = 4 * kPendingChars;
 
 // Reads the device through a buffer and keeps the read position.
 class Reader {
@@ -164,16 +168,11 @@ public:
 
     ~Learner() override
     {
-        // Only when something was thrown here while the thread learned.
-        if (handedOver_) {
-            ModelStore::CountResult stop = ModelStore::CountResult::Counted;
-            try {
-                learningThread_->result(&stop);
-            } catch (...) {
-            }
-        }
-        if (learningThread_)
+        // Texts are left on the thread only when something was thrown.
+        if (learningThread_) {
+            dropHandedOver();
             learningThread_->release();
+        }
     }
     Learner(const Learner &) = delete;
     Learner &operator=(const Learner &) = delete;
@@ -201,13 +200,14 @@ public:
         }
 
         cursor_ = model_.startCursor();
-        // A source long enough to be learned in several pieces wakes the
-        // learning thread now, so that it is ready for the first of them.
-        if (!progress_ && device_.size() > kPendingChars) {
+        // A source long enough to fill several buffers claims the learning
+        // thread now, so that it is ready for the first of them (one of a
+        // size not known claims it when its first buffer is full); never
+        // where the process has one processor.
+        const bool thread = !progress_ && LearningThread::worthStarting();
+        threadTried_ = !thread || !device_.isSequential();
+        if (thread && !device_.isSequential() && device_.size() >= kThreadMinBytes)
             learningThread_ = LearningThread::claim();
-            if (learningThread_)
-                learningThread_->wake();
-        }
         if (progress_)
             progress_->started();
         model_.gCancel = false;
@@ -289,8 +289,7 @@ private:
 
     // The same, the pending characters learned by the learning thread while
     // the next ones are read; false when the characters handed over before
-    // had to stop learning. Where no thread can be started they are learned
-    // here.
+    // had to stop learning. Where there is no thread they are learned here.
     bool learnPendingMeanwhile()
     {
         // With a reporter (the window), here: its rounds of events wait for
@@ -299,77 +298,83 @@ private:
         // every round, and the window gained nothing from the thread.
         if (progress_ || pending_.isEmpty())
             return learnPending();
-        if (!learningThread_)
+        if (!threadTried_) {
+            threadTried_ = true;
             learningThread_ = LearningThread::claim();
+        }
         LearningThread *thread = learningThread_;
         if (!thread)
             return learnPending();
-        // The result of the characters handed over before; when they were
-        // all learned, the new ones go to the thread before the old ones
-        // are accounted for, so that the thread does not wait for that.
-        const bool before = handedOver_;
-        if (before) {
-            if (!resultOfLearning())
-                return takeLearned();
-            learned_.text.swap(learning_.text);
-            learned_.lines.swap(learning_.lines);
-        }
-        // What reading has set so far, for the case that these characters
-        // stop learning: then what is read after them does not count.
-        learning_.text.swap(pending_);
-        learning_.lines.swap(lines_);
+        // The new characters go to the thread first, behind those handed
+        // over before, so that the thread finds them waiting when it is
+        // done with those; then the result of those is taken and accounted
+        // for while the thread learns the new ones. What reading has set so
+        // far is kept with them, for the case that they stop learning: then
+        // what is read after them does not count.
+        Learning &next = handedOver_[(firstHandedOver_ + thread->handedOver()) % kHandedOver];
+        next.text.swap(pending_);
+        next.lines.swap(lines_);
         pending_.resize(0);
         lines_.clear();
-        learning_.previewLength = result_.preview.size();
-        learning_.heldNul = result_.heldNul;
-        learning_.encoding = decoder_.encoding();
-        learning_.replaced = decoder_.replaced();
-        handedOver_ = true;
-        thread->learn(model_, learning_.text, cursor_);
-        if (before) {
-            account(learned_.text, learned_.lines, learned_.text.size(), ModelStore::CountResult::Counted);
-            learned_.text.resize(0);
-            learned_.lines.clear();
-        }
-        return true;
+        next.previewLength = result_.preview.size();
+        next.heldNul = result_.heldNul;
+        next.encoding = decoder_.encoding();
+        next.replaced = decoder_.replaced();
+        thread->learn(model_, next.text, cursor_);
+        return thread->handedOver() < kHandedOver || takeOneLearned();
     }
 
-    // Waits for the characters handed over to the learning thread; whether
-    // they were all learned. takeLearned() then accounts for them.
-    bool resultOfLearning()
+    // Takes back the first of the characters handed over to the learning
+    // thread and accounts for them; false when learning has to stop, and
+    // then those handed over after them are taken back unlearned.
+    bool takeOneLearned()
     {
-        if (!resultTaken_) {
-            resultTaken_ = true;
-            learnedCount_ = learningThread_->result(&learnedStop_);
-        }
-        if (learnedCount_ < learning_.text.size())
-            return false;
-        handedOver_ = false;
-        resultTaken_ = false;
-        return true;
-    }
-
-    // Takes the result of the characters handed over to the learning
-    // thread, if any; false when learning has to stop.
-    bool takeLearned()
-    {
-        if (!handedOver_)
-            return true;
-        resultOfLearning();
-        handedOver_ = false;
-        resultTaken_ = false;
-        const qsizetype learned = learnedCount_;
-        if (learned < learning_.text.size()) {
-            result_.preview.truncate(learning_.previewLength);
-            result_.heldNul = learning_.heldNul;
-            stoppedEncoding_ = learning_.encoding;
-            stoppedReplaced_ = learning_.replaced;
+        Learning &done = handedOver_[firstHandedOver_];
+        firstHandedOver_ = (firstHandedOver_ + 1) % kHandedOver;
+        ModelStore::CountResult stop = ModelStore::CountResult::Counted;
+        const qsizetype learned = learningThread_->result(&stop);
+        if (learned < done.text.size()) {
+            result_.preview.truncate(done.previewLength);
+            result_.heldNul = done.heldNul;
+            stoppedEncoding_ = done.encoding;
+            stoppedReplaced_ = done.replaced;
             stoppedMeanwhile_ = true;
         }
-        const bool goOn = account(learning_.text, learning_.lines, learned, learnedStop_);
-        learning_.text.resize(0);
-        learning_.lines.clear();
+        const bool goOn = account(done.text, done.lines, learned, stop);
+        done.text.resize(0);
+        done.lines.clear();
+        if (!goOn)
+            dropHandedOver();
         return goOn;
+    }
+
+    // Takes the results of all the characters handed over to the learning
+    // thread, in turn; false when learning has to stop.
+    bool takeLearned()
+    {
+        while (learningThread_ && learningThread_->handedOver() > 0) {
+            if (!takeOneLearned())
+                return false;
+        }
+        return true;
+    }
+
+    // Takes back what is left on the learning thread without accounting
+    // for it (not learned, since learning stopped before it, or learned
+    // while something was thrown here).
+    void dropHandedOver()
+    {
+        while (learningThread_->handedOver() > 0) {
+            ModelStore::CountResult stop = ModelStore::CountResult::Counted;
+            try {
+                learningThread_->result(&stop);
+            } catch (...) {
+            }
+            Learning &dropped = handedOver_[firstHandedOver_];
+            firstHandedOver_ = (firstHandedOver_ + 1) % kHandedOver;
+            dropped.text.resize(0);
+            dropped.lines.clear();
+        }
     }
 
     // What learning `learned` of the characters of `text` (with its lines)
@@ -600,14 +605,11 @@ private:
         SourceEncoding encoding = SourceEncoding::Cp932;
         qint64 replaced = 0;
     };
-    Learning learning_;
-    Learning learned_; // learned all, while they are accounted for
-    // The thread's result for learning_, once taken.
-    bool resultTaken_ = false;
-    qsizetype learnedCount_ = 0;
-    ModelStore::CountResult learnedStop_ = ModelStore::CountResult::Counted;
+    static constexpr int kHandedOver = 2;
+    Learning handedOver_[kHandedOver]; // in order from firstHandedOver_
+    int firstHandedOver_ = 0;
     LearningThread *learningThread_ = nullptr; // claimed for this source
-    bool handedOver_ = false;                  // it has characters to learn
+    bool threadTried_ = false;                 // whether to claim it is decided
     // Set when they stopped learning: what reading had set then.
     bool stoppedMeanwhile_ = false;
     SourceEncoding stoppedEncoding_ = SourceEncoding::Cp932;

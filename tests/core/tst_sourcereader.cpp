@@ -13,6 +13,8 @@
 
 #include <limits>
 
+#include <sched.h>
+
 using Outcome = LearnResult::Outcome;
 
 class tst_SourceReader : public QObject {
@@ -20,6 +22,7 @@ class tst_SourceReader : public QObject {
 
 private Q_SLOTS:
     void init();
+    void oneProcessorStartsNoThread();
     void learning_data();
     void learning();
     void previewOfLongLines();
@@ -82,6 +85,59 @@ void tst_SourceReader::init()
 LearnResult tst_SourceReader::learnBytes(const QByteArray &bytes, ProgressReporter *progress, SourceEncoding encoding)
 {
     return LearnSource(model_, files_->write(QStringLiteral("source.txt"), bytes), progress, encoding);
+}
+
+namespace {
+
+int threadsOfProcess()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+} // namespace
+
+// First of all: the learning thread, once started, stays for the process.
+void tst_SourceReader::oneProcessorStartsNoThread()
+{
+    // 600,000 letters in lines of 60, long enough for the learning thread
+    // and the counting thread: with the process on one processor, learning
+    // starts neither, and learns what it learns on every processor, where
+    // the threads are started (so that the count would see them).
+    QRandomGenerator random(7);
+    QByteArray bytes;
+    while (bytes.size() < 600000) {
+        for (int i = 0; i < 60; ++i)
+            bytes += char('a' + random.bounded(26));
+        bytes += "\r\n";
+    }
+    const QString path = files_->write(QStringLiteral("letters.txt"), bytes);
+    cpu_set_t every;
+    QCOMPARE(sched_getaffinity(0, sizeof every, &every), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &every)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    const int before = threadsOfProcess();
+    QCOMPARE(sched_setaffinity(0, sizeof one, &one), 0);
+    const LearnResult r = LearnSource(model_, path, nullptr, SourceEncoding::Cp932);
+    const int onOne = threadsOfProcess();
+    QCOMPARE(sched_setaffinity(0, sizeof every, &every), 0);
+    QCOMPARE(r.outcome, Outcome::Completed);
+    QCOMPARE(onOne, before);
+
+    ModelStore all;
+    resetModel(all);
+    const LearnResult a = LearnSource(all, path, nullptr, SourceEncoding::Cp932);
+    if (CPU_COUNT(&every) > 1)
+        QVERIFY(threadsOfProcess() > before);
+    QCOMPARE(a.outcome, Outcome::Completed);
+    QCOMPARE(model_.gTotal, all.gTotal);
+    QCOMPARE(model_.keptText().all(), all.keptText().all());
+    QCOMPARE(transitions(model_), transitions(all));
 }
 
 void tst_SourceReader::learning_data()
