@@ -20,9 +20,9 @@
 
 #include "generate/generator.h"
 #include "generate/randomsource.h"
-#include "model/copyindex.h"
+#include "copies/copyindex.h"
 #include "model/modelstore.h"
-#include "model/sourcereader.h"
+#include "learn/sourcereader.h"
 
 #include <benchmark/benchmark.h>
 

@@ -22,7 +22,7 @@
 #include "profilecorpus.h"
 
 #include "model/modelstore.h"
-#include "model/sourcereader.h"
+#include "learn/sourcereader.h"
 
 #include <benchmark/benchmark.h>
 

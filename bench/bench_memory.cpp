@@ -7,7 +7,7 @@
 #include "benchsupport.h"
 
 #include "model/modelstore.h"
-#include "model/sourcereader.h"
+#include "learn/sourcereader.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -13,7 +13,7 @@
 
 #include "model/modelfile.h"
 #include "model/modelstore.h"
-#include "model/sourcereader.h"
+#include "learn/sourcereader.h"
 
 #include <QTemporaryDir>
 

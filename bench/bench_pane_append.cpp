@@ -7,7 +7,7 @@
 
 #include "generate/generator.h"
 #include "generate/randomsource.h"
-#include "model/sourcereader.h"
+#include "learn/sourcereader.h"
 #include "shell/frmmain.h"
 #include "silentplatform.h"
 

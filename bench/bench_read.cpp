@@ -19,9 +19,9 @@
 
 #include "benchsupport.h"
 
-#include "model/aozorafilter.h"
+#include "sources/aozorafilter.h"
 #include "model/modelstore.h"
-#include "model/sourcereader.h"
+#include "learn/sourcereader.h"
 
 #include <benchmark/benchmark.h>
 

@@ -13,7 +13,7 @@
 #include "generate/generator.h"
 #include "generate/randomsource.h"
 #include "model/modelstore.h"
-#include "model/sourcereader.h"
+#include "learn/sourcereader.h"
 #include "shell/frmmain.h"
 #include "silentplatform.h"
 

@@ -2,13 +2,14 @@
 # Checks that the folders of src/ depend one way: a file includes headers of
 # its own folder and of the folders below it, never of one above.
 #
-#   common < model < generate < widgets < dialogs < shell < app
-#   cli sits on the core (common, model, generate).
+#   common < sources, copies < model < learn, generate < widgets < dialogs < shell < app
+#   cli sits on the core (common to generate).
 src=${1:?usage: layers.sh <src folder>}
 rank() {
   case $1 in
-    common) echo 1 ;; model) echo 2 ;; generate) echo 3 ;; cli) echo 4 ;;
-    widgets) echo 4 ;; dialogs) echo 5 ;; shell) echo 6 ;; app) echo 7 ;;
+    common) echo 1 ;; sources | copies) echo 2 ;; model) echo 3 ;;
+    learn | generate) echo 4 ;; cli | widgets) echo 5 ;; dialogs) echo 6 ;;
+    shell) echo 7 ;; app) echo 8 ;;
     *) echo 0 ;;
   esac
 }

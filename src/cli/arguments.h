@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/sourcereader.h"
+#include "learn/sourcereader.h"
 
 #include <QByteArray>
 #include <QList>

@@ -13,11 +13,11 @@
 #include "generate/generator.h"
 #include "generate/randomsource.h"
 #include "generate/sentences.h"
-#include "model/copyindex.h"
-#include "model/encodingjudge.h"
+#include "copies/copyindex.h"
+#include "sources/encodingjudge.h"
 #include "model/modelfile.h"
 #include "model/modelstore.h"
-#include "model/sourcereader.h"
+#include "learn/sourcereader.h"
 #include "model/statelookup.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "generate/sentences.h"
 
 #include "generate/walk.h"
-#include "model/copyindex.h"
+#include "copies/copyindex.h"
 #include "model/modelstore.h"
 
 #include <QSet>

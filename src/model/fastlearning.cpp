@@ -1,6 +1,5 @@
 #include "model/fastlearning.h"
 
-#include "model/learningthread.h"
 #include "model/statecache.h"
 #include "model/threadwait.h"
 #include "model/transitiontable.h"
@@ -232,7 +231,7 @@ bool FastLearning::planAndCountTogether(const QChar *chars, qsizetype m, int sta
     // at a time, need no two threads on a processor at once as the count's
     // do, every few microseconds): else it would take turns with them, and
     // its hand-overs would cost more than it counts.
-    if (processorsAvailable() < (LearningThread::onThisThread() ? 3 : 2))
+    if (processorsAvailable() < (onLearningThread() ? 3 : 2))
         return false;
     if (!counter_.joinable()) {
         try {

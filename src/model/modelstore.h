@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/kepttext.h"
+#include "copies/kepttext.h"
 #include "model/learncursor.h"
 #include "model/packedkey.h"
 #include "model/walkrows.h"

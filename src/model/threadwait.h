@@ -45,6 +45,15 @@ bool spinBriefly(const Ready &ready)
     }
 }
 
+// Whether the calling thread is one that learning started beside the one
+// that reads the source (LearningThread's): a thread of its own then needs
+// one processor more.
+inline thread_local bool tOnLearningThread = false;
+inline bool onLearningThread()
+{
+    return tOnLearningThread;
+}
+
 // How many processors the process may run on (its affinity mask), at least
 // 1: a second thread pays only where there are two.
 inline int processorsAvailable()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/copyindex.h"
+#include "copies/copyindex.h"
 
 #include <QColor>
 #include <QList>

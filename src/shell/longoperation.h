@@ -1,7 +1,7 @@
 #pragma once
 
 #include "generate/generator.h"
-#include "model/sourcereader.h"
+#include "learn/sourcereader.h"
 
 #include <QElapsedTimer>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "common/codepage.h"
-#include "model/aozorafilter.h"
-#include "model/aozoragaiji.h"
+#include "sources/aozorafilter.h"
+#include "sources/aozoragaiji.h"
 #include "model/modelstore.h"
-#include "model/sourcereader.h"
+#include "learn/sourcereader.h"
 
 #include "support/memorydevice.h"
 #include "support/fixtures.h"

@@ -1,5 +1,5 @@
-#include "model/copyindex.h"
-#include "model/kepttext.h"
+#include "copies/copyindex.h"
+#include "copies/kepttext.h"
 
 #include "support/fixtures.h"
 

@@ -1,7 +1,7 @@
 #include "common/codepage.h"
 #include "common/messages.h"
 #include "model/modelstore.h"
-#include "model/sourcereader.h"
+#include "learn/sourcereader.h"
 
 #include "support/failingdevice.h"
 #include "support/fixtures.h"

@@ -2,7 +2,7 @@
 
 #include "generate/generator.h"
 #include "generate/randomsource.h"
-#include "model/sourcereader.h"
+#include "learn/sourcereader.h"
 
 #include <QByteArray>
 #include <QList>

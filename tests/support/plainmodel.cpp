@@ -3,7 +3,7 @@
 #include "generate/generator.h"
 #include "generate/randomsource.h"
 #include "model/modelstore.h"
-#include "model/sourcereader.h"
+#include "learn/sourcereader.h"
 
 #include <cmath>
 

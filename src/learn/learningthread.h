@@ -37,8 +37,6 @@ public:
     // Whether a thread beside the caller's would have a processor of its
     // own: false when the process may run on one processor only.
     static bool worthStarting();
-    // Whether the calling thread is the learning thread.
-    static bool onThisThread();
 
     // The thread, started when it is not running yet, for the caller alone
     // until release(), when every text handed over has been taken back;

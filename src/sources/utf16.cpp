@@ -1,4 +1,4 @@
-#include "common/utf16.h"
+#include "sources/utf16.h"
 
 namespace Utf16 {
 

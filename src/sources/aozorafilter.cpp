@@ -1,6 +1,6 @@
-#include "model/aozorafilter.h"
+#include "sources/aozorafilter.h"
 
-#include "model/aozoragaiji.h"
+#include "sources/aozoragaiji.h"
 
 #include <algorithm>
 

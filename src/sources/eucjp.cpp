@@ -1,4 +1,4 @@
-#include "common/eucjp.h"
+#include "sources/eucjp.h"
 
 #include <QStringDecoder>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "model/aozoragaiji.h"
+#include "sources/aozoragaiji.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
-#include "model/copyindex.h"
+#include "copies/copyindex.h"
 
-#include "model/kepttext.h"
+#include "copies/kepttext.h"
 
 #include <divsufsort.h>
 

@@ -1,4 +1,4 @@
-#include "common/jisx0213.h"
+#include "sources/jisx0213.h"
 
 #include <iconv.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/progressreporter.h"
-#include "model/sourceencoding.h"
+#include "sources/sourceencoding.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "model/sourcedecoder.h"
+#include "sources/sourcedecoder.h"
 
 #include "common/codepage.h"
-#include "common/eucjp.h"
-#include "common/utf16.h"
+#include "sources/eucjp.h"
+#include "sources/utf16.h"
 
 #include <algorithm>
 #include <cstring>

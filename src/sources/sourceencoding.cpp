@@ -1,4 +1,4 @@
-#include "model/sourceencoding.h"
+#include "sources/sourceencoding.h"
 
 #include <iterator>
 

@@ -1,7 +1,7 @@
-#include "common/iso2022jp.h"
+#include "sources/iso2022jp.h"
 
-#include "common/eucjp.h"
-#include "common/jisx0213.h"
+#include "sources/eucjp.h"
+#include "sources/jisx0213.h"
 
 #include <algorithm>
 

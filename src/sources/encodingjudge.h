@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/sourceencoding.h"
+#include "sources/sourceencoding.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

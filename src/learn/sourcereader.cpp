@@ -1,14 +1,14 @@
-#include "model/sourcereader.h"
+#include "learn/sourcereader.h"
 
 #include "common/codepage.h"
 #include "common/messages.h"
 #include "common/numbertext.h"
 #include "common/terminaltext.h"
-#include "model/aozorafilter.h"
-#include "model/encodingjudge.h"
-#include "model/learningthread.h"
+#include "sources/aozorafilter.h"
+#include "sources/encodingjudge.h"
+#include "learn/learningthread.h"
 #include "model/modelstore.h"
-#include "model/sourcedecoder.h"
+#include "sources/sourcedecoder.h"
 
 #include <QFile>
 

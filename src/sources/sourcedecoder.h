@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/iso2022jp.h"
-#include "model/sourceencoding.h"
+#include "sources/iso2022jp.h"
+#include "sources/sourceencoding.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "model/kepttext.h"
+#include "copies/kepttext.h"
 
-#include "model/copyindex.h"
+#include "copies/copyindex.h"
 
 #include <algorithm>
 

@@ -1,14 +1,8 @@
-#include "model/learningthread.h"
+#include "learn/learningthread.h"
 
 #include "model/threadwait.h"
 
 #include <system_error>
-
-namespace {
-
-thread_local bool tOnLearningThread = false;
-
-} // namespace
 
 LearningThread::~LearningThread()
 {
@@ -25,11 +19,6 @@ LearningThread::~LearningThread()
 bool LearningThread::worthStarting()
 {
     return processorsAvailable() > 1;
-}
-
-bool LearningThread::onThisThread()
-{
-    return tOnLearningThread;
 }
 
 bool LearningThread::start()

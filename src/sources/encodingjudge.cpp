@@ -1,8 +1,8 @@
-#include "model/encodingjudge.h"
+#include "sources/encodingjudge.h"
 
 #include "common/codepage.h"
-#include "common/iso2022jp.h"
-#include "common/utf16.h"
+#include "sources/iso2022jp.h"
+#include "sources/utf16.h"
 
 #include <uchardet/uchardet.h>
 
