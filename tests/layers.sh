@@ -4,10 +4,12 @@
 #
 #   common < model < generate < widgets < dialogs < shell < app
 #   cli sits on the core (common, model, generate).
+#   sources (folders and archives of sources) sits beside model and includes
+#   only common/ and its own headers.
 src=${1:?usage: layers.sh <src folder>}
 rank() {
   case $1 in
-    common) echo 1 ;; model) echo 2 ;; generate) echo 3 ;; cli) echo 4 ;;
+    common) echo 1 ;; model|sources) echo 2 ;; generate) echo 3 ;; cli) echo 4 ;;
     widgets) echo 4 ;; dialogs) echo 5 ;; shell) echo 6 ;; app) echo 7 ;;
     *) echo 0 ;;
   esac
@@ -19,6 +21,9 @@ for file in $(find "$src" -name '*.h' -o -name '*.cpp' -o -name '*.h.in'); do
   for included in $(sed -n 's/^#include "\([a-z]*\)\/.*"/\1/p' "$file" | sort -u); do
     if [ "$(rank "$included")" -gt "$own" ] || { [ "$folder" = cli ] && [ "$included" = widgets ]; }; then
       echo "${file#"$src"/} includes a header of $included/, a layer above $folder/"
+      status=1
+    elif [ "$folder" = sources ] && [ "$included" != common ] && [ "$included" != sources ]; then
+      echo "${file#"$src"/} includes a header of $included/; sources/ includes only common/ and its own"
       status=1
     fi
   done
