@@ -209,7 +209,7 @@ There is NO WARRANTY, to the extent permitted by law.
     </message>
     <message>
         <source>書庫に記された大きさと中身の大きさが違うため、読めません。</source>
-        <translation>the member's size is not the size its archive states</translation>
+        <translation>the member&apos;s size is not the size its archive states</translation>
     </message>
     <message>
         <source>展開するとメモリの上限を超えるため、読めません。</source>
@@ -217,7 +217,7 @@ There is NO WARRANTY, to the extent permitted by law.
     </message>
     <message>
         <source>名前に制御文字か &quot;../&quot; があるため、読めません。</source>
-        <translation>the member's name holds a control character or &quot;../&quot;</translation>
+        <translation>the member&apos;s name holds a control character or &quot;../&quot;</translation>
     </message>
     <message>
         <source>書庫の中の書庫の中にある書庫は開きません。</source>
