@@ -235,7 +235,8 @@ void ArchiveReader::readData(ArchiveMember &member, qint64 limit)
         const qsizetype at = bytes.size();
         bytes.resize(qsizetype(offset) + qsizetype(length));
         std::memset(bytes.data() + at, 0, size_t(offset - at));
-        std::memcpy(bytes.data() + offset, block, length);
+        if (length > 0)
+            std::memcpy(bytes.data() + offset, block, length);
     }
     // The count read against the header tells a lie from a bad CRC.
     if ((member.fault == SourceFault::None || endWarned) && member.statedSize >= 0 && bytes.size() != member.statedSize)

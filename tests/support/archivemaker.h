@@ -58,7 +58,10 @@ inline QByteArray make(Form form, const QList<Member> &members, const char *pass
     case Form::TarGz:
     case Form::GzipOnly: archive_write_add_filter_gzip(a); break;
     case Form::TarBz2: archive_write_add_filter_bzip2(a); break;
-    case Form::TarXz: archive_write_add_filter_xz(a); break;
+    case Form::TarXz:
+        archive_write_add_filter_xz(a);
+        archive_write_set_filter_option(a, "xz", "compression-level", "1"); // small and quick to make
+        break;
     case Form::TarZst: archive_write_add_filter_zstd(a); break;
     default: break;
     }
