@@ -13,7 +13,10 @@
 
 namespace {
 
-constexpr qint64 kBlockBytes = 256 * 1024; // read from a file at a time
+// Read from a file at a time: the first read small, as telling whether it
+// is an archive needs its first bytes only, then more, up to the largest.
+constexpr qsizetype kFirstBlockBytes = 16 * 1024;
+constexpr qsizetype kBlockBytes = 256 * 1024;
 
 la_ssize_t readDevice(archive *a, void *data, const void **block);
 la_int64_t seekDevice(archive *a, void *data, la_int64_t offset, int whence);
@@ -45,6 +48,7 @@ struct ArchiveReader::Input {
     QIODevice *device = nullptr;
     QByteArray bytes;
     QByteArray block;
+    int reads = 0;
 };
 
 namespace {
@@ -52,6 +56,8 @@ namespace {
 la_ssize_t readDevice(archive *a, void *data, const void **block)
 {
     auto *input = static_cast<ArchiveReader::Input *>(data);
+    if (input->reads++ > 0 && input->block.size() < kBlockBytes)
+        input->block.resize(std::min(input->block.size() * 4, kBlockBytes));
     const qint64 n = input->device->read(input->block.data(), input->block.size());
     if (n < 0) {
         archive_set_error(a, EIO, "%s", input->device->errorString().toUtf8().constData());
@@ -105,7 +111,7 @@ std::unique_ptr<ArchiveReader> ArchiveReader::open(QIODevice &device, Kind *kind
 {
     std::unique_ptr<ArchiveReader> reader(new ArchiveReader);
     reader->input_->device = &device;
-    reader->input_->block.resize(kBlockBytes);
+    reader->input_->block.resize(kFirstBlockBytes);
     archive_read_set_callback_data(reader->archive_, reader->input_.get());
     archive_read_set_read_callback(reader->archive_, readDevice);
     archive_read_set_seek_callback(reader->archive_, seekDevice);

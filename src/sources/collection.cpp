@@ -10,6 +10,10 @@
 namespace {
 
 constexpr int kDeepestArchive = 2; // an archive among the members of an archive is opened; one inside that is not
+// A file up to this size is read whole when reached, told from an archive
+// in memory and given from there: one read of it instead of three (the
+// start, the end that a ZIP is looked for at, and the reading itself).
+constexpr qint64 kWholeFileBytes = 1 << 20;
 
 } // namespace
 
@@ -36,12 +40,16 @@ qint64 Collection::bytesRead() const
         return 0;
     if (fileIndex_ >= files_.size())
         return totalBytes_;
+    // A device closed by its reader was read to its end.
+    const qint64 size = files_.at(fileIndex_).size;
     qint64 within = 0;
     if (outer_)
         within = outer_->position();
-    else if (file_ && file_->isOpen())
-        within = file_->pos();
-    return bytesBefore_ + std::clamp<qint64>(within, 0, files_.at(fileIndex_).size);
+    else if (member_)
+        within = member_->isOpen() ? member_->pos() : size;
+    else if (file_)
+        within = file_->isOpen() ? file_->pos() : size;
+    return bytesBefore_ + std::clamp<qint64>(within, 0, size);
 }
 
 bool Collection::next()
@@ -93,7 +101,28 @@ Collection::Take Collection::takeFile()
     if (file_->isSequential())
         return Take::Given; // a pipe: read as it comes, as a file given alone is
     ArchiveReader::Kind kind;
-    outer_ = ArchiveReader::open(*file_, &kind);
+    QByteArray whole;
+    bool inMemory = walked.size <= kWholeFileBytes;
+    if (inMemory) {
+        whole = file_->read(kWholeFileBytes + 1);
+        if (file_->error() != QFileDevice::NoError) {
+            current_.fault = SourceFault::OpenFailed;
+            current_.detail = file_->errorString();
+            file_.reset();
+            return Take::Given;
+        }
+        inMemory = whole.size() <= kWholeFileBytes; // else it grew: read from the file after all
+        if (!inMemory) {
+            whole.clear();
+            file_->seek(0);
+        }
+    }
+    if (inMemory) {
+        file_.reset();
+        outer_ = ArchiveReader::open(whole, &kind);
+    } else {
+        outer_ = ArchiveReader::open(*file_, &kind);
+    }
     if (outer_) {
         outerEntry_ = walked.path;
         current_ = CollectionSource();
@@ -102,6 +131,11 @@ Collection::Take Collection::takeFile()
     if (kind == ArchiveReader::Kind::CompressedNotArchive) {
         current_.fault = SourceFault::CompressedNotArchive;
         file_.reset();
+    } else if (!file_) {
+        current_.size = whole.size();
+        member_ = std::make_unique<QBuffer>();
+        member_->setData(whole);
+        member_->open(QIODevice::ReadOnly);
     }
     return Take::Given;
 }

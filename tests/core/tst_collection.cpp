@@ -64,6 +64,7 @@ QStringList walk(const QString &path, const QString &folder, qint64 bound = kBou
                 qWarning("%s: size %lld but %lld bytes", qPrintable(entry), source.size, qint64(read.size()));
             if (bytes)
                 bytes->append(read);
+            device->close(); // as learning a source closes it
         }
         const qint64 now = collection.bytesRead();
         if (now < before || now > collection.totalBytes()) {
@@ -159,6 +160,9 @@ private Q_SLOTS:
     void hostileArchives();
     void notArchives_data();
     void notArchives();
+    void filesPastAMebibyte_data();
+    void filesPastAMebibyte();
+    void progressRunsByBytes();
     void badMemberNames_data();
     void badMemberNames();
     void everyFaultHasAMessage();
@@ -385,6 +389,66 @@ void tst_Collection::notArchives()
     QCOMPARE(walk(dir_->path() + QStringLiteral("/plain"), dir_->path(), kBound, &read), expected);
     if (expected == QStringList{"plain"})
         QCOMPARE(read, QList<QByteArray>{bytes});
+}
+
+void tst_Collection::filesPastAMebibyte_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("expected");
+    const QByteArray big = noise(3 << 19);
+    QTest::newRow("text") << text("長い文章", 100000) << QStringList{"big"};
+    QTest::newRow("zip") << ArchiveMaker::make(Form::Zip, {{"a.txt", big}, {"b.txt", "b"}})
+                         << QStringList{"big:a.txt", "big:b.txt"};
+    QTest::newRow("7z") << ArchiveMaker::make(Form::SevenZip, {{"a.txt", big}, {"b.txt", "b"}})
+                        << QStringList{"big:a.txt", "big:b.txt"};
+    const QByteArray tar = ArchiveMaker::make(Form::TarGz, {{"a.txt", big}, {"b.txt", big}});
+    QTest::newRow("tar_gz_cut_short") << tar.left(tar.size() * 3 / 4) << QStringList{"big:a.txt", "big:b.txt !Damaged"};
+    QTest::newRow("compressed_text") << ArchiveMaker::make(Form::GzipOnly, {{"t", big}})
+                                     << QStringList{"big !CompressedNotArchive"};
+}
+
+// A file past a mebibyte is read from the file, not whole: the same
+// sources.
+void tst_Collection::filesPastAMebibyte()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, expected);
+    QVERIFY(bytes.size() > (1 << 20));
+    write(dir_->path() + QStringLiteral("/big"), bytes);
+    QList<QByteArray> read;
+    QCOMPARE(walk(dir_->path() + QStringLiteral("/big"), dir_->path(), 4 << 20, &read), expected);
+    if (expected == QStringList{"big"})
+        QCOMPARE(read, QList<QByteArray>{bytes});
+}
+
+// By the files' bytes as they are read, a closed one as read whole, and
+// over an archive by the compressed bytes libarchive has read.
+void tst_Collection::progressRunsByBytes()
+{
+    const QString root = dir_->path() + QStringLiteral("/root");
+    write(root + QStringLiteral("/a.txt"), QByteArray(1000, 'a'));
+    const QByteArray archive =
+        write(root + QStringLiteral("/b.tar.xz"), ArchiveMaker::make(Form::TarXz, {{"1", noise(3 << 19)}, {"2", noise(3 << 19)}}));
+    write(root + QStringLiteral("/c.txt"), QByteArray(3000, 'c'));
+    Collection collection(root, 4 << 20);
+    QCOMPARE(collection.totalBytes(), 4000 + archive.size());
+    QCOMPARE(collection.bytesRead(), 0);
+    QVERIFY(collection.next());
+    QCOMPARE(collection.device()->read(500).size(), 500);
+    QCOMPARE(collection.bytesRead(), 500);
+    collection.device()->close();
+    QCOMPARE(collection.bytesRead(), 1000);
+    QVERIFY(collection.next());
+    const qint64 first = collection.bytesRead();
+    QVERIFY2(first > 1000 && first < 1000 + archive.size(), QByteArray::number(first));
+    QVERIFY(collection.next());
+    QVERIFY(collection.bytesRead() > first);
+    QVERIFY(collection.bytesRead() <= 1000 + archive.size());
+    QVERIFY(collection.next());
+    QCOMPARE(collection.current().entry, root + QStringLiteral("/c.txt"));
+    QCOMPARE(collection.bytesRead(), 1000 + archive.size());
+    QVERIFY(!collection.next());
+    QCOMPARE(collection.bytesRead(), collection.totalBytes());
 }
 
 void tst_Collection::badMemberNames_data()
