@@ -18,10 +18,6 @@ namespace {
 constexpr qsizetype kFirstBlockBytes = 16 * 1024;
 constexpr qsizetype kBlockBytes = 256 * 1024;
 
-la_ssize_t readDevice(archive *a, void *data, const void **block);
-la_int64_t seekDevice(archive *a, void *data, la_int64_t offset, int whence);
-la_int64_t skipDevice(archive *a, void *data, la_int64_t request);
-
 QString memberName(archive_entry *entry)
 {
     if (const char *utf8 = archive_entry_pathname_utf8(entry))
@@ -43,7 +39,8 @@ QString errorText(archive *a)
 
 } // namespace
 
-// What libarchive reads: a device, or bytes in memory.
+// What libarchive reads: a device (through the callbacks below, a block
+// at a time), or bytes in memory.
 struct ArchiveReader::Input {
     QIODevice *device = nullptr;
     QByteArray bytes;
@@ -185,6 +182,11 @@ ArchiveReader::Step ArchiveReader::next(ArchiveMember &member, qint64 limit)
         }
         member.name = memberName(entry);
         if (header == ARCHIVE_FAILED) {
+            // libarchive goes on after a header it could not use; should it
+            // not move, the archive ends here.
+            const qint64 at = position();
+            ended_ = at == failedAt_;
+            failedAt_ = at;
             member.fault = SourceFault::Damaged;
             member.detail = errorText(archive_);
             return Step::Member;

@@ -14,7 +14,9 @@ struct archive_entry;
 // One member of an archive as ArchiveReader::next() gives it: its name and,
 // unless it was skipped with a fault, all of its bytes.
 struct ArchiveMember {
-    QString name;           // its path inside the archive, as the archive names it
+    // Its path inside the archive, as the archive names it: control
+    // characters included, which a message must show escaped.
+    QString name;
     qint64 statedSize = -1; // as its header states it; -1 when the header states none
     QByteArray bytes;       // its data, whole, when fault is None
     SourceFault fault = SourceFault::None;
@@ -82,6 +84,7 @@ private:
     int pendingHeader_ = 0;
     archive_entry *pendingEntry_ = nullptr;
     bool ended_ = false;
+    qint64 failedAt_ = -1; // the position after the last header that failed
 };
 
 // Whether a member name holds a character below U+0020, U+007F to U+009F,

@@ -18,7 +18,8 @@ class QIODevice;
 struct CollectionSource {
     // The file's path; for an archive's member the archive's entry, ":",
     // then the member's name ("works.zip:55217_ruby_49075.txt"; nested
-    // "outer.tar:inner.zip:member.txt").
+    // "outer.tar:inner.zip:member.txt"). A member skipped for BadName
+    // keeps its name as it is: a message shows it escaped.
     QString entry;
     // Its bytes: the file's size, the member's size; -1 when not known.
     qint64 size = -1;
@@ -45,6 +46,7 @@ struct CollectionSource {
 // TooLarge, never an allocation) and checked before it is given, so that a
 // member found damaged, a lie or too long gives its fault alone and no byte
 // of it; one member is held at a time. Nothing is written to disk.
+// `memberLimit` is the caller's memory bound for one source.
 class Collection {
 public:
     Collection(const QString &path, qint64 memberLimit);
@@ -58,8 +60,9 @@ public:
     bool next();
     const CollectionSource &current() const { return current_; }
     // The current source's bytes, open for reading at their start: the file
-    // (opened when next() reached it) or the member in memory. Null for a
-    // skipped source, and before the first next().
+    // (opened when next() reached it, and then, up to 1 MiB, read whole and
+    // given from memory) or the member in memory. Null for a skipped
+    // source, and before the first next().
     QIODevice *device() const;
 
     // The bytes that progress runs over: the sizes of the files, an
