@@ -4,13 +4,18 @@
 
 #include "support/archivemaker.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+
+#include <unistd.h>
 
 using Form = ArchiveMaker::Form;
 using Member = ArchiveMaker::Member;
@@ -163,6 +168,7 @@ private Q_SLOTS:
     void filesPastAMebibyte_data();
     void filesPastAMebibyte();
     void progressRunsByBytes();
+    void closedFolderAndFile();
     void badMemberNames_data();
     void badMemberNames();
     void everyFaultHasAMessage();
@@ -449,6 +455,49 @@ void tst_Collection::progressRunsByBytes()
     QCOMPARE(collection.bytesRead(), 1000 + archive.size());
     QVERIFY(!collection.next());
     QCOMPARE(collection.bytesRead(), collection.totalBytes());
+}
+
+// As root, permissions do not close a folder: the test runs again in a copy
+// of this program as the user nobody, with setpriv.
+void tst_Collection::closedFolderAndFile()
+{
+    if (::geteuid() == 0) {
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty())
+            QSKIP("setpriv is not installed: cannot run as an unprivileged user");
+        const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                              | QFileDevice::ReadOther | QFileDevice::ExeOther;
+        const QString copy = dir_->filePath(QStringLiteral("tst_collection"));
+        QVERIFY(QFile::setPermissions(dir_->path(), open));
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+        QVERIFY(QFile::setPermissions(copy, open));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp"));
+        env.insert(QStringLiteral("HOME"), QStringLiteral("/tmp"));
+        env.remove(QStringLiteral("LSAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setWorkingDirectory(QStringLiteral("/tmp"));
+        child.start(setpriv, {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                              QStringLiteral("--clear-groups"), QStringLiteral("--"), copy,
+                              QStringLiteral("closedFolderAndFile")});
+        QVERIFY(child.waitForFinished(60000));
+        const QString out = QString::fromLocal8Bit(child.readAllStandardOutput() + child.readAllStandardError());
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("PASS   : tst_Collection::closedFolderAndFile()")), qPrintable(out));
+        return;
+    }
+    const QString root = dir_->path() + QStringLiteral("/root");
+    write(root + QStringLiteral("/a/x.txt"), "x");
+    write(root + QStringLiteral("/closed/y.txt"), "y");
+    write(root + QStringLiteral("/shut.txt"), "s");
+    write(root + QStringLiteral("/z.txt"), "z");
+    QVERIFY(QFile::setPermissions(root + QStringLiteral("/closed"), QFileDevice::Permissions()));
+    QVERIFY(QFile::setPermissions(root + QStringLiteral("/shut.txt"), QFileDevice::Permissions()));
+    const QStringList seen = walk(root, root);
+    QFile::setPermissions(root + QStringLiteral("/closed"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(seen, QStringList({"a/x.txt", "closed !FolderOpenFailed", "shut.txt !OpenFailed", "z.txt"}));
 }
 
 void tst_Collection::badMemberNames_data()
