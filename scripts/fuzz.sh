@@ -2,7 +2,9 @@
 # Builds the fuzzers with clang (libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each from its seed inputs: learning
 # from fuzz/seeds, the model file reader from fuzz/model-seeds (a valid
-# file of every order) under a memory limit.
+# file of every order) under a memory limit, the archive reader from small
+# archives of each form that fuzz/make_collection_seeds.cpp writes, under a
+# bound on any one allocation (-malloc_limit_mb) besides the bound on memory.
 # Usage: scripts/fuzz.sh [runs] (default 20000; 0 runs until stopped).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +13,8 @@ runs=${1:-20000}
 build=${TOBELU_FUZZ_BUILD_DIR:-build-fuzz}
 CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOBELU_FUZZ=ON \
   -DTOBELU_BUILD_GUI=OFF -DTOBELU_BUILD_TESTS=OFF -DTOBELU_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" --target fuzz_learn fuzz_model
+cmake --build "$build" --target fuzz_learn fuzz_model fuzz_collection make_collection_seeds
+"$build/fuzz/make_collection_seeds" "$build/collection-seeds"
 args=(-max_len=4096 -timeout=20 -rss_limit_mb=4096 -print_final_stats=1)
 if [ "$runs" -gt 0 ]; then
   args+=(-runs="$runs" -max_total_time=60 -seed=1)
@@ -29,3 +32,4 @@ run fuzz_learn fuzz/seeds
 # A model file of at most 4096 bytes needs little memory to read: an
 # allocation of 64 MB, or 1 GB in all, is a finding.
 run fuzz_model fuzz/model-seeds -rss_limit_mb=1024 -malloc_limit_mb=64
+run fuzz_collection "$build/collection-seeds" -malloc_limit_mb=256

@@ -21,6 +21,9 @@ for file in $(find "$src" -name '*.h' -o -name '*.cpp' -o -name '*.h.in'); do
     if [ "$(rank "$included")" -gt "$own" ] || { [ "$folder" = cli ] && [ "$included" = widgets ]; }; then
       echo "${file#"$src"/} includes a header of $included/, a layer above $folder/"
       status=1
+    elif [ "$folder" = sources ] && [ "$included" != common ] && [ "$included" != sources ]; then
+      echo "${file#"$src"/} includes a header of $included/; sources/ includes only common/ and its own"
+      status=1
     fi
   done
 done

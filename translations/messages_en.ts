@@ -207,5 +207,37 @@ There is NO WARRANTY, to the extent permitted by law.
         <source>元文章の数と、元文章の一覧か学習した文字の数が合わない</source>
         <translation>the number of sources does not agree with the source list or the learned characters</translation>
     </message>
+    <message>
+        <source>このフォルダは開けません。</source>
+        <translation>cannot open the folder</translation>
+    </message>
+    <message>
+        <source>書庫が壊れているため、読めません。</source>
+        <translation>the archive is damaged</translation>
+    </message>
+    <message>
+        <source>暗号化されているため、読めません。</source>
+        <translation>the member is encrypted</translation>
+    </message>
+    <message>
+        <source>書庫に記された大きさと中身の大きさが違うため、読めません。</source>
+        <translation>the member&apos;s size is not the size its archive states</translation>
+    </message>
+    <message>
+        <source>展開するとメモリの上限を超えるため、読めません。</source>
+        <translation>the member would pass the memory bound unpacked</translation>
+    </message>
+    <message>
+        <source>名前に制御文字か &quot;../&quot; があるため、読めません。</source>
+        <translation>the member&apos;s name holds a control character or &quot;../&quot;</translation>
+    </message>
+    <message>
+        <source>書庫の中の書庫の中にある書庫は開きません。</source>
+        <translation>an archive inside an archive inside an archive is not opened</translation>
+    </message>
+    <message>
+        <source>圧縮されたファイルですが、中身が書庫ではないため、読めません。</source>
+        <translation>the file is compressed but holds no archive</translation>
+    </message>
 </context>
 </TS>

@@ -33,6 +33,20 @@ inline const QString kReadError = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "
 inline const QString kReadingSource = QStringLiteral("文章を読み込み中です...");
 inline const QString kGenerating = QStringLiteral("文章を作成中です...");
 
+// Folders and archives: why a source of one was skipped (sourcefault.h);
+// each + CR LF + the entry.
+inline const QString kFolderOpenFailed = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "このフォルダは開けません。"));
+inline const QString kArchiveDamaged = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "書庫が壊れているため、読めません。"));
+inline const QString kMemberEncrypted = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "暗号化されているため、読めません。"));
+inline const QString kMemberSizeMismatch = QStringLiteral(
+    QT_TRANSLATE_NOOP("Messages", "書庫に記された大きさと中身の大きさが違うため、読めません。"));
+inline const QString kMemberTooLarge = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "展開するとメモリの上限を超えるため、読めません。"));
+inline const QString kMemberBadName = QStringLiteral(
+    QT_TRANSLATE_NOOP("Messages", "名前に制御文字か \"../\" があるため、読めません。"));
+inline const QString kArchiveTooDeep = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "書庫の中の書庫の中にある書庫は開きません。"));
+inline const QString kCompressedNotArchive = QStringLiteral(
+    QT_TRANSLATE_NOOP("Messages", "圧縮されたファイルですが、中身が書庫ではないため、読めません。"));
+
 // Generating.
 inline const QString kLengthRange = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "作成する文字数は　1~32000　の範囲で指定して下さい。"));
 inline const QString kGenerateFailed1 = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "申し訳ありません。文章作成時にエラーが発生してしまいました。"));

@@ -1,0 +1,159 @@
+// Fuzzes the reading of archives (ArchiveReader, Collection) with arbitrary
+// bytes, under a bound on each member's bytes.
+//
+// The first byte chooses the way. Even: the rest is read as an archive,
+// from memory and from a device that can seek, and the two readings must
+// give the same members; every member given has at most the bound's bytes,
+// as many as its header states when it states any, and a name without
+// control characters or ".." parts; and the same bytes as a file are walked
+// as a collection (archives inside opened, to depth 2), whose progress never
+// goes back nor past its total and reaches it. Odd: the plain form, the
+// rest cut into up to four members that libarchive's writer puts into the
+// archive form that the first byte names (ZIP stored or deflated, tar
+// plain or with gzip, bzip2, xz or zstd, 7z), which must read back as the
+// same members, names and bytes. Any difference aborts.
+
+#include "sources/archivereader.h"
+#include "sources/collection.h"
+#include "support/archivemaker.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using Form = ArchiveMaker::Form;
+constexpr Form kForms[] = {Form::Zip, Form::ZipStored, Form::Tar, Form::TarGz,
+                           Form::TarBz2, Form::TarXz, Form::TarZst, Form::SevenZip};
+
+void fail(const char *what, const QString &name = QString())
+{
+    std::fprintf(stderr, "%s %s\n", what, qPrintable(name));
+    std::abort();
+}
+
+QList<ArchiveMember> readAll(std::unique_ptr<ArchiveReader> reader, qint64 bound)
+{
+    QList<ArchiveMember> members;
+    if (!reader)
+        return members;
+    ArchiveMember member;
+    while (reader->next(member, bound) == ArchiveReader::Step::Member) {
+        if (member.fault == SourceFault::None) {
+            if (member.bytes.size() > bound)
+                fail("a member past the bound:", member.name);
+            if (member.statedSize >= 0 && member.statedSize != member.bytes.size())
+                fail("a member not of its stated size:", member.name);
+            if (isBadMemberName(member.name))
+                fail("a member given under a bad name:", member.name);
+        } else if (!member.bytes.isEmpty()) {
+            fail("a skipped member with bytes:", member.name);
+        }
+        members << member;
+    }
+    return members;
+}
+
+bool same(const QList<ArchiveMember> &a, const QList<ArchiveMember> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i].name != b[i].name || a[i].fault != b[i].fault || a[i].bytes != b[i].bytes)
+            return false;
+    }
+    return true;
+}
+
+void walkCollection(const QByteArray &bytes, qint64 bound)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("input"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return;
+    file.close();
+    Collection collection(path, bound);
+    qint64 before = 0;
+    while (collection.next()) {
+        if (QIODevice *device = collection.device()) {
+            const QByteArray read = device->readAll();
+            if (collection.current().entry != path && read.size() > bound)
+                fail("a source past the bound:", collection.current().entry);
+        }
+        const qint64 now = collection.bytesRead();
+        if (now < before || now > collection.totalBytes())
+            fail("progress went back or past its total");
+        before = now;
+    }
+    if (collection.bytesRead() != collection.totalBytes())
+        fail("progress did not reach its total");
+}
+
+void readAsArchive(const QByteArray &bytes, qint64 bound)
+{
+    ArchiveReader::Kind fromMemory;
+    ArchiveReader::Kind fromDevice;
+    const QList<ArchiveMember> a = readAll(ArchiveReader::open(bytes, &fromMemory), bound);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QList<ArchiveMember> b = readAll(ArchiveReader::open(buffer, &fromDevice), bound);
+    if (fromMemory != fromDevice || !same(a, b))
+        fail("memory and device read differently");
+    walkCollection(bytes, bound);
+}
+
+void roundTrip(Form form, const QByteArray &bytes)
+{
+    // Up to four members: each takes a length byte, then its data; its
+    // name is its number and a letter or two from the data.
+    QList<ArchiveMaker::Member> members;
+    qsizetype at = 0;
+    while (at < bytes.size() && members.size() < 4) {
+        const qsizetype length = std::min<qsizetype>(uchar(bytes[at]) * 8, bytes.size() - at - 1);
+        const QByteArray data = bytes.mid(at + 1, length);
+        at += 1 + length;
+        QByteArray name = "m" + QByteArray::number(members.size());
+        for (char c : data.left(2))
+            name += char('a' + uchar(c) % 26);
+        members.append({name + ".txt", data});
+    }
+    const QByteArray archive = ArchiveMaker::make(form, members);
+    if (archive.isEmpty())
+        fail("libarchive could not write the archive");
+    ArchiveReader::Kind kind;
+    QList<ArchiveMember> read = readAll(ArchiveReader::open(archive, &kind), 1 << 20);
+    if (members.isEmpty() && read.isEmpty())
+        return;
+    if (read.size() != members.size())
+        fail("members lost or gained");
+    // libarchive's 7z writer puts the empty members last.
+    if (form == Form::SevenZip)
+        std::stable_partition(members.begin(), members.end(), [](const auto &m) { return !m.data.isEmpty(); });
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        if (read[i].fault != SourceFault::None || read[i].name != QString::fromUtf8(members[i].name)
+            || read[i].bytes != members[i].data)
+            fail("a member read back differently:", read[i].name);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    const QByteArray rest(reinterpret_cast<const char *>(data) + 2, qsizetype(size - 2));
+    if (data[0] & 1)
+        roundTrip(kForms[(data[0] >> 1) % 8], rest);
+    else
+        readAsArchive(rest, qint64(1) << (8 + data[1] % 12));
+    return 0;
+}

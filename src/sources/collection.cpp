@@ -1,0 +1,176 @@
+#include "sources/collection.h"
+
+#include "sources/archivereader.h"
+
+#include <QBuffer>
+#include <QFile>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kDeepestArchive = 2; // an archive among the members of an archive is opened; one inside that is not
+// A file up to this size is read whole when reached, told from an archive
+// in memory and given from there: one read of it instead of three (the
+// start, the end that a ZIP is looked for at, and the reading itself).
+constexpr qint64 kWholeFileBytes = 1 << 20;
+
+} // namespace
+
+Collection::Collection(const QString &path, qint64 memberLimit) : files_(walkFolder(path)), memberLimit_(memberLimit)
+{
+    for (const WalkedFile &file : std::as_const(files_))
+        totalBytes_ += file.size;
+}
+
+Collection::~Collection() = default;
+
+QIODevice *Collection::device() const
+{
+    if (member_)
+        return member_.get();
+    if (current_.fault == SourceFault::None && !outer_ && file_)
+        return file_.get();
+    return nullptr;
+}
+
+qint64 Collection::bytesRead() const
+{
+    if (fileIndex_ < 0)
+        return 0;
+    if (fileIndex_ >= files_.size())
+        return totalBytes_;
+    // A device closed by its reader was read to its end.
+    const qint64 size = files_.at(fileIndex_).size;
+    qint64 within = 0;
+    if (outer_)
+        within = outer_->position();
+    else if (member_)
+        within = member_->isOpen() ? member_->pos() : size;
+    else if (file_)
+        within = file_->isOpen() ? file_->pos() : size;
+    return bytesBefore_ + std::clamp<qint64>(within, 0, size);
+}
+
+bool Collection::next()
+{
+    member_.reset();
+    current_ = CollectionSource();
+    if (fileIndex_ >= files_.size())
+        return false;
+    for (;;) {
+        Take take;
+        if (inner_) {
+            take = takeMember(2);
+            if (take == Take::End)
+                inner_.reset();
+        } else if (outer_) {
+            take = takeMember(1);
+            if (take == Take::End)
+                outer_.reset();
+        } else {
+            if (fileIndex_ >= 0) {
+                file_.reset();
+                bytesBefore_ += files_.at(fileIndex_).size;
+            }
+            if (++fileIndex_ >= files_.size())
+                return false;
+            take = takeFile();
+        }
+        if (take == Take::Given)
+            return true;
+    }
+}
+
+Collection::Take Collection::takeFile()
+{
+    const WalkedFile &walked = files_.at(fileIndex_);
+    current_.entry = walked.path;
+    current_.size = walked.size;
+    if (walked.fault != SourceFault::None) {
+        current_.fault = walked.fault;
+        return Take::Given;
+    }
+    file_ = std::make_unique<QFile>(walked.path);
+    if (!file_->open(QIODevice::ReadOnly)) {
+        current_.fault = SourceFault::OpenFailed;
+        current_.detail = file_->errorString();
+        file_.reset();
+        return Take::Given;
+    }
+    if (file_->isSequential())
+        return Take::Given; // a pipe: read as it comes, as a file given alone is
+    ArchiveReader::Kind kind;
+    QByteArray whole;
+    bool inMemory = walked.size <= kWholeFileBytes;
+    if (inMemory) {
+        whole = file_->read(kWholeFileBytes + 1);
+        if (file_->error() != QFileDevice::NoError) {
+            current_.fault = SourceFault::OpenFailed;
+            current_.detail = file_->errorString();
+            file_.reset();
+            return Take::Given;
+        }
+        inMemory = whole.size() <= kWholeFileBytes; // else it grew: read from the file after all
+        if (!inMemory) {
+            whole.clear();
+            file_->seek(0);
+        }
+    }
+    if (inMemory) {
+        file_.reset();
+        outer_ = ArchiveReader::open(whole, &kind);
+    } else {
+        outer_ = ArchiveReader::open(*file_, &kind);
+    }
+    if (outer_) {
+        outerEntry_ = walked.path;
+        current_ = CollectionSource();
+        return Take::Passed;
+    }
+    if (kind == ArchiveReader::Kind::CompressedNotArchive) {
+        current_.fault = SourceFault::CompressedNotArchive;
+        file_.reset();
+    } else if (!file_) {
+        current_.size = whole.size();
+        member_ = std::make_unique<QBuffer>();
+        member_->setData(whole);
+        member_->open(QIODevice::ReadOnly);
+    }
+    return Take::Given;
+}
+
+Collection::Take Collection::takeMember(int depth)
+{
+    ArchiveReader &reader = depth == 1 ? *outer_ : *inner_;
+    const QString &archiveEntry = depth == 1 ? outerEntry_ : innerEntry_;
+    ArchiveMember member;
+    if (reader.next(member, memberLimit_) == ArchiveReader::Step::End)
+        return Take::End;
+    current_.entry = member.name.isEmpty() ? archiveEntry : archiveEntry + u':' + member.name;
+    current_.size = member.fault == SourceFault::None ? member.bytes.size() : member.statedSize;
+    current_.fault = member.fault;
+    current_.detail = member.detail;
+    if (member.fault != SourceFault::None)
+        return Take::Given;
+    ArchiveReader::Kind kind;
+    std::unique_ptr<ArchiveReader> nested = ArchiveReader::open(member.bytes, &kind);
+    if (nested) {
+        if (depth >= kDeepestArchive) {
+            current_.fault = SourceFault::TooDeep;
+            return Take::Given;
+        }
+        inner_ = std::move(nested);
+        innerEntry_ = current_.entry;
+        current_ = CollectionSource();
+        return Take::Passed;
+    }
+    if (kind == ArchiveReader::Kind::CompressedNotArchive) {
+        current_.fault = SourceFault::CompressedNotArchive;
+        return Take::Given;
+    }
+    member_ = std::make_unique<QBuffer>();
+    member_->setData(member.bytes);
+    member_->open(QIODevice::ReadOnly);
+    return Take::Given;
+}

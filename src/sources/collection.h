@@ -1,0 +1,94 @@
+#pragma once
+
+#include "sources/folderwalk.h"
+#include "sources/sourcefault.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class ArchiveReader;
+class QBuffer;
+class QFile;
+class QIODevice;
+
+// A source of a collection as Collection::next() reaches it, or one that is
+// skipped with its cause.
+struct CollectionSource {
+    // The file's path; for an archive's member the archive's entry, ":",
+    // then the member's name ("works.zip:55217_ruby_49075.txt"; nested
+    // "outer.tar:inner.zip:member.txt"). A member skipped for BadName
+    // keeps its name as it is: a message shows it escaped.
+    QString entry;
+    // Its bytes: the file's size, the member's size; -1 when not known.
+    qint64 size = -1;
+    SourceFault fault = SourceFault::None;
+    // libarchive's or the system's words for the fault, when there are any
+    // (not one of the program's messages).
+    QString detail;
+};
+
+// The sources that a path holds, in order, each read as a device: a file
+// is one source, or the members of the archive it is (ArchiveReader tells
+// it by its contents); a folder holds every file under it (walkFolder:
+// subfolders included, in the order of their paths compared part by part,
+// hidden names skipped, links followed where they do not lead back up),
+// each of which is again a source or an archive. Each member of an archive
+// that holds data is a source of its own; a member that is an archive is
+// opened in turn (depth 2), and an archive inside that one is not
+// (TooDeep).
+//
+// The collection is walked with next(), one source at a time: the folder is
+// listed at the start, but an archive is read as it goes, once, and never
+// listed first (listing a tar.xz would decompress it twice). Each member
+// is read whole into memory (at most `memberLimit` bytes: past that it is
+// TooLarge, never an allocation) and checked before it is given, so that a
+// member found damaged, a lie or too long gives its fault alone and no byte
+// of it; one member is held at a time. Nothing is written to disk.
+// `memberLimit` is the caller's memory bound for one source.
+class Collection {
+public:
+    Collection(const QString &path, qint64 memberLimit);
+    ~Collection();
+    Collection(const Collection &) = delete;
+    Collection &operator=(const Collection &) = delete;
+
+    // Moves to the next source, or to the next that is skipped (then
+    // current().fault says why and device() is null); false after the last.
+    // The device of the source before is gone.
+    bool next();
+    const CollectionSource &current() const { return current_; }
+    // The current source's bytes, open for reading at their start: the file
+    // (opened when next() reached it, and then, up to 1 MiB, read whole and
+    // given from memory) or the member in memory. Null for a skipped
+    // source, and before the first next().
+    QIODevice *device() const;
+
+    // The bytes that progress runs over: the sizes of the files, an
+    // archive's file size standing for all of its members.
+    qint64 totalBytes() const { return totalBytes_; }
+    // How many of them are behind: the files before the current one, and of
+    // the current one what its device has read, or for an archive what
+    // libarchive has read of its file (compressed). Never past totalBytes().
+    qint64 bytesRead() const;
+
+private:
+    enum class Take { Given, Passed, End };
+    Take takeMember(int depth);
+    Take takeFile();
+
+    QList<WalkedFile> files_;
+    qint64 memberLimit_;
+    qint64 totalBytes_ = 0;
+    qsizetype fileIndex_ = -1; // of files_, the current one
+    qint64 bytesBefore_ = 0;   // the sizes of the files before it
+    CollectionSource current_;
+    std::unique_ptr<QFile> file_;
+    std::unique_ptr<QBuffer> member_;
+    // The archive the file is, and the archive among its members being read.
+    std::unique_ptr<ArchiveReader> outer_;
+    std::unique_ptr<ArchiveReader> inner_;
+    QString outerEntry_;
+    QString innerEntry_;
+};
