@@ -16,10 +16,6 @@
         <translation>a limit of the settings was exceeded; reading stops</translation>
     </message>
     <message>
-        <source>出現回数が上限の 32767 に達しました。<byte value="xd"/>読み込みを中止します。</source>
-        <translation>a count reached its limit of 32767; reading stops</translation>
-    </message>
-    <message>
         <source>メモリ不足です。</source>
         <translation>out of memory</translation>
     </message>
@@ -56,22 +52,6 @@
         <translation>Subscript out of range</translation>
     </message>
     <message>
-        <source>文字種類数上限は最大で 32767 までです。</source>
-        <translation>the character kinds limit is at most 32767</translation>
-    </message>
-    <message>
-        <source>文字種類数上限は最小で 10 までです。</source>
-        <translation>the character kinds limit is at least 10</translation>
-    </message>
-    <message>
-        <source>状態数上限は最大で 32767 までです。</source>
-        <translation>the states limit is at most 32767</translation>
-    </message>
-    <message>
-        <source>状態数上限は最小で 10 までです。</source>
-        <translation>the states limit is at least 10</translation>
-    </message>
-    <message>
         <source>状態 &quot;%1&quot; は読み込まれた元文章にないため、続けて作成できません。</source>
         <translation>the state &quot;%1&quot; is not in the sources learned; nothing to continue from</translation>
     </message>
@@ -104,14 +84,6 @@
         <translation>the order %1 is not 1 to 8</translation>
     </message>
     <message>
-        <source>文字種類数上限 %1 は 10 から 32767 の範囲にありません。</source>
-        <translation>the character-kinds limit %1 is not 10 to 32767</translation>
-    </message>
-    <message>
-        <source>状態数上限 %1 は 10 から 32767 の範囲にありません。</source>
-        <translation>the states limit %1 is not 10 to 32767</translation>
-    </message>
-    <message>
         <source>状態の一覧に同じ状態が二度あります (%1 番目)。</source>
         <translation>a state is twice in the states list (state %1)</translation>
     </message>
@@ -122,10 +94,6 @@
     <message>
         <source>状態 %1 の出現回数が、次に来る文字の回数の合計と一致しません。</source>
         <translation>the count of state %1 is not the sum of the counts of the characters after it</translation>
-    </message>
-    <message>
-        <source>回数 %1 が上限の 32767 を超えています。</source>
-        <translation>the count %1 is above 32767</translation>
     </message>
     <message>
         <source>番号 %1 が一覧または上限の範囲の外にあります。</source>
@@ -238,6 +206,38 @@ There is NO WARRANTY, to the extent permitted by law.
     <message>
         <source>圧縮されたファイルですが、中身が書庫ではないため、読めません。</source>
         <translation>the file is compressed but holds no archive</translation>
+    </message>
+    <message>
+        <source>出現回数が上限の %1 に達しました。<byte value="xd"/>読み込みを中止します。</source>
+        <translation>a count reached its limit of %1; reading stops</translation>
+    </message>
+    <message>
+        <source>文字種類数上限 %1 は %2 から %3 の範囲にありません。</source>
+        <translation>the character-kinds limit %1 is not %2 to %3</translation>
+    </message>
+    <message>
+        <source>状態数上限 %1 は %2 から %3 の範囲にありません。</source>
+        <translation>the states limit %1 is not %2 to %3</translation>
+    </message>
+    <message>
+        <source>回数 %1 が上限の %2 を超えています。</source>
+        <translation>the count %1 is above %2</translation>
+    </message>
+    <message>
+        <source>文字種類数上限は最大で %1 までです。</source>
+        <translation>the character kinds limit is at most %1</translation>
+    </message>
+    <message>
+        <source>文字種類数上限は最小で %1 までです。</source>
+        <translation>the character kinds limit is at least %1</translation>
+    </message>
+    <message>
+        <source>状態数上限は最大で %1 までです。</source>
+        <translation>the states limit is at most %1</translation>
+    </message>
+    <message>
+        <source>状態数上限は最小で %1 までです。</source>
+        <translation>the states limit is at least %1</translation>
     </message>
 </context>
 </TS>

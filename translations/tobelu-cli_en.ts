@@ -80,34 +80,8 @@ not a terminal, read standard input.
         <translation>the source holds no characters; nothing learned</translation>
     </message>
     <message>
-        <source>文字種類数上限 %1 に達しました。--kinds-limit で 32767 まで上げられます。</source>
-        <translation>the character kinds limit of %1 was reached; --kinds-limit raises it up to 32767</translation>
-    </message>
-    <message>
-        <source>状態数上限 %1 に達しました。--states-limit で 32767 まで上げられます。</source>
-        <translation>the states limit of %1 was reached; --states-limit raises it up to 32767</translation>
-    </message>
-    <message>
-        <source>文字種類数上限の最大 32767 に達しました。</source>
-        <translation>the character kinds limit reached its largest value, 32767</translation>
-    </message>
-    <message>
-        <source>状態数上限の最大 32767 に達しました。次数を小さくすると状態が減ります。</source>
-        <translation>the states limit reached its largest value, 32767; a lower order makes fewer states</translation>
-    </message>
-    <message>
         <source>次数 (1～8、既定 2)</source>
         <translation>order (1 to 8, default 2)</translation>
-    </message>
-    <message>
-        <source>文字種類数上限 (10～32767、既定 1200)</source>
-        <translation>character kinds limit (10 to 32767, default 1200)</translation>
-    </message>
-    <message>
-        <source>状態数上限 (10～32767、既定 10000)
-上限の範囲外の値は、警告を出して範囲の端の値にします</source>
-        <translation>states limit (10 to 32767, default 10000)
-out of range: set to the nearest end, with a warning</translation>
     </message>
     <message>
         <source>作成する文字数 (1～32000、既定 1000)</source>
@@ -379,6 +353,32 @@ the source and the share of copied runs (with text)</translation>
 (1～1000000000、既定 20)</source>
         <translation>least length of a run that --copies counts
 (1 to 1000000000, default 20)</translation>
+    </message>
+    <message>
+        <source>文字種類数上限 %1 に達しました。--kinds-limit で %2 まで上げられます。</source>
+        <translation>the character kinds limit of %1 was reached; --kinds-limit raises it up to %2</translation>
+    </message>
+    <message>
+        <source>状態数上限 %1 に達しました。--states-limit で %2 まで上げられます。</source>
+        <translation>the states limit of %1 was reached; --states-limit raises it up to %2</translation>
+    </message>
+    <message>
+        <source>文字種類数上限の最大 %1 に達しました。</source>
+        <translation>the character kinds limit reached its largest value, %1</translation>
+    </message>
+    <message>
+        <source>状態数上限の最大 %1 に達しました。次数を小さくすると状態が減ります。</source>
+        <translation>the states limit reached its largest value, %1; a lower order makes fewer states</translation>
+    </message>
+    <message>
+        <source>文字種類数上限 (%1～%2、既定 1200)</source>
+        <translation>character kinds limit (%1 to %2, default 1200)</translation>
+    </message>
+    <message>
+        <source>状態数上限 (%1～%2、既定 10000)
+上限の範囲外の値は、警告を出して範囲の端の値にします</source>
+        <translation>states limit (%1 to %2, default 10000)
+out of range: set to the nearest end, with a warning</translation>
     </message>
 </context>
 </TS>

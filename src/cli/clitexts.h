@@ -146,15 +146,16 @@ inline constexpr char kNulAndReplaced[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "NUL 文字を含み、読めないバイトが %1 個ありました (そのまま学習しました)。");
 
 // After the message of a limit overrun: which limit was reached, and how
-// to raise it.
+// to raise it; the highest limit of the store is %2 of the first two, %1
+// of the last two.
 inline constexpr char kKindsLimitReached[] =
-    QT_TRANSLATE_NOOP("tobelu-cli", "文字種類数上限 %1 に達しました。--kinds-limit で 32767 まで上げられます。");
+    QT_TRANSLATE_NOOP("tobelu-cli", "文字種類数上限 %1 に達しました。--kinds-limit で %2 まで上げられます。");
 inline constexpr char kStatesLimitReached[] =
-    QT_TRANSLATE_NOOP("tobelu-cli", "状態数上限 %1 に達しました。--states-limit で 32767 まで上げられます。");
+    QT_TRANSLATE_NOOP("tobelu-cli", "状態数上限 %1 に達しました。--states-limit で %2 まで上げられます。");
 inline constexpr char kKindsLimitAtMost[] =
-    QT_TRANSLATE_NOOP("tobelu-cli", "文字種類数上限の最大 32767 に達しました。");
+    QT_TRANSLATE_NOOP("tobelu-cli", "文字種類数上限の最大 %1 に達しました。");
 inline constexpr char kStatesLimitAtMost[] =
-    QT_TRANSLATE_NOOP("tobelu-cli", "状態数上限の最大 32767 に達しました。次数を小さくすると状態が減ります。");
+    QT_TRANSLATE_NOOP("tobelu-cli", "状態数上限の最大 %1 に達しました。次数を小さくすると状態が減ります。");
 
 inline const QString kStandardInputName = QStringLiteral("-");
 

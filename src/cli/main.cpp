@@ -90,14 +90,14 @@ QString failureLine(const QString &line)
 // and the option that raises it; empty when neither list went past its limit.
 QString limitReachedLine(const ModelStore &model)
 {
-    constexpr int kMost = 32767;
+    constexpr int kMost = ModelStore::kLimitHighest;
     if (model.stateCount() > model.gStatueMax) {
-        return model.gStatueMax < kMost ? CliTexts::text(CliTexts::kStatesLimitReached).arg(model.gStatueMax)
-                                        : CliTexts::text(CliTexts::kStatesLimitAtMost);
+        return model.gStatueMax < kMost ? CliTexts::text(CliTexts::kStatesLimitReached).arg(model.gStatueMax).arg(kMost)
+                                        : CliTexts::text(CliTexts::kStatesLimitAtMost).arg(kMost);
     }
     if (model.kindCount() > model.gStringMax) {
-        return model.gStringMax < kMost ? CliTexts::text(CliTexts::kKindsLimitReached).arg(model.gStringMax)
-                                        : CliTexts::text(CliTexts::kKindsLimitAtMost);
+        return model.gStringMax < kMost ? CliTexts::text(CliTexts::kKindsLimitReached).arg(model.gStringMax).arg(kMost)
+                                        : CliTexts::text(CliTexts::kKindsLimitAtMost).arg(kMost);
     }
     return QString();
 }
@@ -106,9 +106,9 @@ QString limitReachedLine(const ModelStore &model)
 // dialog's message when the rule had to clamp it.
 std::int16_t clampedLimit(const QString &text, Messages::Limit limit)
 {
-    const LimitReading r = readLimit(text);
+    const LimitReading r = readLimit(text, ModelStore::kLimitLowest, ModelStore::kLimitHighest);
     if (r.clamp != LimitReading::Clamp::None)
-        printMessage(CliTexts::shared(Messages::limitClamped(limit, r.clamp)));
+        printMessage(Messages::limitClamped(limit, r, CliTexts::shared));
     return std::int16_t(r.value);
 }
 
@@ -233,7 +233,7 @@ bool learn(ModelStore &model, const QByteArray &path, const CliOptions &options,
         break;
     }
     case LearnResult::Outcome::CountLimit:
-        printMessage(name + QStringLiteral(": ") + CliTexts::shared(Messages::kCountLimit));
+        printMessage(name + QStringLiteral(": ") + CliTexts::shared(Messages::kCountLimit).arg(ModelStore::kCountMax));
         break;
     case LearnResult::Outcome::Failed:
         printMessage(name + QStringLiteral(": ") + coreText(r.failure));

@@ -1,5 +1,7 @@
 #include "cli/optiontable.h"
 
+#include "model/modelstore.h"
+
 #include <QCoreApplication>
 
 namespace CliOptionTable {
@@ -9,12 +11,12 @@ namespace {
 // Read the note in optiontable.h before adding a row.
 const QList<Option> kOptionTable{
     {Id::Order, "order", 'n', "N", QT_TRANSLATE_NOOP("tobelu-cli", "次数 (1～8、既定 2)"), "1 2 3 4 5 6 7 8"},
-    {Id::KindsLimit, "kinds-limit", 0, "K",
-     QT_TRANSLATE_NOOP("tobelu-cli", "文字種類数上限 (10～32767、既定 1200)"), nullptr},
+    {Id::KindsLimit, "kinds-limit", 0, "K", QT_TRANSLATE_NOOP("tobelu-cli", "文字種類数上限 (%1～%2、既定 1200)"),
+     nullptr, Needs::Nothing, {ModelStore::kLimitLowest, ModelStore::kLimitHighest}},
     {Id::StatesLimit, "states-limit", 0, "S",
-     QT_TRANSLATE_NOOP("tobelu-cli", "状態数上限 (10～32767、既定 10000)\n"
+     QT_TRANSLATE_NOOP("tobelu-cli", "状態数上限 (%1～%2、既定 10000)\n"
                                      "上限の範囲外の値は、警告を出して範囲の端の値にします"),
-     nullptr},
+     nullptr, Needs::Nothing, {ModelStore::kLimitLowest, ModelStore::kLimitHighest}},
     {Id::Length, "length", 'l', "L", QT_TRANSLATE_NOOP("tobelu-cli", "作成する文字数 (1～32000、既定 1000)"), nullptr},
     {Id::NoLineBreaks, "no-line-breaks", 0, nullptr,
      QT_TRANSLATE_NOOP("tobelu-cli", "改行しない (--sentences とは指定できない)"), nullptr, Needs::LengthText},

@@ -13,8 +13,10 @@
 //     name, its short letter or 0, the name of its value in --help (nullptr
 //     for a switch), its --help text, and what completion offers for its
 //     value: fixed words separated by blanks, kCompleteFiles, or nullptr
-//     for nothing; and what it does nothing without (Needs), which the
-//     parser enforces and which its --help text should say. The --help
+//     for nothing; what it does nothing without (Needs), which the
+//     parser enforces and which its --help text should say; and the
+//     numbers that fill %1, %2, ... of its --help text, where it names a
+//     cap of the store (ModelStore::kLimitHighest, not 32767). The --help
 //     text is Japanese, marked
 //     QT_TRANSLATE_NOOP("tobelu-cli", "..."); each line of it is one line of
 //     --help beside the option (at most 55 columns, a kanji or kana taking
@@ -78,6 +80,7 @@ struct Option {
     const char *help;       // source text of its --help lines (context "tobelu-cli")
     const char *completion; // what completion offers for the value
     Needs needs = Needs::Nothing;
+    QList<int> helpNumbers = {}; // fill %1, %2, ... of the translated help text
     bool takesValue() const { return valueName != nullptr; }
 };
 

@@ -40,7 +40,10 @@ QString helpText()
         left += QStringLiteral("--") + QLatin1String(option.longName);
         if (option.takesValue())
             left += QLatin1Char('=') + QLatin1String(option.valueName);
-        out += entry(left, CliTexts::text(option.help));
+        QString help = CliTexts::text(option.help);
+        for (const int number : option.helpNumbers)
+            help = help.arg(number);
+        out += entry(left, help);
     }
     out += entry(QStringLiteral("  --"), CliTexts::text(CliTexts::kEndOfOptions));
     return out + QLatin1Char('\n') + CliTexts::text(CliTexts::kUsageTail);

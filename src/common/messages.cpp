@@ -1,16 +1,13 @@
 #include "common/messages.h"
 
-QString Messages::limitClamped(Limit limit, LimitReading::Clamp clamp)
+QString Messages::limitClamped(Limit limit, const LimitReading &reading, QString (*translate)(const QString &))
 {
-    switch (clamp) {
-    case LimitReading::Clamp::TooLarge:
-        return limit == Limit::Kinds ? kKindsTooLarge : kStatesTooLarge;
-    case LimitReading::Clamp::TooSmall:
-        return limit == Limit::Kinds ? kKindsTooSmall : kStatesTooSmall;
-    case LimitReading::Clamp::None:
-        break;
-    }
-    return QString();
+    if (reading.clamp == LimitReading::Clamp::None)
+        return QString();
+    const bool large = reading.clamp == LimitReading::Clamp::TooLarge;
+    const QString &message = limit == Limit::Kinds ? (large ? kKindsTooLarge : kKindsTooSmall)
+                                                   : (large ? kStatesTooLarge : kStatesTooSmall);
+    return (translate ? translate(message) : message).arg(reading.value);
 }
 
 QString Messages::withLineFeeds(const QString &text)

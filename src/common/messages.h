@@ -25,7 +25,8 @@ inline const QString kVersionTail = QStringLiteral(QT_TRANSLATE_NOOP(
 inline const QString kStdoutWriteFailed = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "標準出力に書き出せません。"));
 inline const QString kOpenFailed = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "このファイルは開けません。")); // + CR LF + path
 inline const QString kLimitOverrun = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "設定の上限をオーバーしました。\r読み込みを中止します。"));
-inline const QString kCountLimit = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "出現回数が上限の 32767 に達しました。\r読み込みを中止します。"));
+// %1 is the store's largest count (ModelStore::kCountMax).
+inline const QString kCountLimit = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "出現回数が上限の %1 に達しました。\r読み込みを中止します。"));
 inline const QString kLearnFailed = QStringLiteral("読み込み中にエラーが発生しました。"); // + CR LF + path + CR LF + cause
 inline const QString kOutOfMemory = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "メモリ不足です。"));
 inline const QString kReadError = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "ファイルの読み込みに失敗しました。"));
@@ -70,12 +71,14 @@ inline const QString kModelNewer = QStringLiteral(QT_TRANSLATE_NOOP("Messages", 
 inline const QString kModelCutShort = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "ファイルが途中で切れています。"));
 inline const QString kModelBadCrc = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "ファイルが壊れています (CRC-32 が一致しません)。"));
 inline const QString kModelBadOrder = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "次数 %1 は 1 から 8 の範囲にありません。"));
-inline const QString kModelBadKindsLimit = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "文字種類数上限 %1 は 10 から 32767 の範囲にありません。"));
-inline const QString kModelBadStatesLimit = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "状態数上限 %1 は 10 から 32767 の範囲にありません。"));
+// %2 to %3 is the range of the store's limits.
+inline const QString kModelBadKindsLimit = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "文字種類数上限 %1 は %2 から %3 の範囲にありません。"));
+inline const QString kModelBadStatesLimit = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "状態数上限 %1 は %2 から %3 の範囲にありません。"));
 inline const QString kModelStateTwice = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "状態の一覧に同じ状態が二度あります (%1 番目)。"));
 inline const QString kModelKindTwice = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "文字種類の一覧に同じ文字が二度あります (%1 番目)。"));
 inline const QString kModelRowSum = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "状態 %1 の出現回数が、次に来る文字の回数の合計と一致しません。"));
-inline const QString kModelCountTooLarge = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "回数 %1 が上限の 32767 を超えています。"));
+// %2 is the store's largest count.
+inline const QString kModelCountTooLarge = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "回数 %1 が上限の %2 を超えています。"));
 inline const QString kModelIndexOutside = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "番号 %1 が一覧または上限の範囲の外にあります。"));
 inline const QString kModelLengthPastEnd = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "長さ %1 がファイルの終わりを越えています。"));
 inline const QString kModelMalformed = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "内容が正しくありません (%1)。"));
@@ -102,18 +105,21 @@ inline const QString kNoNewFileInFolder = QStringLiteral(
 // put back either; + "(" + its cause + ")".
 inline const QString kOldContentNotPutBack = QStringLiteral("元の内容も戻せませんでした");
 
-// Settings: the limit rule.
-inline const QString kKindsTooLarge = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "文字種類数上限は最大で 32767 までです。"));
-inline const QString kKindsTooSmall = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "文字種類数上限は最小で 10 までです。"));
-inline const QString kStatesTooLarge = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "状態数上限は最大で 32767 までです。"));
-inline const QString kStatesTooSmall = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "状態数上限は最小で 10 までです。"));
+// Settings: the limit rule; %1 is the end of the store's range that the
+// limit was clamped to.
+inline const QString kKindsTooLarge = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "文字種類数上限は最大で %1 までです。"));
+inline const QString kKindsTooSmall = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "文字種類数上限は最小で %1 までです。"));
+inline const QString kStatesTooLarge = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "状態数上限は最大で %1 までです。"));
+inline const QString kStatesTooSmall = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "状態数上限は最小で %1 までです。"));
 
 // The two limits of the settings.
 enum class Limit { Kinds, States };
 
 // The message that tells the user that the limit rule clamped the text
-// given for `limit`: one of the four above; empty for Clamp::None.
-QString limitClamped(Limit limit, LimitReading::Clamp clamp);
+// given for `limit` to `reading.value`: one of the four above with the
+// value filled in; empty for Clamp::None. `translate`, when given, gives
+// the message in the user's language before the value goes in.
+QString limitClamped(Limit limit, const LimitReading &reading, QString (*translate)(const QString &) = nullptr);
 
 // `text` with every CR LF and every bare CR as one line feed. The messages
 // end their lines with CR LF or a bare CR; message boxes and terminals

@@ -78,12 +78,12 @@ std::int32_t roundHalfEven(double value)
     return std::int32_t(r);
 }
 
-LimitReading readLimit(const QString &text)
+LimitReading readLimit(const QString &text, int lowest, int highest)
 {
     const double v = readNumber(text);
-    if (v > kLimitHighest)
-        return {kLimitHighest, LimitReading::Clamp::TooLarge};
-    if (v < kLimitLowest)
-        return {kLimitLowest, LimitReading::Clamp::TooSmall};
+    if (v > highest)
+        return {highest, LimitReading::Clamp::TooLarge};
+    if (v < lowest)
+        return {lowest, LimitReading::Clamp::TooSmall};
     return {roundHalfEven(v), LimitReading::Clamp::None};
 }

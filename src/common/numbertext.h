@@ -29,10 +29,6 @@ double readNumber(const QString &text);
 // neighbour (2.5 gives 2, 3.5 gives 4), clamped to the 32-bit signed range.
 std::int32_t roundHalfEven(double value);
 
-// The limits of the settings dialog.
-constexpr int kLimitLowest = 10;
-constexpr int kLimitHighest = 32767;
-
 // Reading a limit of the settings dialog from its text.
 struct LimitReading {
     enum class Clamp { None, TooLarge, TooSmall };
@@ -40,7 +36,8 @@ struct LimitReading {
     Clamp clamp;
 };
 
-// The limit rule: above 32767 gives 32767 and TooLarge, below 10 gives 10
-// and TooSmall (both tested before rounding); otherwise the number rounded
-// half to even.
-LimitReading readLimit(const QString &text);
+// The limit rule for limits from `lowest` to `highest` (the store's
+// range): above `highest` gives `highest` and TooLarge, below `lowest`
+// gives `lowest` and TooSmall (both tested before rounding); otherwise the
+// number rounded half to even.
+LimitReading readLimit(const QString &text, int lowest, int highest);

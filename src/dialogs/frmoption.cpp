@@ -130,8 +130,8 @@ void frmOption::fillFromModel()
 // before it is taken.
 int frmOption::readLimitField(const QComboBox *field, Messages::Limit limit)
 {
-    const LimitReading reading = readLimit(field->currentText());
-    const QString clamped = Messages::limitClamped(limit, reading.clamp);
+    const LimitReading reading = readLimit(field->currentText(), ModelStore::kLimitLowest, ModelStore::kLimitHighest);
+    const QString clamped = Messages::limitClamped(limit, reading);
     if (!clamped.isEmpty())
         platform_.message(this, clamped, Platform::Icon::Exclamation);
     return reading.value;

@@ -22,8 +22,9 @@ constexpr quint32 kUnitUtf16 = 1;
 constexpr quint32 kFlagClipRead = 1;
 constexpr int kOrderMin = 1;
 constexpr int kOrderMax = 8;
-constexpr quint32 kLimitMin = 10;
-constexpr quint32 kLimitMax = 32767;
+constexpr quint32 kLimitMin = ModelStore::kLimitLowest;
+constexpr quint32 kLimitMax = ModelStore::kLimitHighest;
+constexpr quint32 kCountMax = ModelStore::kCountMax;
 constexpr qsizetype kUnitBytes = 2;
 constexpr qsizetype kCellBytes = 8;
 constexpr qsizetype kRowHeadBytes = 12;
@@ -498,7 +499,7 @@ ModelFileFault readContent(Reader &in, const Header &h, ModelStore &store, Model
         if (state <= previousState)
             return malformed(Messages::kModelRowsOutOfOrder);
         previousState = state;
-        if (total > kLimitMax)
+        if (total > kCountMax)
             return fault(Kind::CountTooLarge, total);
         if (cells == 0)
             return fault(Kind::RowSum, state);
@@ -518,7 +519,7 @@ ModelFileFault readContent(Reader &in, const Header &h, ModelStore &store, Model
             if (column <= previousColumn)
                 return malformed(Messages::kModelColumnsOutOfOrder);
             previousColumn = column;
-            if (times > kLimitMax)
+            if (times > kCountMax)
                 return fault(Kind::CountTooLarge, times);
             if (times == 0)
                 return malformed(Messages::kModelZeroCount);
@@ -741,6 +742,8 @@ QString ModelFileFault::text(QString (*translate)(const QString &)) const
     using namespace Messages;
     const auto t = [translate](const QString &message) { return translate ? translate(message) : message; };
     const QString number = QString::number(value);
+    const QString lowest = QString::number(ModelStore::kLimitLowest);
+    const QString highest = QString::number(ModelStore::kLimitHighest);
     switch (kind) {
     case Kind::None:
         return QString();
@@ -757,9 +760,9 @@ QString ModelFileFault::text(QString (*translate)(const QString &)) const
     case Kind::BadOrder:
         return t(kModelBadOrder).arg(number);
     case Kind::BadKindsLimit:
-        return t(kModelBadKindsLimit).arg(number);
+        return t(kModelBadKindsLimit).arg(number, lowest, highest);
     case Kind::BadStatesLimit:
-        return t(kModelBadStatesLimit).arg(number);
+        return t(kModelBadStatesLimit).arg(number, lowest, highest);
     case Kind::StateTwice:
         return t(kModelStateTwice).arg(number);
     case Kind::KindTwice:
@@ -767,7 +770,7 @@ QString ModelFileFault::text(QString (*translate)(const QString &)) const
     case Kind::RowSum:
         return t(kModelRowSum).arg(number);
     case Kind::CountTooLarge:
-        return t(kModelCountTooLarge).arg(number);
+        return t(kModelCountTooLarge).arg(number, QString::number(ModelStore::kCountMax));
     case Kind::IndexOutside:
         return t(kModelIndexOutside).arg(number);
     case Kind::LengthPastEnd:

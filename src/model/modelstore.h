@@ -37,8 +37,13 @@ class TransitionTable;
 // the fast path (FastLearning) to the same result.
 class ModelStore {
 public:
+    // The caps of the store, which every text that names one takes from
+    // here: the largest count, the largest state or character index, and
+    // the range of the two limits.
     static constexpr std::int16_t kCountMax = 32767;
     static constexpr int kIndexMax = 32767;
+    static constexpr int kLimitLowest = 10;
+    static constexpr int kLimitHighest = kIndexMax;
     static constexpr std::int16_t kFallbackStatueMax = 60;
     static constexpr std::int16_t kFallbackStringMax = 200;
     static constexpr QChar kLineFeed = QChar(u'\n');

@@ -618,7 +618,7 @@ void frmMain::ReadSource(const QString &path)
         if (!closing)
             platform_.message(this,
                               result.outcome == LearnResult::Outcome::LimitOverrun ? Messages::kLimitOverrun
-                                                                                  : Messages::kCountLimit,
+                                                                                  : Messages::kCountLimit.arg(ModelStore::kCountMax),
                               Platform::Icon::Exclamation);
         break;
     case LearnResult::Outcome::EndOfFile:

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void layoutAsDocumented();
     void refused_data();
     void refused();
+    void faultTextsNameTheCaps_data();
+    void faultTextsNameTheCaps();
     void fileFaults();
     void cancelled();
     void readFromADevice_data();
@@ -390,6 +392,31 @@ void tst_ModelFile::refused()
     QCOMPARE(model.keptText().all(), kept);
     QCOMPARE(model.gStatueMax, 500);
     QCOMPARE(sources.entries, QStringList{QStringLiteral("kept")});
+}
+
+// The faults of a value beyond a cap of the store name the cap.
+void tst_ModelFile::faultTextsNameTheCaps_data()
+{
+    QTest::addColumn<ModelFileFault::Kind>("kind");
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("kinds_limit") << ModelFileFault::Kind::BadKindsLimit << qint64(9)
+                                 << QStringLiteral("文字種類数上限 9 は 10 から 32767 の範囲にありません。");
+    QTest::newRow("states_limit") << ModelFileFault::Kind::BadStatesLimit << qint64(32768)
+                                  << QStringLiteral("状態数上限 32768 は 10 から 32767 の範囲にありません。");
+    QTest::newRow("count") << ModelFileFault::Kind::CountTooLarge << qint64(40000)
+                           << QStringLiteral("回数 40000 が上限の 32767 を超えています。");
+}
+
+void tst_ModelFile::faultTextsNameTheCaps()
+{
+    QFETCH(ModelFileFault::Kind, kind);
+    QFETCH(qint64, value);
+    QFETCH(QString, text);
+    ModelFileFault fault;
+    fault.kind = kind;
+    fault.value = value;
+    QCOMPARE(fault.text(), text);
 }
 
 // Files that cannot be read, saving where no file can be made, and what

@@ -18,6 +18,7 @@ private Q_SLOTS:
     void reading();
     void limits_data();
     void limits();
+    void limitsOfAnotherRange();
 };
 
 void tst_NumberText::signedNumber_data()
@@ -119,9 +120,23 @@ void tst_NumberText::limits()
     QFETCH(QString, text);
     QFETCH(int, value);
     QFETCH(int, clamp);
-    const LimitReading r = readLimit(text);
+    const LimitReading r = readLimit(text, 10, 32767);
     QCOMPARE(r.value, value);
     QCOMPARE(int(r.clamp), clamp);
+}
+
+// The range is the caller's: a store of other limits clamps to its own ends.
+void tst_NumberText::limitsOfAnotherRange()
+{
+    const LimitReading above = readLimit(QStringLiteral("70000"), 2, 65535);
+    QCOMPARE(above.value, 65535);
+    QCOMPARE(above.clamp, LimitReading::Clamp::TooLarge);
+    const LimitReading below = readLimit(QStringLiteral("1.9"), 2, 65535);
+    QCOMPARE(below.value, 2);
+    QCOMPARE(below.clamp, LimitReading::Clamp::TooSmall);
+    const LimitReading inside = readLimit(QStringLiteral("40000"), 2, 65535);
+    QCOMPARE(inside.value, 40000);
+    QCOMPARE(inside.clamp, LimitReading::Clamp::None);
 }
 
 QTEST_GUILESS_MAIN(tst_NumberText)

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -204,6 +205,8 @@ private Q_SLOTS:
     void inputInPieces_data();
     void inputInPieces();
     void limitOverrunIsOneLine();
+    void capsOfTheStoreNamed_data();
+    void capsOfTheStoreNamed();
     void walkFailureAfterTheText();
     void controlCharactersEscapedInMessages();
     void controlCharactersEscapedInTheListing_data();
@@ -675,6 +678,51 @@ void tst_Cli::limitOverrunIsOneLine()
     QVERIFY(r.out.contains(QStringLiteral("状態数 =11")));
 }
 
+// Where learning stops at a cap of the store, the message names it.
+void tst_Cli::capsOfTheStoreNamed_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("err");
+    // Letters of eight kinds at random: more states of order 8 than
+    // the largest limit.
+    QByteArray letters;
+    QRandomGenerator random(7);
+    for (int i = 0; i < 40000; ++i)
+        letters += char('a' + random.bounded(8));
+    QTest::newRow("states_limit_at_its_largest")
+        << QStringList{"-n", "8", "--states-limit=32767"} << letters << QString()
+        << message(QStringLiteral("-: 設定の上限をオーバーしました。読み込みを中止します。"))
+               + message(QStringLiteral("状態数上限の最大 32767 に達しました。次数を小さくすると状態が減ります。"));
+    QString kanji;
+    for (char16_t c = 0x4E00; kanji.size() < 33000; ++c)
+        kanji += QChar(c);
+    QTest::newRow("kinds_limit_at_its_largest")
+        << QStringList{"-n", "1", "--states-limit=32767", "--kinds-limit=32767"} << kanji.toUtf8() << QString()
+        << message(QStringLiteral("-: 設定の上限をオーバーしました。読み込みを中止します。"))
+               + message(QStringLiteral("文字種類数上限の最大 32767 に達しました。"));
+    QTest::newRow("count_at_its_largest") << QStringList{"-n", "1"} << QByteArray(32770, 'a') << QString()
+                                          << message(QStringLiteral("-: 出現回数が上限の 32767 に達しました。読み込みを中止します。"));
+    QTest::newRow("count_at_its_largest_in_english")
+        << QStringList{"-n", "1"} << QByteArray(32770, 'a') << QStringLiteral("en")
+        << message(QStringLiteral("-: a count reached its limit of 32767; reading stops"));
+}
+
+void tst_Cli::capsOfTheStoreNamed()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, language);
+    QFETCH(QString, err);
+    Io io;
+    io.input = text;
+    io.language = language;
+    const Run r = runCli(args + QStringList{QStringLiteral("--stats")}, io);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(withoutEncodingLines(r.err), err);
+}
+
 void tst_Cli::walkFailureAfterTheText()
 {
     // Ten states take the walk to "x" after a line break; the eleventh,
@@ -748,9 +796,9 @@ void tst_Cli::limitsClampedWithMessages_data()
     QTest::addColumn<QString>("states");
     QTest::addColumn<QString>("err");
     QTest::newRow("both_out_kinds_first") << "40000" << "5"
-                                          << message(Messages::kKindsTooLarge) + message(Messages::kStatesTooSmall);
-    QTest::newRow("far_beyond_every_number") << "99999999999999999999" << "32767" << message(Messages::kKindsTooLarge);
-    QTest::newRow("negative") << "10" << "-3" << message(Messages::kStatesTooSmall);
+                                          << message(Messages::kKindsTooLarge.arg(32767)) + message(Messages::kStatesTooSmall.arg(10));
+    QTest::newRow("far_beyond_every_number") << "99999999999999999999" << "32767" << message(Messages::kKindsTooLarge.arg(32767));
+    QTest::newRow("negative") << "10" << "-3" << message(Messages::kStatesTooSmall.arg(10));
     QTest::newRow("ends_of_the_range_taken") << "10" << "32767" << QString();
 }
 

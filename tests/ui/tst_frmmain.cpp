@@ -225,7 +225,7 @@ void tst_FrmMain::limitMessageWhileProgressDialogOpen_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("eleventh_state_over_limit_10") << 10 << QStringLiteral("abcdefghijklmn") << Messages::kLimitOverrun;
-    QTest::newRow("count_reaches_32767") << 10000 << QString(32770, QLatin1Char('a')) << Messages::kCountLimit;
+    QTest::newRow("count_reaches_32767") << 10000 << QString(32770, QLatin1Char('a')) << Messages::kCountLimit.arg(32767);
 }
 
 void tst_FrmMain::limitMessageWhileProgressDialogOpen()

@@ -162,8 +162,8 @@ void tst_FrmOption::limitRule_data()
         const bool kinds = QByteArray(field) == "cboString";
         for (const Case &c : cases) {
             const QString message = c.clamp == 0 ? QString()
-                                    : c.clamp > 0 ? (kinds ? Messages::kKindsTooLarge : Messages::kStatesTooLarge)
-                                                  : (kinds ? Messages::kKindsTooSmall : Messages::kStatesTooSmall);
+                                    : c.clamp > 0 ? (kinds ? Messages::kKindsTooLarge : Messages::kStatesTooLarge).arg(32767)
+                                                  : (kinds ? Messages::kKindsTooSmall : Messages::kStatesTooSmall).arg(10);
             QTest::addRow("%s_%s", kinds ? "kinds" : "states", c.tag)
                 << QString::fromLatin1(field) << QString::fromLatin1(c.text) << c.expected << message;
         }
@@ -204,9 +204,9 @@ void tst_FrmOption::bothOutOfRange_data()
     QTest::addColumn<int>("statueMax");
 
     QTest::newRow("kinds_large_states_small")
-        << "40000" << "5" << QStringList{Messages::kKindsTooLarge, Messages::kStatesTooSmall} << 32767 << 10;
+        << "40000" << "5" << QStringList{Messages::kKindsTooLarge.arg(32767), Messages::kStatesTooSmall.arg(10)} << 32767 << 10;
     QTest::newRow("kinds_small_states_large")
-        << "x" << "99999" << QStringList{Messages::kKindsTooSmall, Messages::kStatesTooLarge} << 10 << 32767;
+        << "x" << "99999" << QStringList{Messages::kKindsTooSmall.arg(10), Messages::kStatesTooLarge.arg(32767)} << 10 << 32767;
 }
 
 void tst_FrmOption::bothOutOfRange()
