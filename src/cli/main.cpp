@@ -14,6 +14,7 @@
 #include "generate/randomsource.h"
 #include "generate/sentences.h"
 #include "copies/copyindex.h"
+#include "copies/copyindexcache.h"
 #include "sources/encodingjudge.h"
 #include "model/modelfile.h"
 #include "model/modelstore.h"
@@ -313,12 +314,14 @@ QString lineFeedsOnly(QString text)
 
 // The line on the copied runs of `text` (line ends as line feeds), naming
 // the source as `names` holds it, quoted as messages quote names; false,
-// with a message, when memory runs out for the index or the matches.
-bool reportCopies(const ModelStore &model, const QString &text, const QStringList &names, int minLength)
+// with a message, when memory runs out for the index (held in `copies`)
+// or the matches.
+bool reportCopies(CopyIndexCache &copies, const ModelStore &model, const QString &text, const QStringList &names,
+                  int minLength)
 {
     CopyMatches matches;
     try {
-        matches = model.keptText().copyIndex().match(text);
+        matches = copies.indexOf(model.keptText()).match(text);
     } catch (const std::bad_alloc &) {
         printMessage(CliTexts::text(CliTexts::kCopiesOutOfMemory));
         return false;
@@ -381,6 +384,7 @@ int run(int argc, char *argv[], OutputStream &out)
     model.keptText().setKeeping(options.copies || options.maxCopy || options.saveModel);
     QStringList entries;
     QStringList names; // of the sources learned, in order
+    CopyIndexCache copies;
     if (options.loadModel) {
         if (!loadModel(model, *options.loadModel, entries, names))
             return kExitFailed;
@@ -451,7 +455,7 @@ int run(int argc, char *argv[], OutputStream &out)
         rules.tries = options.tries.value_or(rules.tries);
         SentencesResult result;
         try {
-            result = GenerateSentences(model, rules, random);
+            result = GenerateSentences(model, rules, random, copies);
         } catch (const std::bad_alloc &) {
             // --max-copy looks for copies in every sentence drawn.
             printMessage(options.maxCopy ? CliTexts::text(CliTexts::kCopiesOutOfMemory)
@@ -461,7 +465,7 @@ int run(int argc, char *argv[], OutputStream &out)
         for (const QString &sentence : result.sentences)
             out.write(sentence + lineEnd);
         if (options.copies && out.flush()
-            && !reportCopies(model, result.sentences.join(QLatin1Char('\n')), names, options.copyMin))
+            && !reportCopies(copies, model, result.sentences.join(QLatin1Char('\n')), names, options.copyMin))
             status = kExitFailed;
         if (result.failed)
             return reportFailure(result.failure);
@@ -494,7 +498,7 @@ int run(int argc, char *argv[], OutputStream &out)
         } else if (!text.isEmpty()) {
             out.write(text + QLatin1Char('\n'));
         }
-        if (options.copies && out.flush() && !reportCopies(model, text, names, options.copyMin))
+        if (options.copies && out.flush() && !reportCopies(copies, model, text, names, options.copyMin))
             status = kExitFailed;
         if (result.failed)
             return reportFailure(result);
