@@ -21,6 +21,7 @@
 #include "generate/generator.h"
 #include "generate/randomsource.h"
 #include "copies/copyindex.h"
+#include "copies/copyindexcache.h"
 #include "model/modelstore.h"
 #include "learn/sourcereader.h"
 
@@ -135,7 +136,7 @@ BENCHMARK(BM_Generate)->Unit(benchmark::kMillisecond);
 void BM_Match(benchmark::State &state)
 {
     ModelStore &model = learnedModel();
-    const CopyIndex &index = model.keptText().copyIndex();
+    const CopyIndex index(model.keptText());
     const QString text = generated(model);
     for (auto _ : state)
         benchmark::DoNotOptimize(index.match(text));
@@ -192,6 +193,7 @@ void printSummary(const MemoryFigures &memory)
     double matchSeconds = 1e300;
     qint64 indexBytes = 0;
     CopyRun longest;
+    CopyIndexCache copies;
     for (int run = 0; run < kRuns; ++run) {
         learnSeconds = std::min(learnSeconds, bench::secondsOf([&] {
                                     ModelStore fresh;
@@ -202,7 +204,7 @@ void printSummary(const MemoryFigures &memory)
                                     indexBytes = index.bytes();
                                 }));
         generateSeconds = std::min(generateSeconds, bench::secondsOf([&] { generated(model); }));
-        const CopyIndex &index = kept.copyIndex();
+        const CopyIndex &index = copies.indexOf(kept);
         matchSeconds = std::min(matchSeconds, bench::secondsOf([&] { longest = index.match(text).longest(); }));
     }
     const double indexRatio = indexSeconds / learnSeconds;

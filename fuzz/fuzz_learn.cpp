@@ -176,6 +176,7 @@ void checkKept(const ModelStore &model, const QString &learned, const QList<Lear
                const GenerateResult &walk)
 {
     const KeptText &kept = model.keptText();
+    const CopyIndex index(kept);
     for (int k = 0; k < kept.sourceCount(); ++k) {
         const QStringView source = kept.source(k);
         if (!QStringView(learned).startsWith(source)
@@ -184,12 +185,12 @@ void checkKept(const ModelStore &model, const QString &learned, const QList<Lear
                          static_cast<long long>(source.size()), static_cast<long long>(learned.size()));
             std::abort();
         }
-        if (!source.isEmpty() && kept.copyIndex().match(source).lengthAt(0) != source.size())
+        if (!source.isEmpty() && index.match(source).lengthAt(0) != source.size())
             std::abort();
     }
     QString text = walk.output;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const CopyMatches matches = kept.copyIndex().match(text);
+    const CopyMatches matches = index.match(text);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const CopyRun run = matches.runAt(i);
         if (run.length == 0)

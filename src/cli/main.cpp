@@ -14,6 +14,7 @@
 #include "generate/randomsource.h"
 #include "generate/sentences.h"
 #include "copies/copyindex.h"
+#include "copies/copyindexcache.h"
 #include "sources/encodingjudge.h"
 #include "model/modelfile.h"
 #include "model/modelstore.h"
@@ -28,6 +29,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <new>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -311,42 +313,265 @@ QString lineFeedsOnly(QString text)
     return text;
 }
 
+// Every exit after writing goes through here: a failed write is a
+// failure, except that a reader who has closed the pipe hears nothing.
+int finishWriting(OutputStream &out, int status)
+{
+    if (out.flush())
+        return status;
+    if (out.error() != EPIPE)
+        printMessage(withCause(CliTexts::shared(Messages::kStdoutWriteFailed), systemText(out.error())));
+    return kExitFailed;
+}
+
+// The usage error of options that the program cannot run with here, if
+// any: a model file for standard output that is a terminal, or no source
+// named while standard input is a terminal.
+std::optional<int> refusedUsage(const CliOptions &options)
+{
+    // A model file is no text for a person: it is not written to a terminal.
+    if (options.savesModelToStandardOutput() && ::isatty(STDOUT_FILENO))
+        return usageError(CliTexts::text(CliTexts::kModelToTerminal));
+    // Without a source named or a model file, standard input is the source.
+    if (options.files.isEmpty() && !options.loadModel && ::isatty(STDIN_FILENO))
+        return usageError(CliTexts::text(CliTexts::kNoFile));
+    return std::nullopt;
+}
+
+// One run on options that parsed, in its steps: the model made or opened,
+// the sources learned, the model saved, the statistics and a state's
+// successors written, then sentences or text, with the line on their
+// copies. Holds what the steps share: the model, the source list's
+// entries, the sources' names, the copies' index and the status so far.
+class CliRun {
+public:
+    CliRun(const CliOptions &options, OutputStream &out)
+        : options_(options), out_(out), lineEnd_(options.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n"))
+    {
+    }
+
+    // Runs the steps in order; returns the exit status.
+    int exec();
+
+private:
+    bool makeOrLoadModel();
+    void learnSources();
+    void writeStats();
+    std::optional<int> writeView();
+    int writeSentences();
+    int writeText();
+    bool reportCopies(const QString &text);
+    int reportFailure(const GenerateResult &result);
+    int finish(int status) { return finishWriting(out_, status); }
+
+    const CliOptions &options_;
+    OutputStream &out_;
+    const QString lineEnd_;
+    ModelStore model_;
+    QStringList entries_;
+    QStringList names_; // of the sources learned, in order
+    CopyIndexCache copies_;
+    quint64 seed_ = 0;
+    int status_ = kExitOk;
+};
+
+int CliRun::exec()
+{
+    if (!makeOrLoadModel())
+        return kExitFailed;
+    learnSources();
+    // Nothing learned, nothing to write: each failure has been told.
+    if (model_.gReadCount == 0)
+        return kExitFailed;
+    if (options_.saveModel && !saveModel(model_, *options_.saveModel, entries_, out_))
+        status_ = kExitFailed;
+    // A run without --seed draws one, which --stats names so that the run
+    // can be made again.
+    seed_ = options_.seed ? *options_.seed : SeededRandom::clockSeed();
+    if (options_.stats)
+        writeStats();
+    if (options_.view) {
+        if (const std::optional<int> refused = writeView())
+            return *refused;
+    }
+    if (options_.sentences)
+        return writeSentences();
+    if (options_.generates())
+        return writeText();
+    return finish(status_);
+}
+
+// The model file given, or a new model of the order and limits given; false
+// when the model file cannot be opened.
+bool CliRun::makeOrLoadModel()
+{
+    // The learned characters serve only the copies and the model file.
+    model_.keptText().setKeeping(options_.copies || options_.maxCopy || options_.saveModel);
+    if (options_.loadModel)
+        return loadModel(model_, *options_.loadModel, entries_, names_);
+    const int kindsLimit =
+        options_.kindsLimit ? clampedLimit(*options_.kindsLimit, Messages::Limit::Kinds) : model_.gStringMax;
+    const int statesLimit =
+        options_.statesLimit ? clampedLimit(*options_.statesLimit, Messages::Limit::States) : model_.gStatueMax;
+    if (model_.setOrderAndLimits(options_.order, statesLimit, kindsLimit) == ModelStore::TableResult::OutOfMemory)
+        printMessage(CliTexts::shared(Messages::kOutOfMemory));
+    model_.InitSource();
+    return true;
+}
+
+// Learns every source named in turn, or standard input when none is named
+// and no model file was opened; a source that fails fails the run.
+void CliRun::learnSources()
+{
+    QList<QByteArray> files = options_.files;
+    // With a model file, the sources are those named, if any.
+    if (files.isEmpty() && !options_.loadModel)
+        files << CliTexts::kStandardInputName.toLatin1();
+    for (const QByteArray &file : std::as_const(files)) {
+        if (!learn(model_, file, options_, entries_, names_))
+            status_ = kExitFailed;
+    }
+}
+
+// The source list's entries and the statistics line, then the seed's line
+// when the run drew its seed.
+void CliRun::writeStats()
+{
+    // A name or a preview may hold control characters (a model file
+    // from elsewhere); they reach the terminal escaped.
+    for (const QString &entry : std::as_const(entries_))
+        out_.write(TerminalText::escapedControls(entry) + lineEnd_);
+    // In the language of the seed's line.
+    out_.write(CliTexts::text(CliTexts::kStatsLine)
+                   .arg(model_.gDim)
+                   .arg(model_.kindCount())
+                   .arg(model_.stateCount())
+                   .arg(model_.gTotal)
+               + lineEnd_);
+    if (!options_.seed)
+        out_.write(CliTexts::text(CliTexts::kSeedLine).arg(seed_) + lineEnd_);
+}
+
+// The successors of the state that --view names; the usage error, after
+// what was written so far, when its length is not the order.
+std::optional<int> CliRun::writeView()
+{
+    const StateLookup lookup = LookupState(model_, *options_.view);
+    if (!lookup.matched) {
+        out_.flush();
+        return usageError(CliTexts::text(CliTexts::kStateLength).arg(model_.gDim));
+    }
+    out_.write(TerminalText::escapedControls(lookup.countLine) + lineEnd_);
+    for (const StateRow &row : lookup.rows)
+        out_.write(TerminalText::escapedControls(row.mark) + QLatin1Char('\t') + row.countText + QLatin1Char('\t')
+                   + row.percentText + lineEnd_);
+    return std::nullopt;
+}
+
+// --sentences: the sentences, a line each, then their copies with
+// --copies; returns the exit status.
+int CliRun::writeSentences()
+{
+    SeededRandom random(seed_);
+    SentenceRules rules;
+    rules.count = *options_.sentences;
+    rules.maxLength = options_.length;
+    rules.maxCopy = options_.maxCopy.value_or(-1);
+    rules.tries = options_.tries.value_or(rules.tries);
+    SentencesResult result;
+    try {
+        result = GenerateSentences(model_, rules, random, copies_);
+    } catch (const std::bad_alloc &) {
+        // --max-copy looks for copies in every sentence drawn.
+        printMessage(options_.maxCopy ? CliTexts::text(CliTexts::kCopiesOutOfMemory)
+                                      : CliTexts::shared(Messages::kOutOfMemory));
+        return finish(kExitFailed);
+    }
+    for (const QString &sentence : result.sentences)
+        out_.write(sentence + lineEnd_);
+    if (options_.copies && out_.flush() && !reportCopies(result.sentences.join(QLatin1Char('\n'))))
+        status_ = kExitFailed;
+    if (result.failed)
+        return reportFailure(result.failure);
+    if (result.skipped > 0) {
+        printMessage(CliTexts::text(CliTexts::kSentencesSkipped).arg(result.skipped).arg(rules.tries));
+        status_ = kExitFailed;
+    }
+    return finish(status_);
+}
+
+// The generated text, after the --start text it continues, then its
+// copies with --copies; returns the exit status.
+int CliRun::writeText()
+{
+    SeededRandom random(seed_);
+    // The text to continue, line ends as line feeds; the walk starts in
+    // the state of its last N characters.
+    const QString start = options_.start ? lineFeedsOnly(*options_.start) : QString();
+    GenerateResult result;
+    if (options_.start) {
+        const QString key = stateEndingText(start, model_.gDim);
+        result = Generate(model_, key, options_.length, options_.lineBreaks, random);
+        if (result.unknownStart) {
+            printMessage(CliTexts::shared(Messages::kUnknownStartState).arg(CharToDisp(key)));
+            return finish(kExitFailed);
+        }
+    } else {
+        result = Generate(model_, options_.length, options_.lineBreaks, random);
+    }
+    // The walk writes CR LF, as the window's pane holds the text.
+    const QString text = start + lineFeedsOnly(result.output);
+    if (options_.crlf) {
+        QString crlf = start;
+        crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        out_.write(crlf + result.output);
+    } else if (!text.isEmpty()) {
+        out_.write(text + QLatin1Char('\n'));
+    }
+    if (options_.copies && out_.flush() && !reportCopies(text))
+        status_ = kExitFailed;
+    if (result.failed)
+        return reportFailure(result);
+    return finish(status_);
+}
+
 // The line on the copied runs of `text` (line ends as line feeds), naming
-// the source as `names` holds it, quoted as messages quote names; false,
+// the source as names_ holds it, quoted as messages quote names; false,
 // with a message, when memory runs out for the index or the matches.
-bool reportCopies(const ModelStore &model, const QString &text, const QStringList &names, int minLength)
+bool CliRun::reportCopies(const QString &text)
 {
     CopyMatches matches;
     try {
-        matches = model.keptText().copyIndex().match(text);
+        matches = copies_.indexOf(model_.keptText()).match(text);
     } catch (const std::bad_alloc &) {
         printMessage(CliTexts::text(CliTexts::kCopiesOutOfMemory));
         return false;
     }
     const CopyRun longest = matches.longest();
-    const QString name = longest.source >= 0 && longest.source < names.size() ? names.at(longest.source)
-                                                                                : QStringLiteral("''");
+    const QString name = longest.source >= 0 && longest.source < names_.size() ? names_.at(longest.source)
+                                                                                 : QStringLiteral("''");
     printMessage(CliTexts::text(CliTexts::kCopies)
                      .arg(longest.length)
                      .arg(longest.start)
                      .arg(name)
-                     .arg(matches.sharePercent(minLength), 0, 'f', 1));
+                     .arg(matches.sharePercent(options_.copyMin), 0, 'f', 1));
     return true;
+}
+
+// The walk's failure, after what was written; returns the exit status.
+int CliRun::reportFailure(const GenerateResult &result)
+{
+    const int failed = finish(kExitFailed);
+    for (const QString &line : generateFailureLines(result, CharToDisp)) {
+        if (!line.isEmpty())
+            printMessage(failureLine(line));
+    }
+    return failed;
 }
 
 // The program after its set-up; `out` is standard output.
 int run(int argc, char *argv[], OutputStream &out)
 {
-    // Every exit after writing goes through here: a failed write is a
-    // failure, except that a reader who has closed the pipe hears nothing.
-    auto finish = [&out](int status) {
-        if (out.flush())
-            return status;
-        if (out.error() != EPIPE)
-            printMessage(withCause(CliTexts::shared(Messages::kStdoutWriteFailed), systemText(out.error())));
-        return kExitFailed;
-    };
-
     // The arguments as bytes: a file's name is opened as the system gave it.
     QList<QByteArray> arguments;
     for (int i = 1; i < argc; ++i)
@@ -355,151 +580,18 @@ int run(int argc, char *argv[], OutputStream &out)
     switch (parsed.action) {
     case ParsedArguments::Action::Help:
         out.writeForTerminal(CliUsage::helpText());
-        return finish(kExitOk);
+        return finishWriting(out, kExitOk);
     case ParsedArguments::Action::Version:
         out.writeForTerminal(CliUsage::versionText());
-        return finish(kExitOk);
+        return finishWriting(out, kExitOk);
     case ParsedArguments::Action::BadUsage:
         return usageError(parsed.error);
     case ParsedArguments::Action::Run:
         break;
     }
-    const CliOptions &options = parsed.options;
-    // A model file is no text for a person: it is not written to a terminal.
-    if (options.savesModelToStandardOutput() && ::isatty(STDOUT_FILENO))
-        return usageError(CliTexts::text(CliTexts::kModelToTerminal));
-    QList<QByteArray> files = options.files;
-    // With a model file, the sources are those named, if any.
-    if (files.isEmpty() && !options.loadModel) {
-        if (::isatty(STDIN_FILENO))
-            return usageError(CliTexts::text(CliTexts::kNoFile));
-        files << CliTexts::kStandardInputName.toLatin1();
-    }
-
-    ModelStore model;
-    // The learned characters serve only the copies and the model file.
-    model.keptText().setKeeping(options.copies || options.maxCopy || options.saveModel);
-    QStringList entries;
-    QStringList names; // of the sources learned, in order
-    if (options.loadModel) {
-        if (!loadModel(model, *options.loadModel, entries, names))
-            return kExitFailed;
-    } else {
-        const int kindsLimit =
-            options.kindsLimit ? clampedLimit(*options.kindsLimit, Messages::Limit::Kinds) : model.gStringMax;
-        const int statesLimit =
-            options.statesLimit ? clampedLimit(*options.statesLimit, Messages::Limit::States) : model.gStatueMax;
-        if (model.setOrderAndLimits(options.order, statesLimit, kindsLimit) == ModelStore::TableResult::OutOfMemory)
-            printMessage(CliTexts::shared(Messages::kOutOfMemory));
-        model.InitSource();
-    }
-
-    int status = kExitOk;
-    for (const QByteArray &file : std::as_const(files)) {
-        if (!learn(model, file, options, entries, names))
-            status = kExitFailed;
-    }
-    if (model.gReadCount == 0)
-        return kExitFailed;
-    if (options.saveModel && !saveModel(model, *options.saveModel, entries, out))
-        status = kExitFailed;
-
-    const QString lineEnd = options.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    // A run without --seed draws one, which --stats names so that the run
-    // can be made again.
-    const quint64 seed = options.seed ? *options.seed : SeededRandom::clockSeed();
-    if (options.stats) {
-        // A name or a preview may hold control characters (a model file
-        // from elsewhere); they reach the terminal escaped.
-        for (const QString &entry : std::as_const(entries))
-            out.write(TerminalText::escapedControls(entry) + lineEnd);
-        // In the language of the seed's line.
-        out.write(CliTexts::text(CliTexts::kStatsLine)
-                      .arg(model.gDim)
-                      .arg(model.kindCount())
-                      .arg(model.stateCount())
-                      .arg(model.gTotal)
-                  + lineEnd);
-        if (!options.seed)
-            out.write(CliTexts::text(CliTexts::kSeedLine).arg(seed) + lineEnd);
-    }
-    if (options.view) {
-        const StateLookup lookup = LookupState(model, *options.view);
-        if (!lookup.matched) {
-            out.flush();
-            return usageError(CliTexts::text(CliTexts::kStateLength).arg(model.gDim));
-        }
-        out.write(TerminalText::escapedControls(lookup.countLine) + lineEnd);
-        for (const StateRow &row : lookup.rows)
-            out.write(TerminalText::escapedControls(row.mark) + QLatin1Char('\t') + row.countText + QLatin1Char('\t')
-                      + row.percentText + lineEnd);
-    }
-    const auto reportFailure = [&](const GenerateResult &result) {
-        const int failed = finish(kExitFailed);
-        for (const QString &line : generateFailureLines(result, CharToDisp)) {
-            if (!line.isEmpty())
-                printMessage(failureLine(line));
-        }
-        return failed;
-    };
-    if (options.sentences) {
-        SeededRandom random(seed);
-        SentenceRules rules;
-        rules.count = *options.sentences;
-        rules.maxLength = options.length;
-        rules.maxCopy = options.maxCopy.value_or(-1);
-        rules.tries = options.tries.value_or(rules.tries);
-        SentencesResult result;
-        try {
-            result = GenerateSentences(model, rules, random);
-        } catch (const std::bad_alloc &) {
-            // --max-copy looks for copies in every sentence drawn.
-            printMessage(options.maxCopy ? CliTexts::text(CliTexts::kCopiesOutOfMemory)
-                                         : CliTexts::shared(Messages::kOutOfMemory));
-            return finish(kExitFailed);
-        }
-        for (const QString &sentence : result.sentences)
-            out.write(sentence + lineEnd);
-        if (options.copies && out.flush()
-            && !reportCopies(model, result.sentences.join(QLatin1Char('\n')), names, options.copyMin))
-            status = kExitFailed;
-        if (result.failed)
-            return reportFailure(result.failure);
-        if (result.skipped > 0) {
-            printMessage(CliTexts::text(CliTexts::kSentencesSkipped).arg(result.skipped).arg(rules.tries));
-            status = kExitFailed;
-        }
-    } else if (options.generates()) {
-        SeededRandom random(seed);
-        // The text to continue, line ends as line feeds; the walk starts in
-        // the state of its last N characters.
-        const QString start = options.start ? lineFeedsOnly(*options.start) : QString();
-        GenerateResult result;
-        if (options.start) {
-            const QString key = stateEndingText(start, model.gDim);
-            result = Generate(model, key, options.length, options.lineBreaks, random);
-            if (result.unknownStart) {
-                printMessage(CliTexts::shared(Messages::kUnknownStartState).arg(CharToDisp(key)));
-                return finish(kExitFailed);
-            }
-        } else {
-            result = Generate(model, options.length, options.lineBreaks, random);
-        }
-        // The walk writes CR LF, as the window's pane holds the text.
-        const QString text = start + lineFeedsOnly(result.output);
-        if (options.crlf) {
-            QString crlf = start;
-            crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-            out.write(crlf + result.output);
-        } else if (!text.isEmpty()) {
-            out.write(text + QLatin1Char('\n'));
-        }
-        if (options.copies && out.flush() && !reportCopies(model, text, names, options.copyMin))
-            status = kExitFailed;
-        if (result.failed)
-            return reportFailure(result);
-    }
-    return finish(status);
+    if (const std::optional<int> refused = refusedUsage(parsed.options))
+        return *refused;
+    return CliRun(parsed.options, out).exec();
 }
 
 } // namespace

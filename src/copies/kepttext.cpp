@@ -1,20 +1,45 @@
 #include "copies/kepttext.h"
 
-#include "copies/copyindex.h"
-
 #include <algorithm>
+#include <atomic>
+#include <utility>
 
-const CopyIndex &KeptText::copyIndex() const
+namespace {
+
+// The last revision drawn by any kept text; texts on other threads may
+// draw at the same time.
+std::atomic<quint64> lastRevision{0};
+
+} // namespace
+
+KeptText::KeptText(KeptText &&other) noexcept
+    : text_(std::move(other.text_)),
+      starts_(std::move(other.starts_)),
+      openStart_(other.openStart_),
+      open_(other.open_),
+      keeping_(other.keeping_),
+      revision_(other.revision_)
 {
-    if (!index_)
-        index_ = std::make_shared<const CopyIndex>(*this);
-    return *index_;
+    other.clear();
+}
+
+KeptText &KeptText::operator=(KeptText &&other) noexcept
+{
+    if (this == &other)
+        return *this;
+    text_ = std::move(other.text_);
+    starts_ = std::move(other.starts_);
+    openStart_ = other.openStart_;
+    open_ = other.open_;
+    keeping_ = other.keeping_;
+    revision_ = other.revision_;
+    other.clear();
+    return *this;
 }
 
 void KeptText::changed()
 {
-    ++revision_;
-    index_.reset();
+    revision_ = lastRevision.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 QStringView KeptText::source(int index) const

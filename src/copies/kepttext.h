@@ -4,10 +4,7 @@
 #include <QStringView>
 #include <QtGlobal>
 
-#include <memory>
 #include <vector>
-
-class CopyIndex;
 
 // The characters that learning counted, source by source, in the order in
 // which they were learned: every character of a line and a line feed for
@@ -20,6 +17,13 @@ class CopyIndex;
 // tells where each begins.
 class KeptText {
 public:
+    KeptText() = default;
+    KeptText(const KeptText &) = default;
+    KeptText &operator=(const KeptText &) = default;
+    // A text moved from is left empty, with a revision of its own.
+    KeptText(KeptText &&other) noexcept;
+    KeptText &operator=(KeptText &&other) noexcept;
+
     // How many sources are kept.
     int sourceCount() const { return int(starts_.size()); }
     // The characters of source `index` (0 to sourceCount() - 1).
@@ -34,13 +38,12 @@ public:
     qsizetype size() const { return text_.size(); }
     bool empty() const { return text_.isEmpty(); }
 
-    // Grows with every change, so that what was made from the text (the
-    // copies' index) can tell that it is out of date.
+    // Changes with every change of the text, so that what was made from it
+    // (the copies' index, CopyIndexCache) can tell that it is out of date.
+    // Every change of any kept text in the process draws a number never
+    // drawn before, so two texts have the same revision only where one is a
+    // copy of the other, or where both are new and empty (revision 0).
     quint64 revision() const { return revision_; }
-
-    // The index of copied runs over the kept sources, made when first asked
-    // for and kept until the text changes.
-    const CopyIndex &copyIndex() const;
 
     // Learning: a source opens, takes the characters counted for it in
     // order, and is then either kept (closeSource) or forgotten with its
@@ -79,5 +82,4 @@ private:
     bool open_ = false;
     bool keeping_ = true;
     quint64 revision_ = 0;
-    mutable std::shared_ptr<const CopyIndex> index_;
 };

@@ -2,6 +2,7 @@
 
 #include "generate/walk.h"
 #include "copies/copyindex.h"
+#include "copies/copyindexcache.h"
 #include "model/modelstore.h"
 
 #include <QSet>
@@ -93,8 +94,8 @@ private:
 
 class SentenceDrawer {
 public:
-    SentenceDrawer(const ModelStore &model, const SentenceRules &rules, RandomSource &random)
-        : model_(model), rules_(rules), random_(random), beginnings_(model)
+    SentenceDrawer(const ModelStore &model, const SentenceRules &rules, RandomSource &random, CopyIndexCache &copies)
+        : model_(model), rules_(rules), random_(random), copies_(copies), beginnings_(model)
     {
         if (rules_.maxCopy >= 0) {
             const KeptText &kept = model.keptText();
@@ -143,7 +144,7 @@ public:
         if (rules_.maxCopy >= 0) {
             if (sourceSentences_.contains(*sentence))
                 return Draw::Again;
-            if (model_.keptText().copyIndex().match(*sentence).longest().length > rules_.maxCopy)
+            if (copies_.indexOf(model_.keptText()).match(*sentence).longest().length > rules_.maxCopy)
                 return Draw::Again;
         }
         return Draw::Made;
@@ -153,6 +154,7 @@ private:
     const ModelStore &model_;
     const SentenceRules &rules_;
     RandomSource &random_;
+    CopyIndexCache &copies_;
     const SentenceBeginnings beginnings_;
     QString place_;
     QSet<QString> sourceSentences_;
@@ -162,10 +164,11 @@ private:
 
 } // namespace
 
-SentencesResult GenerateSentences(const ModelStore &model, const SentenceRules &rules, RandomSource &random)
+SentencesResult GenerateSentences(const ModelStore &model, const SentenceRules &rules, RandomSource &random,
+                                  CopyIndexCache &copies)
 {
     SentencesResult result;
-    SentenceDrawer drawer(model, rules, random);
+    SentenceDrawer drawer(model, rules, random, copies);
     QString sentence;
     for (int k = 0; k < rules.count; ++k) {
         drawer.placeSentence();
@@ -189,4 +192,10 @@ SentencesResult GenerateSentences(const ModelStore &model, const SentenceRules &
             ++result.skipped;
     }
     return result;
+}
+
+SentencesResult GenerateSentences(const ModelStore &model, const SentenceRules &rules, RandomSource &random)
+{
+    CopyIndexCache copies;
+    return GenerateSentences(model, rules, random, copies);
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QStringView>
 
+class CopyIndexCache;
 class ModelStore;
 class RandomSource;
 
@@ -42,5 +43,11 @@ struct SentencesResult {
 // same place when it is longer than `maxLength` or (with `maxCopy`) copies
 // too much, and from past the line feed when it is empty. The random numbers
 // of every draw come from `random`, so that a seed gives the whole result
-// again.
+// again. With `maxCopy`, the copies are found with the index that `copies`
+// holds of the model's kept text, made there when first needed (so that
+// the caller can ask it again without making it again); throws
+// std::bad_alloc where memory runs out for it.
+SentencesResult GenerateSentences(const ModelStore &model, const SentenceRules &rules, RandomSource &random,
+                                  CopyIndexCache &copies);
+// The same with an index of its own, made when first needed.
 SentencesResult GenerateSentences(const ModelStore &model, const SentenceRules &rules, RandomSource &random);

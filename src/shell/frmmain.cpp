@@ -545,6 +545,7 @@ void frmMain::ShowInfo()
 void frmMain::InitSource()
 {
     copyMarks_->clear();
+    copyIndex_.release();
     lstRead->clear();
     if (model_.InitSource() == ModelStore::TableResult::OutOfMemory)
         platform_.message(this, Messages::kOutOfMemory, Platform::Icon::Stop);
@@ -593,6 +594,7 @@ void frmMain::ReadSource(const QString &path)
     if (operation_.closeRequested())
         return;
     copyMarks_->clear();
+    copyIndex_.release();
     LongOperation::Run run(operation_, Messages::kReadingSource);
     const LearnResult result = LearnSource(model_, path, &run, SourceEncoding::Auto,
                                            aozoraNotationTakenOut() ? SourceFilter::AozoraNotation : SourceFilter::None);
@@ -861,6 +863,7 @@ void frmMain::OpenModel(const QString &path)
         return;
     ModelFileSources sources;
     ModelFileFault fault;
+    copyIndex_.release();
     {
         LongOperation::Run run(operation_, Messages::kOpeningModel);
         fault = openModelFile(path, &model_, &sources, &run);
@@ -928,7 +931,7 @@ void frmMain::openSettings()
 void frmMain::showCopies()
 {
     const QString text = paneText(QStringLiteral("\n"));
-    const CopyMatches matches = model_.keptText().copyIndex().match(text);
+    const CopyMatches matches = copyIndex_.indexOf(model_.keptText()).match(text);
     copyMarks_->mark(matches.stretches(kMarkedCopyLength));
     QStringList entries; // the first entry of every source
     for (int i = 0; i < lstRead->count(); i += 2)

@@ -1,4 +1,5 @@
 #include "copies/copyindex.h"
+#include "copies/copyindexcache.h"
 #include "copies/kepttext.h"
 
 #include "support/fixtures.h"
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void againstEveryPlace_data();
     void againstEveryPlace();
     void indexFollowsTheText();
+    void indexTellsTextsApart_data();
+    void indexTellsTextsApart();
 };
 
 void tst_CopyIndex::runs_data()
@@ -94,7 +97,7 @@ void tst_CopyIndex::runs()
     QFETCH(double, share);
 
     const KeptText kept = keptOf(sources);
-    const CopyMatches matches = kept.copyIndex().match(text);
+    const CopyMatches matches = CopyIndex(kept).match(text);
     const CopyRun run = matches.longest();
     QCOMPARE(run.length, longest);
     if (longest > 0) {
@@ -156,7 +159,7 @@ void tst_CopyIndex::againstEveryPlace()
             }
         }
         const KeptText kept = keptOf(texts);
-        const CopyMatches matches = kept.copyIndex().match(text);
+        const CopyMatches matches = CopyIndex(kept).match(text);
         QCOMPARE(matches.size(), text.size());
         for (qsizetype i = 0; i < text.size(); ++i) {
             const CopyRun run = matches.runAt(i);
@@ -172,16 +175,62 @@ void tst_CopyIndex::againstEveryPlace()
 void tst_CopyIndex::indexFollowsTheText()
 {
     KeptText kept;
+    CopyIndexCache copies;
     kept.addSource(QStringLiteral("abc"));
-    QCOMPARE(kept.copyIndex().match(QStringLiteral("abcd")).longest().length, 3);
+    QCOMPARE(copies.indexOf(kept).match(QStringLiteral("abcd")).longest().length, 3);
     kept.openSource();
     kept.append(QStringLiteral("bcd"));
     // A source still being learned is not indexed.
-    QCOMPARE(kept.copyIndex().match(QStringLiteral("abcd")).longest().length, 3);
+    QCOMPARE(copies.indexOf(kept).match(QStringLiteral("abcd")).longest().length, 3);
     kept.closeSource();
-    QCOMPARE(kept.copyIndex().match(QStringLiteral("xbcd")).longest().length, 3);
+    QCOMPARE(copies.indexOf(kept).match(QStringLiteral("xbcd")).longest().length, 3);
+    copies.release();
+    QVERIFY(!copies.holds());
+    QCOMPARE(copies.indexOf(kept).match(QStringLiteral("xbcd")).longest().length, 3);
     kept.clear();
-    QCOMPARE(kept.copyIndex().match(QStringLiteral("abcd")).longest().length, 0);
+    QCOMPARE(copies.indexOf(kept).match(QStringLiteral("abcd")).longest().length, 0);
+}
+
+// One index held while it is asked about another text, or about the same
+// text after it was replaced, as a model opened over the one before
+// replaces its kept text: the index is of the text asked about.
+void tst_CopyIndex::indexTellsTextsApart_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("abc"); // the longest run of "abc" in the text asked about afterwards
+    QTest::addColumn<int>("xyz");
+    QTest::newRow("another_text_as_often_changed") << "other" << 0 << 3;
+    QTest::newRow("copied_over") << "copy" << 0 << 3;
+    QTest::newRow("moved_over") << "move" << 0 << 3;
+    QTest::newRow("moved_away") << "moved_from" << 0 << 0;
+    QTest::newRow("copied_away") << "copied_from" << 3 << 0;
+}
+
+void tst_CopyIndex::indexTellsTextsApart()
+{
+    QFETCH(QString, change);
+    QFETCH(int, abc);
+    QFETCH(int, xyz);
+    KeptText first;
+    first.addSource(QStringLiteral("abc"));
+    KeptText second;
+    second.addSource(QStringLiteral("xyz"));
+    CopyIndexCache copies;
+    QCOMPARE(copies.indexOf(first).match(QStringLiteral("abc")).longest().length, 3);
+    const KeptText *asked = &first;
+    KeptText elsewhere;
+    if (change == QLatin1String("other"))
+        asked = &second;
+    else if (change == QLatin1String("copy"))
+        first = second;
+    else if (change == QLatin1String("move"))
+        first = std::move(second);
+    else if (change == QLatin1String("moved_from"))
+        elsewhere = std::move(first);
+    else if (change == QLatin1String("copied_from"))
+        elsewhere = first;
+    QCOMPARE(copies.indexOf(*asked).match(QStringLiteral("abc")).longest().length, abc);
+    QCOMPARE(copies.indexOf(*asked).match(QStringLiteral("xyz")).longest().length, xyz);
 }
 
 QTEST_GUILESS_MAIN(tst_CopyIndex)

@@ -1,4 +1,6 @@
 #include "generate/sentences.h"
+
+#include "copies/copyindexcache.h"
 #include "model/modelstore.h"
 
 #include "support/fixtures.h"
@@ -157,9 +159,10 @@ void tst_Sentences::sentencesBeginWhereSentencesBegin()
     QSet<QChar> firstCharacters;
     int made = 0;
     constexpr int kSeeds = 40;
+    CopyIndexCache copies; // one index for every seed, as the model does not change
     for (int seed = 1; seed <= kSeeds; ++seed) {
         SeededRandom random(seed);
-        const SentencesResult r = GenerateSentences(model, rules, random);
+        const SentencesResult r = GenerateSentences(model, rules, random, copies);
         QVERIFY(!r.failed);
         made += int(r.sentences.size());
         for (const QString &sentence : r.sentences) {

@@ -31,6 +31,8 @@ private Q_SLOTS:
     void marksWhereTheRunsAre();
     void marksGoWithTheTextOrTheModel_data();
     void marksGoWithTheTextOrTheModel();
+    void copiesFollowTheModel_data();
+    void copiesFollowTheModel();
     void marksAreReadableInLightAndDark_data();
     void marksAreReadableInLightAndDark();
     void marksGoWithWhatIsTypedNextToThem_data();
@@ -163,6 +165,50 @@ void tst_CopyMarks::marksGoWithTheTextOrTheModel()
         f->button(command)->click();
     }
     QVERIFY(marks().isEmpty());
+}
+
+// The copies shown again after the model changed are those of the model
+// as it is now, not of the one they were first found in.
+void tst_CopyMarks::copiesFollowTheModel_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<Marks>("before");
+    QTest::addColumn<Marks>("after");
+    const Marks fox{{2, 26}};
+    const Marks leaves{{31, 37}};
+    QTest::newRow("learning_another_source") << "learn" << fox << Marks{{2, 26}, {31, 37}};
+    QTest::newRow("initialising_then_learning") << "init" << fox << leaves;
+    QTest::newRow("opening_a_model") << "open" << Marks{{2, 26}, {31, 37}} << fox;
+}
+
+void tst_CopyMarks::copiesFollowTheModel()
+{
+    QFETCH(QString, change);
+    QFETCH(Marks, before);
+    QFETCH(Marks, after);
+    const QString leaves = QStringLiteral("vivid green leaves over quiet streams");
+    const QString modelPath = f->files.path(QStringLiteral("model.tbm"));
+    if (change == QLatin1String("open")) {
+        QVERIFY(saveModelFile(modelPath, f->w->model(), ModelFileSources{f->entries()}));
+        f->learn(leaves);
+    }
+    const QString pane = QStringLiteral("xxquick brown fox jumps overyy|") + leaves;
+    f->w->appendToPane(pane);
+    showCopies();
+    QCOMPARE(marks(), before);
+    if (change == QLatin1String("learn")) {
+        f->learn(leaves);
+    } else if (change == QLatin1String("init")) {
+        f->platform.answers.enqueue(Platform::Answer::Yes);
+        f->button(QStringLiteral("cmdInit"))->click();
+        f->learn(leaves);
+    } else {
+        f->w->OpenModel(modelPath);
+        QCOMPARE(f->w->model().gReadCount, 2);
+    }
+    QCOMPARE(f->w->paneText(), pane);
+    showCopies();
+    QCOMPARE(marks(), after);
 }
 
 void tst_CopyMarks::marksAreReadableInLightAndDark_data()
