@@ -127,8 +127,9 @@ const Tables &tables()
 
 } // namespace
 
-qsizetype Cp932Decoder::decode(const unsigned char *p, qsizetype n, bool final, DecodedUnits &out)
+DecodedUnits::Result Cp932Decoder::decode(const unsigned char *p, qsizetype n, bool final, char16_t *to)
 {
+    DecodedUnits out(to);
     const Tables &t = tables();
     for (qsizetype i = 0; i < n; ++i) {
         const unsigned char b = p[i];
@@ -138,12 +139,12 @@ qsizetype Cp932Decoder::decode(const unsigned char *p, qsizetype n, bool final, 
             out.put(t.dbcs[std::size_t(b) << 8 | p[i + 1]], 2);
             ++i;
         } else if (!final && isLeadByte(b) && i + 1 == n) {
-            return i;
+            return out.result(i);
         } else {
             out.put(t.single[b], 1);
         }
     }
-    return n;
+    return out.result(n);
 }
 
 namespace Cp932 {

@@ -27,7 +27,7 @@ class Cp932Decoder : public DecoderFrame<Cp932Decoder> {
 private:
     friend class DecoderFrame<Cp932Decoder>;
     static qsizetype mostUnits(qsizetype bytes) { return bytes; }
-    qsizetype decode(const unsigned char *bytes, qsizetype size, bool final, DecodedUnits &out);
+    DecodedUnits::Result decode(const unsigned char *bytes, qsizetype size, bool final, char16_t *to);
 };
 
 namespace Cp932 {

@@ -21,14 +21,23 @@
 // the frame calls (the decoder makes DecoderFrame<itself> a friend):
 //   static qsizetype mostUnits(qsizetype bytes): the most UTF-16 code units
 //       that so many bytes can give;
-//   qsizetype decode(const unsigned char *bytes, qsizetype size, bool final, DecodedUnits &out):
-//       its loop, which writes through `out` and returns the bytes used.
+//   DecodedUnits::Result decode(const unsigned char *bytes, qsizetype size, bool final, char16_t *to):
+//       its loop, which writes through a DecodedUnits of its own made on
+//       `to` and returns its result with the bytes used. (A DecodedUnits that
+//       stays inside the loop's function stays in registers; one passed in
+//       by reference would be read and written in memory at every unit.)
 
 // Where a decoder writes its code units, with the count of the bytes that
 // became U+FFFD. The frame has made room for every unit written.
 class DecodedUnits {
 public:
     static constexpr char16_t kReplacement = 0xFFFD;
+
+    struct Result {
+        qsizetype used;     // the bytes used
+        qsizetype written;  // the code units written
+        qint64 replaced;    // the bytes that became U+FFFD
+    };
 
     explicit DecodedUnits(char16_t *to) : to_(to) {}
 
@@ -54,8 +63,8 @@ public:
         put(kReplacement);
     }
 
-    qsizetype written() const { return written_; }
-    qint64 replaced() const { return replaced_; }
+    // What the decoder returns when it has used `used` bytes.
+    Result result(qsizetype used) const { return {used, written_, replaced_}; }
 
 private:
     char16_t *to_;
@@ -70,12 +79,12 @@ public:
     {
         const qsizetype start = out.size();
         out.resize(start + Decoder::mostUnits(bytes.size()));
-        DecodedUnits units(reinterpret_cast<char16_t *>(out.data()) + start);
-        const qsizetype used = static_cast<Decoder *>(this)->decode(
-            reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), final, units);
-        out.resize(start + units.written());
+        const DecodedUnits::Result decoded = static_cast<Decoder *>(this)->decode(
+            reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), final,
+            reinterpret_cast<char16_t *>(out.data()) + start);
+        out.resize(start + decoded.written);
         if (replaced)
-            *replaced += units.replaced();
-        return used;
+            *replaced += decoded.replaced;
+        return decoded.used;
     }
 };

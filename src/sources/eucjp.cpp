@@ -70,8 +70,9 @@ const Tables &tables()
 
 } // namespace
 
-qsizetype EucJpDecoder::decode(const unsigned char *p, qsizetype n, bool final, DecodedUnits &out)
+DecodedUnits::Result EucJpDecoder::decode(const unsigned char *p, qsizetype n, bool final, char16_t *to)
 {
+    DecodedUnits out(to);
     const Tables &t = tables();
     qsizetype i = 0;
     while (i < n) {
@@ -108,7 +109,7 @@ qsizetype EucJpDecoder::decode(const unsigned char *p, qsizetype n, bool final, 
         out.put(u, used);
         i += used;
     }
-    return i;
+    return out.result(i);
 }
 
 namespace EucJp {

@@ -19,7 +19,7 @@ class EucJpDecoder : public DecoderFrame<EucJpDecoder> {
 private:
     friend class DecoderFrame<EucJpDecoder>;
     static qsizetype mostUnits(qsizetype bytes) { return bytes; }
-    qsizetype decode(const unsigned char *bytes, qsizetype size, bool final, DecodedUnits &out);
+    DecodedUnits::Result decode(const unsigned char *bytes, qsizetype size, bool final, char16_t *to);
 };
 
 namespace EucJp {

@@ -87,8 +87,9 @@ int Iso2022JpDecoder::escapeSequence(QByteArrayView bytes, Set *set)
     return cutOff ? -1 : 0;
 }
 
-qsizetype Iso2022JpDecoder::decode(const unsigned char *p, qsizetype n, bool final, DecodedUnits &out)
+DecodedUnits::Result Iso2022JpDecoder::decode(const unsigned char *p, qsizetype n, bool final, char16_t *to)
 {
+    DecodedUnits out(to);
     const QByteArrayView bytes(p, n);
     qsizetype i = 0;
     bool cutOff = false;
@@ -171,5 +172,5 @@ qsizetype Iso2022JpDecoder::decode(const unsigned char *p, qsizetype n, bool fin
             break;
         }
     }
-    return i;
+    return out.result(i);
 }

@@ -46,7 +46,7 @@ private:
     // No byte gives more than one code unit but the two of a JIS X 0213
     // character, which may give two.
     static qsizetype mostUnits(qsizetype bytes) { return bytes; }
-    qsizetype decode(const unsigned char *bytes, qsizetype size, bool final, DecodedUnits &out);
+    DecodedUnits::Result decode(const unsigned char *bytes, qsizetype size, bool final, char16_t *to);
 
     Set set_ = Set::Ascii;
 };

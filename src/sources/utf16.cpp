@@ -1,7 +1,8 @@
 #include "sources/utf16.h"
 
-qsizetype Utf16Decoder::decode(const unsigned char *p, qsizetype n, bool final, DecodedUnits &out)
+DecodedUnits::Result Utf16Decoder::decode(const unsigned char *p, qsizetype n, bool final, char16_t *to)
 {
+    DecodedUnits out(to);
     const qsizetype units = n / 2;
     const bool bigEndian = bigEndian_;
     const auto unitAt = [&](qsizetype k) {
@@ -23,7 +24,7 @@ qsizetype Utf16Decoder::decode(const unsigned char *p, qsizetype n, bool final, 
     }
     if (k == units && n % 2 == 1 && final) {
         out.replace(1);
-        return n;
+        return out.result(n);
     }
-    return 2 * k;
+    return out.result(2 * k);
 }

@@ -25,7 +25,7 @@ private:
     friend class DecoderFrame<Utf16Decoder>;
     // A unit for each two bytes, and a U+FFFD for an odd byte at the end.
     static qsizetype mostUnits(qsizetype bytes) { return bytes / 2 + 1; }
-    qsizetype decode(const unsigned char *bytes, qsizetype size, bool final, DecodedUnits &out);
+    DecodedUnits::Result decode(const unsigned char *bytes, qsizetype size, bool final, char16_t *to);
 
     bool bigEndian_;
 };

@@ -109,8 +109,9 @@ inline void decodeUtf8Run(const unsigned char *p, qsizetype n, qsizetype &i, Dec
 
 } // namespace
 
-qsizetype Utf8Decoder::decode(const unsigned char *p, qsizetype n, bool final, DecodedUnits &out)
+DecodedUnits::Result Utf8Decoder::decode(const unsigned char *p, qsizetype n, bool final, char16_t *to)
 {
+    DecodedUnits out(to);
     qsizetype i = 0;
     decodeUtf8Run(p, n, i, out);
     while (i < n) {
@@ -141,5 +142,5 @@ qsizetype Utf8Decoder::decode(const unsigned char *p, qsizetype n, bool final, D
         }
         decodeUtf8Run(p, n, i, out);
     }
-    return i;
+    return out.result(i);
 }

@@ -16,7 +16,7 @@ private:
     friend class DecoderFrame<Utf8Decoder>;
     // No sequence gives more code units than it has bytes.
     static qsizetype mostUnits(qsizetype bytes) { return bytes; }
-    qsizetype decode(const unsigned char *bytes, qsizetype size, bool final, DecodedUnits &out);
+    DecodedUnits::Result decode(const unsigned char *bytes, qsizetype size, bool final, char16_t *to);
 };
 
 // Utf8Decoder's call, for one piece.
