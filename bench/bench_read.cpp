@@ -20,6 +20,7 @@
 #include "benchsupport.h"
 
 #include "sources/aozorafilter.h"
+#include "sources/utf8.h"
 #include "model/modelstore.h"
 #include "learn/sourcereader.h"
 

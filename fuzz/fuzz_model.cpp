@@ -19,6 +19,7 @@
 #include "generate/randomsource.h"
 #include "model/modelfile.h"
 #include "model/modelstore.h"
+#include "sources/utf8.h"
 #include "learn/sourcereader.h"
 #include "support/memorydevice.h"
 #include "support/plainmodel.h"

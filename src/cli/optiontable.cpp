@@ -1,12 +1,20 @@
 #include "cli/optiontable.h"
 
 #include "model/modelstore.h"
+#include "sources/sourceencoding.h"
 
 #include <QCoreApplication>
 
 namespace CliOptionTable {
 
 namespace {
+
+// What completion offers for --encoding: every name that it takes.
+const char *encodingWords()
+{
+    static const QByteArray words = sourceEncodingNames().join(QLatin1Char(' ')).toLatin1();
+    return words.constData();
+}
 
 // Read the note in optiontable.h before adding a row.
 const QList<Option> kOptionTable{
@@ -40,7 +48,7 @@ const QList<Option> kOptionTable{
     {Id::Encoding, "encoding", 0, "ENC",
      QT_TRANSLATE_NOOP("tobelu-cli", "元文章の文字コード (既定 auto): auto, cp932, utf-8,\n"
                                      "euc-jp, iso-2022-jp, utf-16, utf-16le, utf-16be"),
-     "auto cp932 utf-8 euc-jp iso-2022-jp utf-16 utf-16le utf-16be windows-31j shift_jis utf8", Needs::SourceFile},
+     encodingWords(), Needs::SourceFile},
     {Id::Aozora, "aozora", 0, nullptr,
      QT_TRANSLATE_NOOP("tobelu-cli", "青空文庫の注記 (ルビ、入力者注、表題と凡例、\n"
                                      "底本から後) を除いて学習"),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/decoderframe.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -17,16 +19,27 @@
 // U+00AC as 0x8191, 0x8192 and 0x81CA; those codes still decode to the
 // full-width forms. The tables are made once, on first use, from the
 // system's "windows-31j" converter.
+
+// The decoder (the call is DecoderFrame's): unless `final` is true, a lead
+// byte at the very end is left unused, so that the caller can pass it again
+// with the bytes that follow; with `final`, it becomes U+FFFD.
+class Cp932Decoder : public DecoderFrame<Cp932Decoder> {
+private:
+    friend class DecoderFrame<Cp932Decoder>;
+    static qsizetype mostUnits(qsizetype bytes) { return bytes; }
+    DecodedUnits::Result decode(const unsigned char *bytes, qsizetype size, bool final, char16_t *to);
+};
+
 namespace Cp932 {
 
 // Decodes `bytes`; a lead byte at the end of the data becomes U+FFFD.
 QString decode(QByteArrayView bytes);
 
-// Appends the decoded bytes to `out` and returns how many bytes it used.
-// Unless `final` is true, a lead byte at the very end is left unused, so
-// that the caller can pass it again with the bytes that follow.
-// `*replaced`, when given, grows by the number of bytes that became U+FFFD.
-qsizetype decodeAppend(QByteArrayView bytes, QString &out, bool final = true, qint64 *replaced = nullptr);
+// Cp932Decoder's call, for one piece.
+inline qsizetype decodeAppend(QByteArrayView bytes, QString &out, bool final = true, qint64 *replaced = nullptr)
+{
+    return Cp932Decoder().decodeAppend(bytes, out, final, replaced);
+}
 
 // Encodes `text`. When `unmappable` is given, it receives the number of
 // UTF-16 code units that could not be represented (each written as '?').
@@ -43,20 +56,5 @@ std::int16_t code(QChar ch);
 
 } // namespace Cp932
 
-// The length of the longest well-formed UTF-8 beginning of `bytes`.
-// `*cutOff` tells whether it ends at a sequence that the end of the data cut
-// off (and that more data might complete) rather than at an ill-formed one.
-qsizetype utf8WellFormedLength(QByteArrayView bytes, bool *cutOff);
-
 // The byte-order mark that may open a UTF-8 file.
 inline constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF", 3);
-
-// True when `bytes` is well-formed UTF-8. A sequence cut off by the end of
-// the data counts as well-formed when `allowTruncatedEnd` is true.
-bool isValidUtf8(QByteArrayView bytes, bool allowTruncatedEnd);
-
-// Appends the decoded UTF-8 to `out`; ill-formed sequences become U+FFFD.
-// Returns how many bytes it used: unless `final` is true, a sequence cut
-// off by the end of the data is left unused. `*replaced`, when given, grows
-// by the number of ill-formed bytes, each of which became U+FFFD.
-qsizetype utf8DecodeAppend(QByteArrayView bytes, QString &out, bool final = true, qint64 *replaced = nullptr);

@@ -1,6 +1,7 @@
 #include "sources/archivereader.h"
 
 #include "common/codepage.h"
+#include "sources/utf8.h"
 
 #include <QIODevice>
 

@@ -70,23 +70,15 @@ const Tables &tables()
 
 } // namespace
 
-namespace EucJp {
-
-qsizetype decodeAppend(QByteArrayView bytes, QString &out, bool final, qint64 *replaced)
+DecodedUnits::Result EucJpDecoder::decode(const unsigned char *p, qsizetype n, bool final, char16_t *to)
 {
+    DecodedUnits out(to);
     const Tables &t = tables();
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const qsizetype n = bytes.size();
-    const qsizetype start = out.size();
-    out.resize(start + n);
-    char16_t *dst = reinterpret_cast<char16_t *>(out.data()) + start;
-    qsizetype w = 0;
-    qint64 bad = 0;
     qsizetype i = 0;
     while (i < n) {
         const unsigned char b = p[i];
         if (b < 0x80) {
-            dst[w++] = b;
+            out.put(b);
             ++i;
             continue;
         }
@@ -114,15 +106,13 @@ qsizetype decodeAppend(QByteArrayView bytes, QString &out, bool final, qint64 *r
             u = t.jis0212[std::size_t(cellIndex(p[i + 1], p[i + 2]))];
             used = 3;
         }
-        bad += u == kReplacement ? used : 0;
-        dst[w++] = u;
+        out.put(u, used);
         i += used;
     }
-    out.resize(start + w);
-    if (replaced)
-        *replaced += bad;
-    return i;
+    return out.result(i);
 }
+
+namespace EucJp {
 
 char16_t jis0208(unsigned char row, unsigned char cell)
 {

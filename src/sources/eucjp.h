@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/decoderframe.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -10,13 +12,17 @@
 // do not form a character become U+FFFD, one for each byte that cannot
 // start one. The tables are made once, on first use, from the system's
 // "EUC-JP" converter.
-namespace EucJp {
+// The decoder (the call is DecoderFrame's): unless `final` is true, a
+// character cut off by the end of the data is left unused, so that the
+// caller can pass it again with the bytes that follow.
+class EucJpDecoder : public DecoderFrame<EucJpDecoder> {
+private:
+    friend class DecoderFrame<EucJpDecoder>;
+    static qsizetype mostUnits(qsizetype bytes) { return bytes; }
+    DecodedUnits::Result decode(const unsigned char *bytes, qsizetype size, bool final, char16_t *to);
+};
 
-// Appends the decoded bytes to `out` and returns how many bytes it used.
-// Unless `final` is true, a character cut off by the end of the data is
-// left unused, so that the caller can pass it again with the bytes that
-// follow. `*replaced` grows by the number of bytes that became U+FFFD.
-qsizetype decodeAppend(QByteArrayView bytes, QString &out, bool final, qint64 *replaced);
+namespace EucJp {
 
 // The JIS X 0208 character at row and cell bytes 0x21-0x7E, as ISO-2022-JP
 // writes it; U+FFFD when there is none.

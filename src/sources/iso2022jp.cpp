@@ -87,22 +87,11 @@ int Iso2022JpDecoder::escapeSequence(QByteArrayView bytes, Set *set)
     return cutOff ? -1 : 0;
 }
 
-qsizetype Iso2022JpDecoder::decodeAppend(QByteArrayView bytes, QString &out, bool final, qint64 *replaced)
+DecodedUnits::Result Iso2022JpDecoder::decode(const unsigned char *p, qsizetype n, bool final, char16_t *to)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const qsizetype n = bytes.size();
-    qint64 bad = 0;
+    DecodedUnits out(to);
+    const QByteArrayView bytes(p, n);
     qsizetype i = 0;
-    // A U+FFFD for `count` bytes that form no character.
-    const auto unreadable = [&](qsizetype count) {
-        bad += count;
-        out.append(QChar(kReplacement));
-    };
-    const auto put = [&](char16_t u, qsizetype count) {
-        if (u == kReplacement)
-            bad += count;
-        out.append(QChar(u));
-    };
     bool cutOff = false;
     while (i < n && !cutOff) {
         const unsigned char b = p[i];
@@ -123,34 +112,34 @@ qsizetype Iso2022JpDecoder::decodeAppend(QByteArrayView bytes, QString &out, boo
                 set_ = chosen;
             } else {
                 length = std::max(length, 1);
-                unreadable(length);
+                out.replace(length);
             }
             i += length;
             continue;
         }
         if (b >= 0x80) {
-            unreadable(1);
+            out.replace(1);
             ++i;
             continue;
         }
         switch (set_) {
         case Set::Ascii:
-            put(b, 1);
+            out.put(b, 1);
             ++i;
             break;
         case Set::Roman:
-            put(b == 0x5C ? char16_t(0x00A5) : b == 0x7E ? char16_t(0x203E) : char16_t(b), 1);
+            out.put(b == 0x5C ? char16_t(0x00A5) : b == 0x7E ? char16_t(0x203E) : char16_t(b), 1);
             ++i;
             break;
         case Set::Katakana:
-            put(b >= 0x21 && b <= 0x5F ? char16_t(0xFF61 + (b - 0x21)) : char16_t(b), 1);
+            out.put(b >= 0x21 && b <= 0x5F ? char16_t(0xFF61 + (b - 0x21)) : char16_t(b), 1);
             ++i;
             break;
         case Set::Unknown:
             if (isCodeByte(b))
-                unreadable(1);
+                out.replace(1);
             else
-                put(b, 1);
+                out.put(b, 1);
             ++i;
             break;
         case Set::Jis0208:
@@ -159,7 +148,7 @@ qsizetype Iso2022JpDecoder::decodeAppend(QByteArrayView bytes, QString &out, boo
         case Set::Jis0213Plane2:
         case Set::UnknownDouble:
             if (!isCodeByte(b)) {
-                put(b, 1);
+                out.put(b, 1);
                 ++i;
             } else if (i + 1 == n && !final) {
                 cutOff = true;
@@ -167,23 +156,21 @@ qsizetype Iso2022JpDecoder::decodeAppend(QByteArrayView bytes, QString &out, boo
                 if (set_ == Set::Jis0213Plane1 || set_ == Set::Jis0213Plane2) {
                     const QStringView c = JisX0213::character(set_ == Set::Jis0213Plane1 ? 1 : 2, b, p[i + 1]);
                     if (c.isEmpty())
-                        unreadable(2);
+                        out.replace(2);
                     else
-                        out.append(c);
+                        out.put(c);
                 } else if (set_ == Set::UnknownDouble) {
-                    unreadable(2);
+                    out.replace(2);
                 } else {
-                    put(set_ == Set::Jis0208 ? EucJp::jis0208(b, p[i + 1]) : EucJp::jis0212(b, p[i + 1]), 2);
+                    out.put(set_ == Set::Jis0208 ? EucJp::jis0208(b, p[i + 1]) : EucJp::jis0212(b, p[i + 1]), 2);
                 }
                 i += 2;
             } else {
-                unreadable(1);
+                out.replace(1);
                 ++i;
             }
             break;
         }
     }
-    if (replaced)
-        *replaced += bad;
-    return i;
+    return out.result(i);
 }

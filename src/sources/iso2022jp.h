@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/decoderframe.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -15,15 +17,12 @@
 // a set of one byte and for each two of a set of two; any other escape
 // sequence, and an escape byte that begins none (also where the end of
 // the data cuts its sequence off), becomes one U+FFFD.
-class Iso2022JpDecoder {
+//
+// The call is DecoderFrame's: unless `final` is true, a character or an
+// escape sequence cut off by the end of the data is left unused, so that the
+// caller can pass it again with the bytes that follow.
+class Iso2022JpDecoder : public DecoderFrame<Iso2022JpDecoder> {
 public:
-    // Appends the decoded bytes to `out` and returns how many bytes it
-    // used. Unless `final` is true, a character or an escape sequence cut
-    // off by the end of the data is left unused, so that the caller can pass
-    // it again with the bytes that follow. `*replaced` grows by the number
-    // of bytes that became U+FFFD.
-    qsizetype decodeAppend(QByteArrayView bytes, QString &out, bool final, qint64 *replaced);
-
     enum class Set {
         Ascii,
         Roman,
@@ -43,5 +42,11 @@ public:
     static int escapeSequence(QByteArrayView bytes, Set *set = nullptr);
 
 private:
+    friend class DecoderFrame<Iso2022JpDecoder>;
+    // No byte gives more than one code unit but the two of a JIS X 0213
+    // character, which may give two.
+    static qsizetype mostUnits(qsizetype bytes) { return bytes; }
+    DecodedUnits::Result decode(const unsigned char *bytes, qsizetype size, bool final, char16_t *to);
+
     Set set_ = Set::Ascii;
 };

@@ -1,8 +1,5 @@
 #include "sources/sourcedecoder.h"
 
-#include "common/codepage.h"
-#include "sources/eucjp.h"
-#include "sources/utf16.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,6 +11,25 @@ SourceDecoder::SourceDecoder(SourceEncoding encoding) : encoding_(encoding)
     if (encoding_ == SourceEncoding::Utf16)
         encoding_ = SourceEncoding::Utf16Le;
     unitBytes_ = encoding_ == SourceEncoding::Utf16Le || encoding_ == SourceEncoding::Utf16Be ? 2 : 1;
+    switch (encoding_) {
+    case SourceEncoding::Utf8:
+        decoder_ = Utf8Decoder();
+        break;
+    case SourceEncoding::EucJp:
+        decoder_ = EucJpDecoder();
+        break;
+    case SourceEncoding::Iso2022Jp:
+        decoder_ = Iso2022JpDecoder();
+        break;
+    case SourceEncoding::Utf16Le:
+    case SourceEncoding::Utf16Be:
+        decoder_ = Utf16Decoder(encoding_ == SourceEncoding::Utf16Be);
+        break;
+    case SourceEncoding::Auto:
+    case SourceEncoding::Utf16:
+    case SourceEncoding::Cp932:
+        break;
+    }
 }
 
 qsizetype SourceDecoder::findLineEnd(QByteArrayView bytes) const
@@ -60,20 +76,5 @@ char SourceDecoder::lineEndAt(QByteArrayView bytes) const
 
 qsizetype SourceDecoder::decodeAppend(QByteArrayView bytes, QString &out, bool final)
 {
-    switch (encoding_) {
-    case SourceEncoding::Utf8:
-        return utf8DecodeAppend(bytes, out, final, &replaced_);
-    case SourceEncoding::EucJp:
-        return EucJp::decodeAppend(bytes, out, final, &replaced_);
-    case SourceEncoding::Iso2022Jp:
-        return iso2022jp_.decodeAppend(bytes, out, final, &replaced_);
-    case SourceEncoding::Utf16Le:
-    case SourceEncoding::Utf16Be:
-        return Utf16::decodeAppend(bytes, out, encoding_ == SourceEncoding::Utf16Be, final, &replaced_);
-    case SourceEncoding::Auto:
-    case SourceEncoding::Utf16:
-    case SourceEncoding::Cp932:
-        break;
-    }
-    return Cp932::decodeAppend(bytes, out, final, &replaced_);
+    return std::visit([&](auto &decoder) { return decoder.decodeAppend(bytes, out, final, &replaced_); }, decoder_);
 }

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "common/codepage.h"
+#include "sources/eucjp.h"
 #include "sources/iso2022jp.h"
 #include "sources/sourceencoding.h"
+#include "sources/utf16.h"
+#include "sources/utf8.h"
 
 #include <QByteArrayView>
 #include <QString>
+
+#include <variant>
 
 // Turns the bytes of a source into characters in one encoding (any but
 // Auto and Utf16, which are judged first), and finds its line ends: CR and
@@ -38,6 +44,7 @@ public:
 private:
     SourceEncoding encoding_;
     int unitBytes_ = 1;
-    Iso2022JpDecoder iso2022jp_;
+    // The decoder of the encoding, with its state (ISO-2022-JP's set).
+    std::variant<Cp932Decoder, Utf8Decoder, EucJpDecoder, Iso2022JpDecoder, Utf16Decoder> decoder_;
     qint64 replaced_ = 0;
 };

@@ -9,7 +9,7 @@ struct Name {
     SourceEncoding encoding;
 };
 
-// The names each encoding is shown by come first.
+// Every name, once: the names each encoding is shown by come first.
 constexpr Name kNames[] = {
     {"auto", SourceEncoding::Auto},          {"cp932", SourceEncoding::Cp932},
     {"utf-8", SourceEncoding::Utf8},         {"euc-jp", SourceEncoding::EucJp},
@@ -40,4 +40,12 @@ std::optional<SourceEncoding> sourceEncodingNamed(const QString &name)
             return n.encoding;
     }
     return std::nullopt;
+}
+
+QStringList sourceEncodingNames()
+{
+    QStringList names;
+    for (const Name &n : kNames)
+        names << QString::fromLatin1(n.name);
+    return names;
 }

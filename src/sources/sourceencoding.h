@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -24,3 +25,8 @@ QString sourceEncodingName(SourceEncoding encoding);
 // of the other names of the same encodings ("windows-31j", "shift_jis",
 // "sjis", "utf8", "eucjp", "iso2022jp", "utf16", "utf16le", "utf16be").
 std::optional<SourceEncoding> sourceEncodingNamed(const QString &name);
+
+// Every name that sourceEncodingNamed() takes, in lower case: the name each
+// encoding is shown by, in the order above, then the other names. What
+// tobelu-cli's completion offers for --encoding.
+QStringList sourceEncodingNames();

@@ -1,4 +1,5 @@
 #include "common/codepage.h"
+#include "sources/utf8.h"
 
 #include <QStringDecoder>
 #include <QTest>

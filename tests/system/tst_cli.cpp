@@ -3,6 +3,7 @@
 #include "common/version.h"
 #include "model/modelstore.h"
 #include "model/statelookup.h"
+#include "sources/sourceencoding.h"
 
 #include "support/bashcompletion.h"
 #include "support/fixtures.h"
@@ -892,6 +893,16 @@ void tst_Cli::help()
     QVERIFY(lineOf(QStringLiteral("--states-limit=S")).contains(QStringLiteral("10～32767、既定 10000")));
     QVERIFY(lineOf(QStringLiteral("-l, --length=L")).contains(QStringLiteral("1～32000、既定 1000")));
     QVERIFY(lineOf(QStringLiteral("--encoding=ENC")).contains(QStringLiteral("既定 auto")));
+    // The --encoding row names each encoding by the name that it is shown by.
+    const qsizetype encodingRow = r.out.indexOf(QStringLiteral("--encoding=ENC"));
+    const QString encodingHelp =
+        r.out.mid(encodingRow, r.out.indexOf(QStringLiteral("\n      --"), encodingRow) - encodingRow);
+    for (const QString &name : sourceEncodingNames()) {
+        const QRegularExpression named(QStringLiteral("(^|\\s)%1(,|$)").arg(QRegularExpression::escape(name)),
+                                       QRegularExpression::MultilineOption);
+        if (sourceEncodingName(*sourceEncodingNamed(name)) == name)
+            QVERIFY2(encodingHelp.contains(named), qPrintable(name));
+    }
     // The options with a bound at both ends name both.
     QVERIFY(lineOf(QStringLiteral("--tries=T")).contains(QStringLiteral("1～1000000000、既定 10")));
     QVERIFY(r.out.contains(QStringLiteral("(0～1000000000、--sentences と)")));
@@ -1105,10 +1116,12 @@ void tst_Cli::completion_data()
     QTest::newRow("switch_whole") << "tobelu-cli --cr" << QStringList{"--crlf"};
     QTest::newRow("fixed_values_after_blank")
         << "tobelu-cli --encoding "
-        << QStringList{"auto", "cp932", "euc-jp", "iso-2022-jp", "shift_jis", "utf-16", "utf-16be", "utf-16le",
-                       "utf-8", "utf8", "windows-31j"};
+        << QStringList{"auto",     "cp932",   "euc-jp",  "eucjp",   "iso-2022-jp", "iso2022jp",
+                       "shift_jis", "sjis",   "utf-16",  "utf-16be", "utf-16le",   "utf-8",
+                       "utf16",    "utf16be", "utf16le", "utf8",    "windows-31j"};
     QTest::newRow("fixed_values_after_equals")
-        << "tobelu-cli --encoding=u" << QStringList{"utf-16", "utf-16be", "utf-16le", "utf-8", "utf8"};
+        << "tobelu-cli --encoding=u"
+        << QStringList{"utf-16", "utf-16be", "utf-16le", "utf-8", "utf16", "utf16be", "utf16le", "utf8"};
     QTest::newRow("short_option_values") << "tobelu-cli -n 4 -n " << QStringList{"1", "2", "3", "4", "5", "6", "7", "8"};
     QTest::newRow("number_offers_nothing") << "tobelu-cli --length " << QStringList{};
     QTest::newRow("state_offers_nothing") << "tobelu-cli --view=" << QStringList{};
