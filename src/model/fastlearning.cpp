@@ -358,10 +358,7 @@ void FastLearning::countingThread()
 int FastLearning::lookUpOrAddState(std::uint64_t key, bool mayAdd)
 {
     try {
-        const int state = parts_.steps.plainStateOf(key);
-        if (state != 0 || !mayAdd || parts_.steps.stateCount() >= parts_.statueMax)
-            return state;
-        return parts_.steps.addPlainKey(key);
+        return parts_.steps.plainState(key, mayAdd);
     } catch (const std::bad_alloc &) {
         return 0; // what was planned is counted; the next character goes the exact way
     }
@@ -370,7 +367,7 @@ int FastLearning::lookUpOrAddState(std::uint64_t key, bool mayAdd)
 int FastLearning::lookUpOrAddKind(char16_t u, bool mayAdd)
 {
     int c = parts_.kindIndex[u];
-    if (c == 0 && mayAdd && parts_.steps.kindCount() < parts_.stringMax) {
+    if (c == 0 && mayAdd) {
         try {
             c = parts_.steps.addKind(QChar(u));
         } catch (const std::bad_alloc &) {

@@ -27,16 +27,15 @@
 // The store's own steps, as ModelStore takes them.
 class StoreSteps {
 public:
-    // How many states and kinds the lists hold.
+    // How many states the states list holds.
     virtual int stateCount() const = 0;
-    virtual int kindCount() const = 0;
     // The state of a packed key of N characters without Chr(1), from the
-    // cache or from the states list (then cached); 0 when the list does
-    // not hold it.
-    virtual int plainStateOf(std::uint64_t key) = 0;
-    // Appends the record of such a key; returns the new state's index.
-    virtual int addPlainKey(std::uint64_t key) = 0;
-    // AddString: appends `ch` to the kinds list; returns its new length.
+    // cache or from the states list (then cached); when the list does not
+    // hold it, its record appended when `mayAdd` and the states limit
+    // allows, else 0. May throw bad_alloc.
+    virtual int plainState(std::uint64_t key, bool mayAdd) = 0;
+    // Appends `ch`, which the kinds list does not hold, when the kinds limit
+    // allows; returns its kind, or 0. May throw bad_alloc.
     virtual int addKind(QChar ch) = 0;
     // countTransition, with every check.
     virtual CountResult countTransition(int s, int c, std::uint16_t **nextState) = 0;

@@ -19,10 +19,14 @@ public:
     explicit Steps(ModelStore &store) : store_(store) {}
 
     int stateCount() const override { return store_.stateCount(); }
-    int kindCount() const override { return store_.kindCount(); }
-    int plainStateOf(std::uint64_t key) override { return store_.plainStateOf(key); }
-    int addPlainKey(std::uint64_t key) override { return store_.addPlainKey(key); }
-    int addKind(QChar ch) override { return store_.AddString(ch); }
+    int plainState(std::uint64_t key, bool mayAdd) override
+    {
+        const int state = store_.plainStateOf(key);
+        if (state != 0 || !mayAdd || store_.stateCount() >= store_.statueMax_)
+            return state;
+        return store_.addPlainKey(key);
+    }
+    int addKind(QChar ch) override { return store_.kindCount() < store_.stringMax_ ? store_.AddString(ch) : 0; }
     CountResult countTransition(int s, int c, std::uint16_t **nextState) override
     {
         return store_.countTransition(s, c, nextState);
