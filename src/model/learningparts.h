@@ -21,8 +21,9 @@
 // change) and the cache of the states of keys without Chr(1). What keeps
 // the lists and their indexes in step with each other (adding a state or a
 // kind, a lookup in the states list, a count with every check) it leaves to
-// the store, through StoreSteps, which it calls only off its loops' common
-// path: for a key or a character not met before, and where memory runs out.
+// the store, through StoreSteps, which it calls once a run and otherwise
+// only off its loops' common path: for a key that the cache does not give
+// or a character that the kinds' index does not, and where memory runs out.
 
 // The store's own steps, as ModelStore takes them.
 class StoreSteps {
