@@ -4,6 +4,10 @@
 #
 #   common < sources, copies < model < learn, generate < widgets < dialogs < shell < app
 #   cli sits on the core (common to generate).
+#
+# Inside the folders of the core that are untangled (listed in `untangled`),
+# also that no two files know each other: a file and its header (name.h,
+# name.cpp) include nothing whose own file or header includes them back.
 src=${1:?usage: layers.sh <src folder>}
 rank() {
   case $1 in
@@ -27,4 +31,23 @@ for file in $(find "$src" -name '*.h' -o -name '*.cpp' -o -name '*.h.in'); do
     fi
   done
 done
+
+# The core's folders in which no two units include each other; copies/
+# (KeptText builds the CopyIndex made from it) is not among them yet.
+untangled="common sources model learn generate"
+edges=$(for folder in $untangled; do
+  [ -d "$src/$folder" ] || continue
+  for file in $(find "$src/$folder" -name '*.h' -o -name '*.cpp'); do
+    unit=$folder/$(basename "$file" | sed 's/\.\(h\|cpp\)$//')
+    sed -n 's/^#include "\([a-z]*\/[a-z0-9_]*\)\.h"/\1/p' "$file" | while read -r included; do
+      [ "$included" != "$unit" ] && echo "$unit $included"
+    done
+  done
+done | sort -u)
+pairs=$(echo "$edges" | awk 'NF == 2 { seen[$1 " " $2] = 1; order[++n] = $1 " " $2 }
+  END { for (i = 1; i <= n; ++i) { split(order[i], e, " "); if (e[1] < e[2] && (e[2] " " e[1]) in seen) print e[1] " " e[2] } }')
+if [ -n "$pairs" ]; then
+  echo "$pairs" | while read -r a b; do echo "$a and $b include each other"; done
+  status=1
+fi
 exit $status

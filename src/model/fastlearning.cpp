@@ -3,6 +3,7 @@
 #include "model/statecache.h"
 #include "model/threadwait.h"
 #include "model/transitiontable.h"
+#include "model/walkrows.h"
 
 #ifdef __linux__
 #include <sys/prctl.h>
@@ -15,7 +16,7 @@
 
 namespace {
 
-using CountResult = ModelStore::CountResult;
+constexpr qint64 kBytesPerCell = TransitionTable::kBytesPerEntry;
 
 // How far ahead the fast path fetches what a character will need, and the
 // most characters it plans at once.
@@ -52,15 +53,16 @@ constexpr int kRunsAloneMost = 256;
 qsizetype FastLearning::learnRun(const QChar *chars, qsizetype n, LearnCursor &cursor, CountResult *stop,
                                  bool *stopped)
 {
-    ModelStore &store = store_;
+    const LearningParts &store = parts_;
     // How much may be planned, and whether the run may add states and kinds:
     // only when no new cell in it can pass the allocation limit, since what
     // it adds comes before its counts. A count of 32767 ends the plan
     // itself, which raises the states' counts.
     qsizetype m = std::min(n, kRunMax);
     qsizetype cellRoom = kRunMax;
-    if (store.allocationLimit_ >= 0)
-        cellRoom = std::max<qint64>(0, (store.allocationLimit_ - store.cellBytes()) / ModelStore::kBytesPerCell);
+    if (store.allocationLimit >= 0)
+        cellRoom = std::max<qint64>(
+            0, (store.allocationLimit - qint64(store.transitions.size()) * kBytesPerCell) / kBytesPerCell);
     const qsizetype needed = std::min(m, kRunMin);
     const bool mayAdd = cellRoom >= needed;
     m = mayAdd ? std::min(m, cellRoom) : std::min(m, kCountPiece);
@@ -68,14 +70,14 @@ qsizetype FastLearning::learnRun(const QChar *chars, qsizetype n, LearnCursor &c
     std::uint64_t key = std::uint64_t(cursor.key);
     int state = cursor.state;
     try {
-        store.stateCache_->make();
+        store.stateCache.make();
         // The first key's state, and with it the memory the last count asked
         // for.
         if (state == 0) {
             state = lookUpOrAddState(key, mayAdd);
             if (state == 0)
                 return 0;
-            if (cursor.leadsTo && state <= ModelStore::kIndexMax)
+            if (cursor.leadsTo && state <= store.indexMax)
                 *cursor.leadsTo = std::uint16_t(state);
             cursor.state = state;
         }
@@ -83,12 +85,12 @@ qsizetype FastLearning::learnRun(const QChar *chars, qsizetype n, LearnCursor &c
         // the room made for the cells.
         cursor.leadsTo = nullptr;
         if (!mayAdd)
-            store.transitions_->reserve(std::size_t(m)); // the checked count adds as it goes
+            store.transitions.reserve(std::size_t(m)); // the checked count adds as it goes
         const std::size_t rows =
-            std::size_t(std::min<qsizetype>(store.stateCount() + (mayAdd ? m : 0), store.statueMax_)) + 1;
-        if (store.staCount_.size() < rows) {
-            store.staCount_.resize(rows, 0);
-            store.rows_.reset(); // made for fewer states
+            std::size_t(std::min<qsizetype>(store.steps.stateCount() + (mayAdd ? m : 0), store.statueMax)) + 1;
+        if (store.staCount.size() < rows) {
+            store.staCount.resize(rows, 0);
+            store.rows.reset(); // made for fewer states
         }
         if (plannedCells_.size() < std::size_t(m))
             plannedCells_.resize(std::size_t(m));
@@ -114,20 +116,20 @@ qsizetype FastLearning::learnRun(const QChar *chars, qsizetype n, LearnCursor &c
             return 0;
         counted = countPlanned<true>(0, planned, planned, stop);
     }
-    store.rows_.reset();
+    store.rows.reset();
     if (counted < planned) {
         *stopped = true;
         // The cursor stands before the refused character.
         PackedKey k = cursor.key;
         for (qsizetype j = 0; j < counted; ++j)
-            k = store.nextPackedKey(k, chars[j]);
+            k = packedkey::next(k, chars[j], store.order);
         cursor.key = k;
         cursor.state = TransitionTable::stateOf(plannedCells_[std::size_t(counted)]);
         return counted;
     }
     // The last transition remembers the state it leads to, or is told it by
     // the next lookup.
-    TransitionTable::Entry *last = store.transitions_->find(plannedCells_[std::size_t(planned - 1)]);
+    TransitionTable::Entry *last = store.transitions.find(plannedCells_[std::size_t(planned - 1)]);
     cursor.key = PackedKey(key);
     cursor.leadsTo = &last->next;
     cursor.state = last->next;
@@ -147,17 +149,18 @@ qsizetype FastLearning::learnRun(const QChar *chars, qsizetype n, LearnCursor &c
 template <bool kMayAdd, bool kHandOver>
 qsizetype FastLearning::planRun(const QChar *chars, qsizetype m, int state, std::uint64_t *keyAt)
 {
-    ModelStore &store = store_;
-    const int shiftIn = packedkey::kBitsPerChar * (store.dim_ - 1);
+    const LearningParts &store = parts_;
+    const int shiftIn = packedkey::kBitsPerChar * (store.order - 1);
     const auto advance = [shiftIn](std::uint64_t k, char16_t u) {
         return (k >> packedkey::kBitsPerChar) | (std::uint64_t(u) << shiftIn);
     };
-    const int *kinds = store.kindIndex_.data();
-    const auto statueMax = unsigned(store.statueMax_);
-    const auto stringMax = unsigned(store.stringMax_);
+    const int *kinds = store.kindIndex.data();
+    const auto statueMax = unsigned(store.statueMax);
+    const auto stringMax = unsigned(store.stringMax);
+    const int countMax = store.countMax;
     std::uint32_t *cells = plannedCells_.data();
-    std::int16_t *totals = store.staCount_.data();
-    StateCache::View cache = store.stateCache_->view();
+    std::int16_t *totals = store.staCount.data();
+    StateCache::View cache = store.stateCache.view();
 
     std::uint64_t key = *keyAt;
     std::uint64_t ahead = key;
@@ -174,13 +177,13 @@ qsizetype FastLearning::planRun(const QChar *chars, qsizetype m, int state, std:
             if ((j & (kHandOverPiece - 1)) == 1 && j > 1) [[unlikely]]
                 handOver(j, false);
         }
-        if (u == ModelStore::kRecordEnd.unicode()) [[unlikely]]
+        if (u == LearningParts::kRecordEnd) [[unlikely]]
             break;
         if (j > 0) {
             state = cache.find(key);
             if (state == 0) [[unlikely]] {
                 state = lookUpOrAddState(key, kMayAdd);
-                cache = store.stateCache_->view(); // it may have grown
+                cache = store.stateCache.view(); // it may have grown
             }
         }
         if (unsigned(state - 1) >= statueMax) [[unlikely]]
@@ -193,7 +196,7 @@ qsizetype FastLearning::planRun(const QChar *chars, qsizetype m, int state, std:
         }
         if constexpr (kMayAdd) {
             std::int16_t &total = totals[state];
-            if (total >= ModelStore::kCountMax) [[unlikely]]
+            if (total >= countMax) [[unlikely]]
                 break;
             ++total;
         }
@@ -336,7 +339,7 @@ void FastLearning::countingThread()
                 break;
             const qsizetype end = std::min(ended ? n : n - 1, done + kCountPiece);
             try {
-                store_.transitions_->reserve(std::size_t(end - done));
+                parts_.transitions.reserve(std::size_t(end - done));
             } catch (const std::bad_alloc &) {
                 break;
             }
@@ -355,10 +358,7 @@ void FastLearning::countingThread()
 int FastLearning::lookUpOrAddState(std::uint64_t key, bool mayAdd)
 {
     try {
-        const int state = store_.plainStateOf(key);
-        if (state != 0 || !mayAdd || store_.stateCount() >= store_.statueMax_)
-            return state;
-        return store_.addPlainKey(key);
+        return parts_.steps.plainState(key, mayAdd);
     } catch (const std::bad_alloc &) {
         return 0; // what was planned is counted; the next character goes the exact way
     }
@@ -366,15 +366,15 @@ int FastLearning::lookUpOrAddState(std::uint64_t key, bool mayAdd)
 
 int FastLearning::lookUpOrAddKind(char16_t u, bool mayAdd)
 {
-    int c = store_.kindIndex_[u];
-    if (c == 0 && mayAdd && store_.kindCount() < store_.stringMax_) {
+    int c = parts_.kindIndex[u];
+    if (c == 0 && mayAdd) {
         try {
-            c = store_.AddString(QChar(u));
+            c = parts_.steps.addKind(QChar(u));
         } catch (const std::bad_alloc &) {
             return 0;
         }
     }
-    return c > store_.stringMax_ ? 0 : c;
+    return c > parts_.stringMax ? 0 : c;
 }
 
 // None of these counts can be refused: the plan raised the states' counts
@@ -387,7 +387,7 @@ qsizetype FastLearning::countCellsOfPlan(qsizetype n, CountResult *stop)
     while (done < n) {
         const qsizetype end = std::min(n, done + kCountPiece);
         try {
-            store_.transitions_->reserve(std::size_t(end - done));
+            parts_.transitions.reserve(std::size_t(end - done));
         } catch (const std::bad_alloc &) {
             return countPlannedOneByOne(done, n, stop);
         }
@@ -401,14 +401,14 @@ qsizetype FastLearning::countCellsOfPlan(qsizetype n, CountResult *stop)
 // rule makes it, the first one refused ending the run.
 qsizetype FastLearning::countPlannedOneByOne(qsizetype from, qsizetype n, CountResult *stop)
 {
-    ModelStore &store = store_;
+    const LearningParts &store = parts_;
     const std::uint32_t *cells = plannedCells_.data();
     for (qsizetype j = from; j < n; ++j)
-        --store.staCount_[std::size_t(TransitionTable::stateOf(cells[j]))];
+        --store.staCount[std::size_t(TransitionTable::stateOf(cells[j]))];
     for (qsizetype j = from; j < n; ++j) {
         std::uint16_t *next = nullptr;
         const CountResult result =
-            store.countTransition(TransitionTable::stateOf(cells[j]), TransitionTable::columnOf(cells[j]), &next);
+            store.steps.countTransition(TransitionTable::stateOf(cells[j]), TransitionTable::columnOf(cells[j]), &next);
         if (result != CountResult::Counted) {
             *stop = result;
             return j;
@@ -427,10 +427,11 @@ qsizetype FastLearning::countPlannedOneByOne(qsizetype from, qsizetype n, CountR
 template <bool kChecked>
 qsizetype FastLearning::countPlanned(qsizetype first, qsizetype end, qsizetype n, CountResult *stop)
 {
-    ModelStore &store = store_;
+    const LearningParts &store = parts_;
     const std::uint32_t *cells = plannedCells_.data();
-    const TransitionTable::View table = store.transitions_->view();
-    std::int16_t *totals = store.staCount_.data();
+    const TransitionTable::View table = store.transitions.view();
+    std::int16_t *totals = store.staCount.data();
+    const int countMax = store.countMax;
     for (qsizetype j = first; j < first + kFetchAhead && j < end; ++j)
         table.prefetchSlot(table.slotOf(cells[j]));
     std::size_t added = 0;
@@ -442,19 +443,19 @@ qsizetype FastLearning::countPlanned(qsizetype first, qsizetype end, qsizetype n
         TransitionTable::Entry *e;
         if constexpr (kChecked) {
             std::int16_t &total = totals[TransitionTable::stateOf(cell)];
-            if (total >= ModelStore::kCountMax) {
+            if (total >= countMax) {
                 *stop = CountResult::CountLimit;
                 break;
             }
-            e = store.transitions_->find(cell);
+            e = store.transitions.find(cell);
             if (e) {
-                if (e->count >= ModelStore::kCountMax) {
+                if (e->count >= countMax) {
                     *stop = CountResult::CountLimit;
                     break;
                 }
             } else {
-                if (store.allocationLimit_ >= 0
-                    && store.cellBytes() + qint64(added + 1) * ModelStore::kBytesPerCell > store.allocationLimit_) {
+                if (store.allocationLimit >= 0
+                    && qint64(store.transitions.size() + added + 1) * kBytesPerCell > store.allocationLimit) {
                     *stop = CountResult::OutOfMemory;
                     break;
                 }
@@ -464,12 +465,13 @@ qsizetype FastLearning::countPlanned(qsizetype first, qsizetype end, qsizetype n
         } else {
             (void)stop;
             (void)totals;
+            (void)countMax;
             e = table.findOrAddAt(cell, table.slotOf(cell), &added);
         }
         ++e->count;
         if (j + 1 < n)
             e->next = std::uint16_t(TransitionTable::stateOf(cells[j + 1]));
     }
-    store.transitions_->added(added);
+    store.transitions.added(added);
     return j;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "model/modelstore.h"
+#include "model/learncursor.h"
+#include "model/learningparts.h"
 
 #include <QChar>
 
@@ -40,9 +41,12 @@
 // sleeps: the plan's thread until the count ends, the counting thread in
 // naps of about a piece's planning time, which cost the plan nothing, and
 // after a few of them until the plan wakes it, a whole piece ahead.
+//
+// It works on the structures it is given (LearningParts, learningparts.h),
+// not on the store: the store makes it with references to its own.
 class FastLearning {
 public:
-    explicit FastLearning(ModelStore &store) : store_(store) {}
+    explicit FastLearning(const LearningParts &parts) : parts_(parts) {}
     ~FastLearning();
     FastLearning(const FastLearning &) = delete;
     FastLearning &operator=(const FastLearning &) = delete;
@@ -52,7 +56,7 @@ public:
     // (the caller then takes the next one the exact way). `*stopped` is set
     // when a count was refused, with `*stop` why; the cursor then stands
     // before the refused character.
-    qsizetype learnRun(const QChar *chars, qsizetype n, LearnCursor &cursor, ModelStore::CountResult *stop,
+    qsizetype learnRun(const QChar *chars, qsizetype n, LearnCursor &cursor, CountResult *stop,
                        bool *stopped);
 
 private:
@@ -78,14 +82,14 @@ private:
     // the plan has to end.
     int lookUpOrAddKind(char16_t u, bool mayAdd);
     // Counts the cells of a run whose states' counts the plan raised.
-    qsizetype countCellsOfPlan(qsizetype n, ModelStore::CountResult *stop);
+    qsizetype countCellsOfPlan(qsizetype n, CountResult *stop);
     // The same, one cell at a time as the rule counts, when there was no
     // memory to count them together.
-    qsizetype countPlannedOneByOne(qsizetype from, qsizetype n, ModelStore::CountResult *stop);
+    qsizetype countPlannedOneByOne(qsizetype from, qsizetype n, CountResult *stop);
     template <bool kChecked>
-    qsizetype countPlanned(qsizetype first, qsizetype end, qsizetype n, ModelStore::CountResult *stop);
+    qsizetype countPlanned(qsizetype first, qsizetype end, qsizetype n, CountResult *stop);
 
-    ModelStore &store_;
+    const LearningParts parts_;
     std::vector<std::uint32_t> plannedCells_; // a run's transitions: state << 16 | column
 
     // The counting thread, started at the first long run.

@@ -11,6 +11,30 @@
 #include <new>
 
 static_assert(ModelStore::kBytesPerCell == TransitionTable::kBytesPerEntry);
+static_assert(ModelStore::kRecordEnd.unicode() == LearningParts::kRecordEnd);
+
+// The store's steps for its fast path, each the store's own.
+class ModelStore::Steps final : public StoreSteps {
+public:
+    explicit Steps(ModelStore &store) : store_(store) {}
+
+    int stateCount() const override { return store_.stateCount(); }
+    int plainState(std::uint64_t key, bool mayAdd) override
+    {
+        const int state = store_.plainStateOf(key);
+        if (state != 0 || !mayAdd || store_.stateCount() >= store_.statueMax_)
+            return state;
+        return store_.addPlainKey(key);
+    }
+    int addKind(QChar ch) override { return store_.kindCount() < store_.stringMax_ ? store_.AddString(ch) : 0; }
+    CountResult countTransition(int s, int c, std::uint16_t **nextState) override
+    {
+        return store_.countTransition(s, c, nextState);
+    }
+
+private:
+    ModelStore &store_;
+};
 
 ModelStore::ModelStore(qint64 allocationLimit)
     : kindIndex_(65536, 0)
@@ -19,7 +43,10 @@ ModelStore::ModelStore(qint64 allocationLimit)
     , transitions_(std::make_unique<TransitionTable>())
     , allocationLimit_(allocationLimit)
     , stateCache_(std::make_unique<StateCache>())
-    , fast_(std::make_unique<FastLearning>(*this))
+    , steps_(std::make_unique<Steps>(*this))
+    , fast_(std::make_unique<FastLearning>(LearningParts{*steps_, dim_, statueMax_, stringMax_, allocationLimit_,
+                                                         kindIndex_, *transitions_, staCount_, rows_, *stateCache_,
+                                                         kCountMax, kIndexMax}))
 {
     resetLists();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "copies/kepttext.h"
+#include "model/countresult.h"
 #include "model/learncursor.h"
 #include "model/packedkey.h"
 #include "model/walkrows.h"
@@ -14,8 +15,6 @@
 
 class FastLearning;
 class KeyPositionIndex;
-class StateCache;
-class TransitionTable;
 
 // The one character-level state-transition model of the program.
 //
@@ -51,12 +50,7 @@ public:
     // No limit on what the count tables may take.
     static constexpr qint64 kNoAllocationLimit = -1;
 
-    enum class CountResult {
-        Counted,
-        LimitOverrun,   // an index beyond the limits, or no tables after a failed allocation
-        CountLimit,     // a count would pass 32767; nothing was added
-        OutOfMemory,    // the cell could not be stored; nothing was added
-    };
+    using CountResult = ::CountResult; // countresult.h
 
     enum class TableResult { Made, OutOfMemory };
 
@@ -216,7 +210,7 @@ public:
     PackedKey startPackedKey() const;
     PackedKey nextPackedKey(PackedKey key, QChar ch) const
     {
-        return (key >> 16) | (PackedKey(ch.unicode()) << (16 * (dim_ - 1)));
+        return packedkey::next(key, ch, dim_);
     }
     int findPackedKey(PackedKey key) const;
     int addPackedKey(PackedKey key);
@@ -228,7 +222,9 @@ public:
     static constexpr qint64 kBytesPerCell = 8;
 
 private:
-    friend class FastLearning;
+    // The steps of the store that the fast path takes through StoreSteps
+    // (learningparts.h), which the fast path is given with the structures.
+    class Steps;
 
     // learnText() for one character: the exact steps, with every check.
     bool learnOne(QChar ch, LearnCursor &cursor, CountResult *stop);
@@ -262,7 +258,8 @@ private:
     mutable std::unique_ptr<WalkRows> rows_; // the cells by row, made when first needed
     qint64 allocationLimit_ = kNoAllocationLimit;
     std::unique_ptr<StateCache> stateCache_;
-    std::unique_ptr<FastLearning> fast_;
+    std::unique_ptr<Steps> steps_;
+    std::unique_ptr<FastLearning> fast_; // works on the structures above, through steps_
     bool tablesMade_ = false;
     KeptText kept_;
 };

@@ -24,6 +24,13 @@ inline PackedKey packAt(const QChar *chars, int length)
     return key;
 }
 
+// The key of order `order` moved on by `ch`: its last N - 1 characters
+// followed by `ch`.
+inline PackedKey next(PackedKey key, QChar ch, int order)
+{
+    return (key >> kBitsPerChar) | (PackedKey(ch.unicode()) << (kBitsPerChar * (order - 1)));
+}
+
 // Whether one of the `length` characters of `key` is Chr(1), the end mark
 // of a record of the states list.
 inline bool holdsRecordEnd(PackedKey key, int length)

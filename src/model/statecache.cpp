@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-void StateCache::clear(bool complete)
+template <class Cells>
+void BasicStateCache<Cells>::clear(bool complete)
 {
     slots_.clear();
     slots_.shrink_to_fit();
@@ -12,14 +13,15 @@ void StateCache::clear(bool complete)
     complete_ = complete;
 }
 
-void StateCache::add(std::uint64_t key, int state)
+template <class Cells>
+void BasicStateCache<Cells>::add(std::uint64_t key, int state)
 {
     if ((used_ + 1) * 2 > slots_.size())
         grow();
     for (std::size_t i = view().slotOf(key);; i = (i + 1) & mask_) {
         Slot &slot = slots_[i];
         if (slot.state == 0) {
-            slot = Slot{key, std::uint32_t(state), 0};
+            slot = Slot{key, State(state)};
             ++used_;
             return;
         }
@@ -28,7 +30,8 @@ void StateCache::add(std::uint64_t key, int state)
     }
 }
 
-void StateCache::grow()
+template <class Cells>
+void BasicStateCache<Cells>::grow()
 {
     // Four times at a step while small, where the states of a source come
     // fast; twice beyond, so that the cache stays within twice what it holds.
@@ -47,3 +50,5 @@ void StateCache::grow()
         slots_[i] = slot;
     }
 }
+
+template class BasicStateCache<Cells16>;

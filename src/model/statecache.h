@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/cells.h"
 #include "model/packedkey.h"
 
 #include <cstddef>
@@ -17,16 +18,20 @@
 // characters (whose one stretch without Chr(1) is the key itself). A key it
 // does not hold is then not in the list at all.
 //
-// Open addressing with linear probing; state 0 marks an empty slot.
-class StateCache {
+// Open addressing with linear probing; state 0 marks an empty slot. A
+// template over the store's cell types (cells.h), for the type of a cached
+// state; StateCache is the one of Cells16.
+template <class Cells>
+class BasicStateCache {
 public:
+    using State = typename Cells::CachedState;
+
     // The longest keys cached.
     static constexpr int kOrderMax = 4;
 
     struct Slot {
         std::uint64_t key = 0;
-        std::uint32_t state = 0; // 0: empty
-        std::uint32_t unused = 0;
+        State state = 0; // 0: empty
     };
 
     // What a lookup reads, copied out so that a loop keeps it in registers.
@@ -87,3 +92,6 @@ private:
     int shift_ = 64;
     bool complete_ = false;
 };
+
+extern template class BasicStateCache<Cells16>;
+static_assert(sizeof(StateCache::Slot) == 16);

@@ -2,17 +2,19 @@
 
 #include <algorithm>
 
-void TransitionTable::clear()
+template <class Cells>
+void BasicTransitionTable<Cells>::clear()
 {
     slots_.clear();
     slots_.shrink_to_fit();
     data_ = nullptr;
     used_ = 0;
     mask_ = 0;
-    shift_ = 32;
+    shift_ = kKeyBits;
 }
 
-void TransitionTable::grow(std::size_t capacity)
+template <class Cells>
+void BasicTransitionTable<Cells>::grow(std::size_t capacity)
 {
     if (capacity == 0)
         capacity = std::max<std::size_t>(kFirstCapacity, slots_.size() * 2);
@@ -20,7 +22,7 @@ void TransitionTable::grow(std::size_t capacity)
     slots_.swap(bigger);
     data_ = slots_.data();
     mask_ = capacity - 1;
-    shift_ = 32 - packedkey::tableBits(capacity);
+    shift_ = kKeyBits - packedkey::tableBits(capacity);
     for (const Entry &e : bigger) {
         if (e.key == 0)
             continue;
@@ -30,3 +32,5 @@ void TransitionTable::grow(std::size_t capacity)
         slots_[i] = e;
     }
 }
+
+template class BasicTransitionTable<Cells16>;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/cells.h"
 #include "model/packedkey.h"
 
 #include <algorithm>
@@ -10,21 +11,23 @@
 // Every counted cell of the count tables, keyed by its state and column:
 // its count and the state the transition leads to, once learning has found
 // it. Open addressing with linear probing; key 0 marks an empty slot (no
-// cell has state 0).
-class TransitionTable {
+// cell has state 0). A template over the store's cell types (cells.h);
+// TransitionTable is the one of Cells16.
+template <class Cells>
+class BasicTransitionTable {
 public:
+    using Key = typename Cells::Key;
     struct Entry {
-        std::uint32_t key = 0;
-        std::int16_t count = 0;
-        std::uint16_t next = 0;
+        Key key = 0;
+        typename Cells::Count count = 0;
+        typename Cells::Next next = 0;
     };
     // What one counted cell takes.
-    static constexpr long long kBytesPerEntry = 8;
-    static_assert(sizeof(Entry) == kBytesPerEntry);
+    static constexpr long long kBytesPerEntry = sizeof(Entry);
 
-    static std::uint32_t keyOf(int s, int c) { return std::uint32_t(s) << 16 | std::uint32_t(c); }
-    static int stateOf(std::uint32_t key) { return int(key >> 16); }
-    static int columnOf(std::uint32_t key) { return int(key & 0xFFFF); }
+    static Key keyOf(int s, int c) { return Key(s) << Cells::kColumnBits | Key(c); }
+    static int stateOf(Key key) { return int(key >> Cells::kColumnBits); }
+    static int columnOf(Key key) { return int(key & kColumnMask); }
 
     std::size_t size() const { return used_; }
     const std::vector<Entry> &slots() const { return slots_; }
@@ -38,12 +41,12 @@ public:
         int shift;
 
         // Where the probe for `key` starts.
-        std::size_t slotOf(std::uint32_t key) const { return std::size_t((key * 2654435769u) >> shift) & mask; }
+        std::size_t slotOf(Key key) const { return std::size_t(Key(key * Cells::kHashFactor) >> shift) & mask; }
         void prefetchSlot(std::size_t slot) const { packedkey::prefetch(data + slot); }
         // The entry of `key`, probing from `slot` (slotOf(key)), added when
         // missing (then `*added` grows by 1); the room must have been
         // reserved.
-        Entry *findOrAddAt(std::uint32_t key, std::size_t slot, std::size_t *added) const
+        Entry *findOrAddAt(Key key, std::size_t slot, std::size_t *added) const
         {
             for (std::size_t i = slot;; i = (i + 1) & mask) {
                 Entry &e = data[i];
@@ -71,7 +74,7 @@ public:
             grow(capacity);
     }
 
-    Entry *find(std::uint32_t key)
+    Entry *find(Key key)
     {
         if (slots_.empty())
             return nullptr;
@@ -83,10 +86,10 @@ public:
                 return nullptr;
         }
     }
-    const Entry *find(std::uint32_t key) const { return const_cast<TransitionTable *>(this)->find(key); }
+    const Entry *find(Key key) const { return const_cast<BasicTransitionTable *>(this)->find(key); }
 
     // Adds an entry for a key that is not in the table; may throw bad_alloc.
-    Entry *insert(std::uint32_t key)
+    Entry *insert(Key key)
     {
         if ((used_ + 1) * 2 > slots_.size())
             grow();
@@ -102,7 +105,10 @@ public:
     void clear();
 
 private:
-    std::size_t slotOf(std::uint32_t key) const { return std::size_t((key * 2654435769u) >> shift_) & mask_; }
+    static constexpr int kKeyBits = int(sizeof(Key)) * 8;
+    static constexpr Key kColumnMask = (Key(1) << Cells::kColumnBits) - 1;
+
+    std::size_t slotOf(Key key) const { return std::size_t(Key(key * Cells::kHashFactor) >> shift_) & mask_; }
 
     static constexpr std::size_t kFirstCapacity = 1024;
     // Up to this many slots, room made for a run grows the table four times
@@ -118,5 +124,8 @@ private:
     Entry *data_ = nullptr;
     std::size_t used_ = 0;
     std::size_t mask_ = 0;
-    int shift_ = 32;
+    int shift_ = kKeyBits;
 };
+
+extern template class BasicTransitionTable<Cells16>;
+static_assert(TransitionTable::kBytesPerEntry == 8);
