@@ -34,7 +34,7 @@ done
 
 # The core's folders in which no two units include each other; copies/
 # (KeptText builds the CopyIndex made from it) is not among them yet.
-untangled="common sources model learn generate"
+untangled="common sources copies model learn generate"
 edges=$(for folder in $untangled; do
   [ -d "$src/$folder" ] || continue
   for file in $(find "$src/$folder" -name '*.h' -o -name '*.cpp'); do
