@@ -741,8 +741,8 @@ void frmMain::learnCollection(Collection &collection, bool started, const QStrin
     ShowInfo();
     if (listed)
         lstRead->setToolTip(model_.gStringList());
-    setSourceCommandsEnabled(model_.gReadCount > 0);
     run.end();
+    setSourceCommandsEnabled(model_.gReadCount > 0);
     if (closing)
         return;
     if (skipped > 0)
