@@ -674,7 +674,16 @@ void frmMain::learnCollection(Collection &collection, bool started, const QStrin
     QStringList skips;          // the first few: cause, entry
     int notationLosses = 0;
     QStringList lossEntries;    // the first few
+    // The entries of the sources learned, listed when the collection ends
+    // or before a message: the list lays out every entry again after each
+    // addition while it is shown.
+    QStringList entries;
     bool listed = false;
+    const auto list = [&] {
+        lstRead->addItems(entries);
+        entries.clear();
+        ShowInfo();
+    };
     bool stopped = false;
     bool any = false;
     auto skip = [&](const QString &cause, const QString &entry) {
@@ -703,6 +712,7 @@ void frmMain::learnCollection(Collection &collection, bool started, const QStrin
                     skip(result.failure, source.entry);
                     break;
                 }
+                list();
                 if (!closing)
                     platform_.message(this, Messages::kLearnFailed + kCrLf + source.entry + kCrLf + result.failure,
                                       Platform::Icon::Stop);
@@ -711,7 +721,7 @@ void frmMain::learnCollection(Collection &collection, bool started, const QStrin
             case LearnResult::Outcome::LimitOverrun:
             case LearnResult::Outcome::CountLimit:
                 run.unlock();
-                ShowInfo();
+                list();
                 if (!closing)
                     platform_.message(this,
                                       result.outcome == LearnResult::Outcome::LimitOverrun ? Messages::kLimitOverrun
@@ -725,9 +735,7 @@ void frmMain::learnCollection(Collection &collection, bool started, const QStrin
                 break;
             }
             if (result.recorded()) {
-                lstRead->addItem(result.firstEntry);
-                lstRead->addItem(result.secondEntry);
-                ShowInfo();
+                entries << result.firstEntry << result.secondEntry;
                 listed = true;
                 if (result.notationTookMost && ++notationLosses <= kSkipsShown)
                     lossEntries << source.entry;
@@ -738,7 +746,7 @@ void frmMain::learnCollection(Collection &collection, bool started, const QStrin
     }
 
     const bool closing = operation_.closeRequested();
-    ShowInfo();
+    list();
     if (listed)
         lstRead->setToolTip(model_.gStringList());
     run.end();
