@@ -15,6 +15,7 @@ public:
     std::optional<SaveTarget> getSaveFileName(QWidget *, const QString &) override { return std::nullopt; }
     std::optional<QString> getOpenModelName(QWidget *, const QString &) override { return std::nullopt; }
     std::optional<QString> getSaveModelName(QWidget *, const QString &) override { return std::nullopt; }
+    std::optional<QString> getExistingFolder(QWidget *, const QString &) override { return std::nullopt; }
     int execDialog(QDialog &dialog) override { return dialog.result(); }
     QAction *execMenu(QMenu &, const QPoint &) override { return nullptr; }
     QString clipboardText() override { return {}; }

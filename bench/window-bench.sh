@@ -3,13 +3,15 @@
 # that the traffic between the window and the server is measured.
 #
 # Usage: bench/window-bench.sh [BUILD] [Google Benchmark flags...]   (BUILD: build)
+# TOBELU_WINDOW_BENCH=bench_window_collection runs that benchmark instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/xsession.sh
 build=${1:-build}
 [ $# -gt 0 ] && shift
 ensure_x_tools
-cmake --build "$build" --target bench_window
+bench=${TOBELU_WINDOW_BENCH:-bench_window}
+cmake --build "$build" --target "$bench"
 start_xvfb
 trap stop_xvfb EXIT
-QT_QPA_PLATFORM=xcb "$build/bench/bench_window" "$@"
+QT_QPA_PLATFORM=xcb "$build/bench/$bench" "$@"

@@ -2,6 +2,7 @@
 
 #include "common/cliptempfile.h"
 #include "common/messages.h"
+#include "common/terminaltext.h"
 #include "common/textfile.h"
 #include "dialogs/frmoption.h"
 #include "dialogs/frmversion.h"
@@ -17,6 +18,7 @@
 #include "shell/showhelp.h"
 #include "shell/sourcelistbox.h"
 #include "shell/toolbaricons.h"
+#include "sources/collection.h"
 #include "widgets/contextmenukey.h"
 #include "widgets/controls.h"
 #include "widgets/platform.h"
@@ -31,6 +33,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFrame>
@@ -84,6 +87,14 @@ const QString kUnpairedSurrogate =
     QStringLiteral("文章には、UTF-8 のファイルに書き込めない文字が含まれています。\r\n"
                    "それらの文字は「\uFFFD」(U+FFFD) に置き換えて保存されます。よろしいですか？");
 const QString kNotationTookMost = QStringLiteral("青空文庫の注記として、この元文章の文字の %1% を除きました。");
+// After a folder or an archive: the sources skipped, each with its cause
+// and entry (+ CR LF + cause + CR LF + entry for each of the first few),
+// those not shown, the sources that lost most to the notation, and a
+// collection that held none.
+const QString kSkippedSources = QStringLiteral("読み込めなかった元文章が %1 個あります。");
+const QString kMoreSkipped = QStringLiteral("ほかに %1 個あります。");
+const QString kNotationTookMostOf = QStringLiteral("青空文庫の注記として、%1 個の元文章でその文字の半分より多くを除きました。");
+const QString kNoSourceInside = QStringLiteral("読み込める元文章がありません。"); // + CR LF + path
 const QString kShowStateHere = QStringLiteral("この位置の状態を表示(&V)");
 const QString kContinueHere = QStringLiteral("この位置から続けて作成(&G)");
 const QString kInfoTip = QStringLiteral("読み込まれたﾃｷｽﾄﾌｧｲﾙの文字数の合計です");
@@ -138,6 +149,57 @@ constexpr double kClipBoardFontSize = 8.25;
 // How long learning the command line's files waits for the window manager.
 constexpr int kPlacementWaitMs = 5000;
 constexpr int kPlacementPollMs = 5;
+// The memory bound of one member of an archive: a member that would take
+// more is skipped (SourceFault::TooLarge) before a byte of it is read.
+constexpr qint64 kMemberLimit = qint64(1) << 30;
+// How many of the sources skipped in a collection the summary names.
+constexpr int kSkipsShown = 5;
+
+// The progress of learning a source of a collection, shown as the progress
+// of the whole collection: its percentage by the bytes of the collection
+// behind, the rest as the run of the window does it.
+class CollectionProgress : public ProgressReporter {
+public:
+    CollectionProgress(LongOperation::Run &run, const Collection &collection) : run_(run), collection_(collection) {}
+
+    void started() override { run_.begin(); }
+    void setPercent(int) override { run_.setPercent(percent()); }
+    void processEvents() override { run_.processEvents(); }
+    bool cancelRequested() override { return run_.cancelRequested(); }
+    int quietPoints() override { return run_.quietPoints(); }
+
+    // A progress point after a source, so that the user interface runs
+    // also where every source is too short to have a point of its own.
+    // True when the user asked to stop.
+    bool afterSource()
+    {
+        run_.setPercent(percent());
+        run_.processEvents();
+        return run_.cancelRequested();
+    }
+
+private:
+    int percent() const
+    {
+        const qint64 total = collection_.totalBytes();
+        return total > 0 ? int(collection_.bytesRead() * 100 / total) : 100;
+    }
+
+    LongOperation::Run &run_;
+    const Collection &collection_;
+};
+
+// `lines`, the lines of the first few of `count` sources, each after a line
+// break, and how many sources they leave out.
+QString firstFew(const QStringList &lines, int count)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += kCrLf + line;
+    if (count > kSkipsShown)
+        text += kCrLf + kMoreSkipped.arg(count - kSkipsShown);
+    return text;
+}
 
 } // namespace
 
@@ -571,8 +633,134 @@ void frmMain::learnPaths(const QStringList &paths)
         if (looksLikeModelFile(path))
             openModelGiven(path);
         else
-            ReadSource(path);
+            LearnPath(path);
     }
+}
+
+void frmMain::LearnPath(const QString &path)
+{
+    if (operation_.closeRequested())
+        return;
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        Collection collection(path, kMemberLimit);
+        learnCollection(collection, false, path);
+        return;
+    }
+    if (info.isFile()) {
+        // The collection tells an archive by its contents: a file that is
+        // none is its own first source, whole, and is read as ever.
+        Collection collection(path, kMemberLimit);
+        const bool any = collection.next();
+        const CollectionSource &first = collection.current();
+        const bool plain = any && first.entry == path
+                           && (first.fault == SourceFault::OpenFailed
+                               || (first.fault == SourceFault::None && first.size == info.size()));
+        if (!plain) {
+            learnCollection(collection, any, path);
+            return;
+        }
+    }
+    ReadSource(path);
+}
+
+void frmMain::learnCollection(Collection &collection, bool started, const QString &path)
+{
+    copyMarks_->clear();
+    LongOperation::Run run(operation_, Messages::kReadingSource);
+    CollectionProgress progress(run, collection);
+    run.begin();
+    const SourceFilter filter = aozoraNotationTakenOut() ? SourceFilter::AozoraNotation : SourceFilter::None;
+    int skipped = 0;
+    QStringList skips;          // the first few: cause, entry
+    int notationLosses = 0;
+    QStringList lossEntries;    // the first few
+    // The entries of the sources learned, listed when the collection ends
+    // or before a message: the list lays out every entry again after each
+    // addition while it is shown.
+    QStringList entries;
+    bool listed = false;
+    const auto list = [&] {
+        lstRead->addItems(entries);
+        entries.clear();
+        ShowInfo();
+    };
+    bool stopped = false;
+    bool any = false;
+    auto skip = [&](const QString &cause, const QString &entry) {
+        if (++skipped <= kSkipsShown)
+            skips << cause << TerminalText::escapedControls(entry);
+    };
+    for (bool more = started || collection.next(); more && !stopped; more = collection.next()) {
+        any = true;
+        const CollectionSource &source = collection.current();
+        if (source.fault != SourceFault::None) {
+            const QString cause = sourceFaultText(source.fault);
+            skip(source.detail.isEmpty() ? cause : cause + QStringLiteral("(") + source.detail + QStringLiteral(")"),
+                 source.entry);
+        } else {
+            const LearnResult result =
+                LearnSource(model_, *collection.device(), source.entry, &progress, SourceEncoding::Auto, filter);
+            const bool closing = operation_.closeRequested();
+            switch (result.outcome) {
+            case LearnResult::Outcome::OpenFailed:
+                skip(Messages::kOpenFailed, source.entry);
+                break;
+            case LearnResult::Outcome::Failed:
+                // A read that failed skips the source; the memory bound ends
+                // the collection as it ends one source. What was learned stays.
+                if (result.failure != Messages::kOutOfMemory) {
+                    skip(result.failure, source.entry);
+                    break;
+                }
+                list();
+                if (!closing)
+                    platform_.message(this, Messages::kLearnFailed + kCrLf + source.entry + kCrLf + result.failure,
+                                      Platform::Icon::Stop);
+                stopped = true;
+                break;
+            case LearnResult::Outcome::LimitOverrun:
+            case LearnResult::Outcome::CountLimit:
+                run.unlock();
+                list();
+                if (!closing)
+                    platform_.message(this,
+                                      result.outcome == LearnResult::Outcome::LimitOverrun ? Messages::kLimitOverrun
+                                                                                          : Messages::kCountLimit,
+                                      Platform::Icon::Exclamation);
+                stopped = true;
+                break;
+            case LearnResult::Outcome::EndOfFile:
+            case LearnResult::Outcome::Completed:
+            case LearnResult::Outcome::Cancelled:
+                break;
+            }
+            if (result.recorded()) {
+                entries << result.firstEntry << result.secondEntry;
+                listed = true;
+                if (result.notationTookMost && ++notationLosses <= kSkipsShown)
+                    lossEntries << source.entry;
+            }
+        }
+        if (progress.afterSource())
+            stopped = true;
+    }
+
+    const bool closing = operation_.closeRequested();
+    list();
+    if (listed)
+        lstRead->setToolTip(model_.gStringList());
+    run.end();
+    setSourceCommandsEnabled(model_.gReadCount > 0);
+    if (closing)
+        return;
+    if (skipped > 0)
+        platform_.message(this, kSkippedSources.arg(skipped) + firstFew(skips, skipped), Platform::Icon::Exclamation);
+    else if (!any)
+        platform_.message(this, kNoSourceInside + kCrLf + path, Platform::Icon::Information);
+    if (notationLosses > 0)
+        platform_.message(this, kNotationTookMostOf.arg(notationLosses) + firstFew(lossEntries, notationLosses),
+                          Platform::Icon::Information);
 }
 
 // A window manager places a window only after it has been shown; the
@@ -777,12 +965,21 @@ void frmMain::readFromFile()
         const std::optional<QString> chosen = platform_.getOpenFileName(this, dlgFileName_);
         if (chosen) {
             dlgFileName_ = *chosen;
-            ReadSource(*chosen);
+            LearnPath(*chosen);
         }
     } else {
         ReadSource(clipTempPath_);
     }
     model_.gClipRead = false;
+}
+
+void frmMain::readFromFolder()
+{
+    const std::optional<QString> chosen = platform_.getExistingFolder(this, folderName_);
+    if (!chosen)
+        return;
+    folderName_ = *chosen;
+    LearnPath(*chosen);
 }
 
 void frmMain::readFromClipboard()

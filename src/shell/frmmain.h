@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+class Collection;
 class CopyMarks;
 class Platform;
 class RandomSource;
@@ -35,7 +36,7 @@ struct ModelFileFault;
 
 // The main window of Tobelu. It owns the one model, the random source of
 // the generator and every control, and runs every command: learning
-// sources (file, clipboard, drop, command line), generating text into the
+// sources (file, folder, clipboard, drop, command line), generating text into the
 // pane, clearing and saving it, opening and saving model files, and opening
 // the settings dialog, the viewer, the help page and the version dialog. Everything the user is shown or
 // asked goes through the Platform it was given; the long operations go
@@ -50,7 +51,8 @@ struct ModelFileFault;
 // mnuHelp1 to mnuHelp3 (separators included), and the toolbar buttons
 // tbrMainButton1 to tbrMainButton10 (4 is a gap, 7 and 9 separators). The
 // item that marks the copies is mnuShowCopies, after the separator
-// mnuShowCopiesLine.
+// mnuShowCopiesLine; the folder command is mnuSourceFolder, after
+// mnuSourceS1.
 // The buttons, the menu items, the toolbar and the command groups all come
 // from one table, commandTable().
 //
@@ -99,6 +101,10 @@ public:
     // Learns the file at `path` as one more source, with the progress
     // dialog, and lists it.
     void ReadSource(const QString &path);
+    // Learns what `path` holds: a folder's files or an archive's members
+    // as a collection, each source in turn as ReadSource lists a file, in
+    // one long operation; any other path as ReadSource does.
+    void LearnPath(const QString &path);
     // Opens the model file at `path` in place of the learned model, with
     // the progress dialog, and lists its sources; tells the user when it
     // cannot. Asks nothing.
@@ -135,6 +141,9 @@ private:
     void setSourceCommandsEnabled(bool enabled);
     void waitUntilPlaced();
     void learnPaths(const QStringList &paths);
+    // Every source of `collection` in turn, from the one it stands at
+    // (`started`) or from its first; `path` is what the user gave.
+    void learnCollection(Collection &collection, bool started, const QString &path);
     QPushButton *buttonTakingAccessKey(const QKeyEvent &key) const;
     // Switches every control of the commands of `group`.
     void setGroupEnabled(CommandGroup group, bool enabled);
@@ -144,6 +153,7 @@ private:
     void clearText();          // cmdClear
     void saveText();           // cmdSave
     void readFromFile();       // cmdRead
+    void readFromFolder();     // mnuSourceFolder
     void readFromClipboard();  // cmdClipBoard
     void confirmAndInitSource();  // cmdInit
     void openSettings();       // cmdOption
@@ -196,6 +206,7 @@ private:
     QString dlgFileName_;     // the name the open and save dialogs start with
     QString clipTempPath_;    // where the clipboard text was last written
     QString modelFileName_;   // the name the model files' dialogs start with
+    QString folderName_;      // the folder the folder dialog starts in
 
     QWidget *client_ = nullptr;
     QToolBar *tbrMain = nullptr;

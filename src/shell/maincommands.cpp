@@ -25,21 +25,23 @@ const std::vector<MainCommand> &frmMain::commandTable()
             .withButton("cmdRead", "ﾌｧｲﾙから(&A)", 1, &frmMain::cmdRead)
             .withToolbarButton(5, 4, "元文章をファイルから読み込み")
             .inMenu("mnuRSourceS", 1, "mnuSourceS1", "ﾌｧｲﾙから読み込み(&A)"),
+        MainCommand(&frmMain::readFromFolder, G::Free)
+            .inMenu("mnuRSourceS", 2, "mnuSourceFolder", "フォルダから(&F)..."),
         MainCommand(&frmMain::readFromClipboard, G::Free)
             .withButton("cmdClipBoard", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞから(&B)", 1, &frmMain::cmdClipBoard)
             .withToolbarButton(6, 5, "元文章をクリップボードから読み込み")
-            .inMenu("mnuRSourceS", 2, "mnuSourceS2", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞから読み込み(&B)"),
+            .inMenu("mnuRSourceS", 3, "mnuSourceS2", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞから読み込み(&B)"),
         MainCommand(&frmMain::confirmAndInitSource, G::Source)
             .withButton("cmdInit", "初期化(&I)", 1, &frmMain::cmdInit)
-            .inMenu("mnuRSourceS", 4, "mnuSourceS4", "初期化(&I)").afterSeparator("mnuSourceS3"),
+            .inMenu("mnuRSourceS", 5, "mnuSourceS4", "初期化(&I)").afterSeparator("mnuSourceS3"),
         MainCommand(&frmMain::openSettings, G::Free)
             .withButton("cmdOption", "設定(&O)", 1, &frmMain::cmdOption)
             .withToolbarButton(8, 6, "設定")
             .inMenu("mnuOption", 1, "mnuOptionS", "設定(&O)"),
         MainCommand(&frmMain::showViewer, G::Source)
-            .inMenu("mnuRSourceS", 6, "mnuSourceS6", "状態遷移ﾋﾞｭｰｱ(&V)").afterSeparator("mnuSourceS5"),
+            .inMenu("mnuRSourceS", 7, "mnuSourceS6", "状態遷移ﾋﾞｭｰｱ(&V)").afterSeparator("mnuSourceS5"),
         MainCommand(&frmMain::rememberAozoraNotation, G::Free)
-            .inMenu("mnuRSourceS", 8, "mnuSourceS8", "青空文庫の注記を除く(&N)").afterSeparator("mnuSourceS7")
+            .inMenu("mnuRSourceS", 9, "mnuSourceS8", "青空文庫の注記を除く(&N)").afterSeparator("mnuSourceS7")
             .asCheckItem(),
         MainCommand(&frmMain::showHelpContents, G::Free)
             .withToolbarButton(10, 7, "ヘルプ")

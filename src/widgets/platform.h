@@ -52,6 +52,10 @@ public:
     virtual std::optional<QString> getOpenModelName(QWidget *parent, const QString &fileName) = 0;
     virtual std::optional<QString> getSaveModelName(QWidget *parent, const QString &fileName) = 0;
 
+    // The folder dialog, which shows folders only, starting in `folder`. The
+    // chosen folder's full path, or nothing when the user cancelled.
+    virtual std::optional<QString> getExistingFolder(QWidget *parent, const QString &folder) = 0;
+
     // Shows `dialog` modally and returns its result (QDialog::Accepted or
     // QDialog::Rejected).
     virtual int execDialog(QDialog &dialog) = 0;

@@ -22,6 +22,7 @@
 const QString kFileTypeList = QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.txt|全てのﾌｧｲﾙ|*.*");
 const QString kSaveFileTypeList = kFileTypeList + QStringLiteral("|UTF-8 ﾃｷｽﾄ ﾌｧｲﾙ (*.txt)|*.txt");
 const QString kModelFileTypeList = QStringLiteral("Tobelu 学習データ (*.tbm)|*.tbm");
+const QString kFolderDialogTitle = QStringLiteral("フォルダの参照");
 
 namespace {
 
@@ -181,6 +182,14 @@ std::optional<QString> QtPlatform::getSaveModelName(QWidget *parent, const QStri
     if (!chosen)
         return std::nullopt;
     return chosen->first;
+}
+
+std::optional<QString> QtPlatform::getExistingFolder(QWidget *parent, const QString &folder)
+{
+    const QString chosen = QFileDialog::getExistingDirectory(parent, kFolderDialogTitle, folder);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
 }
 
 int QtPlatform::execDialog(QDialog &dialog)

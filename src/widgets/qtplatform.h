@@ -26,6 +26,7 @@ public:
     std::optional<SaveTarget> getSaveFileName(QWidget *parent, const QString &fileName) override;
     std::optional<QString> getOpenModelName(QWidget *parent, const QString &fileName) override;
     std::optional<QString> getSaveModelName(QWidget *parent, const QString &fileName) override;
+    std::optional<QString> getExistingFolder(QWidget *parent, const QString &folder) override;
     int execDialog(QDialog &dialog) override;
     QAction *execMenu(QMenu &menu, const QPoint &globalPosition) override;
     QString clipboardText() override;
@@ -44,6 +45,8 @@ extern const QString kFileTypeList;
 extern const QString kSaveFileTypeList;
 // The model files' dialogs': model files alone.
 extern const QString kModelFileTypeList;
+// The folder dialog's title.
+extern const QString kFolderDialogTitle;
 
 // Sets up the open or save dialog: `fileTypeList` with its first entry
 // selected, starting with `fileName`. Either takes any name; the save

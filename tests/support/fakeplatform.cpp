@@ -17,6 +17,12 @@ std::optional<QString> FakePlatform::getOpenFileName(QWidget *, const QString &f
     return openResults.isEmpty() ? std::nullopt : openResults.dequeue();
 }
 
+std::optional<QString> FakePlatform::getExistingFolder(QWidget *, const QString &folder)
+{
+    folderDialogNames.append(folder);
+    return folderResults.isEmpty() ? std::nullopt : folderResults.dequeue();
+}
+
 std::optional<Platform::SaveTarget> FakePlatform::getSaveFileName(QWidget *, const QString &fileName)
 {
     saveDialogNames.append(fileName);

@@ -35,6 +35,10 @@ public:
     QQueue<std::optional<QString>> saveModelResults;
     QStringList openModelDialogNames;
     QStringList saveModelDialogNames;
+    // The folder dialog, likewise: the folder chosen, or none to cancel,
+    // and the folder each started in.
+    QQueue<std::optional<QString>> folderResults;
+    QStringList folderDialogNames;
 
     // Each runs against the dialog in place of the user, then the dialog's
     // result is returned.
@@ -60,6 +64,7 @@ public:
     std::optional<SaveTarget> getSaveFileName(QWidget *parent, const QString &fileName) override;
     std::optional<QString> getOpenModelName(QWidget *parent, const QString &fileName) override;
     std::optional<QString> getSaveModelName(QWidget *parent, const QString &fileName) override;
+    std::optional<QString> getExistingFolder(QWidget *parent, const QString &folder) override;
     int execDialog(QDialog &dialog) override;
     QAction *execMenu(QMenu &menu, const QPoint &globalPosition) override;
     QString clipboardText() override { return clipboard; }
