@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <cstdint>
+#include <vector>
+
+class MemoryLedger;
+
+// One counted cell of a row: a kind and how often it followed the state.
+struct WideCell {
+    std::uint32_t kind;
+    std::uint32_t count;
+};
+
+// The counts of the wide model, packed: the cells of every state's row one
+// after another, each row in ascending kind order, and where each row
+// begins. A row's start is a 32-bit offset within its block of kBlockRows
+// rows plus the 64-bit start of the block (a block of rows cannot hold
+// 2^32 cells: a row holds at most one cell a code point).
+class WideRows {
+public:
+    static constexpr int kBlockBits = 10;
+
+    WideRows();
+
+    // The rows made: every state's, as far as it was counted.
+    std::uint32_t rowCount() const { return std::uint32_t(low_.size() - 1); }
+    std::uint64_t cellCount() const { return cells_.size(); }
+
+    // Row s spans cells [start(s), start(s + 1)); s up to rowCount().
+    std::uint64_t start(std::uint32_t s) const { return base_[s >> kBlockBits] + low_[s]; }
+    const WideCell *cells() const { return cells_.data(); }
+    WideCell *cells() { return cells_.data(); }
+
+    // The cell of `kind` in row s (below rowCount()), or -1.
+    qint64 find(std::uint32_t s, std::uint32_t kind) const;
+    // The sum of row s's counts; 0 for a row not made.
+    std::uint64_t total(std::uint32_t s) const;
+
+    // Growing the rows: prepare() takes the memory for `rows` rows and
+    // `added` more cells (charged to `ledger`; throws BoundReached or
+    // std::bad_alloc with nothing changed). Then commit() makes the new rows
+    // without allocating: row s gets its old cells and the cells
+    // runs[runStart[s]] to runs[runStart[s] + runLength[s] - 1], new kinds
+    // of that row in ascending order, merged by kind; runStart and
+    // runLength have `rows` entries.
+    struct Growth {
+        std::vector<std::uint32_t> low;
+        std::vector<std::uint64_t> base;
+        std::vector<WideCell> cells;
+    };
+    Growth prepare(std::uint32_t rows, std::uint64_t added, MemoryLedger &ledger) const;
+    void commit(Growth &growth, const std::uint64_t *runStart, const std::uint32_t *runLength, const WideCell *runs);
+
+    // What the rows take.
+    qint64 bytes() const;
+
+private:
+    std::vector<std::uint32_t> low_;   // rowCount() + 1 entries
+    std::vector<std::uint64_t> base_;  // one a block
+    std::vector<WideCell> cells_;
+};
