@@ -2,7 +2,7 @@
 # Builds the fuzzers with clang (libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each from its seed inputs: learning
 # from fuzz/seeds, the model file reader from fuzz/model-seeds (a valid
-# file of every order).
+# file of every order), the wide model from fuzz/wide-seeds.
 # Usage: scripts/fuzz.sh [runs] (default 20000; 0 runs until stopped).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +11,7 @@ runs=${1:-20000}
 build=${TOBELU_FUZZ_BUILD_DIR:-build-fuzz}
 CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOBELU_FUZZ=ON \
   -DTOBELU_BUILD_GUI=OFF -DTOBELU_BUILD_TESTS=OFF -DTOBELU_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" --target fuzz_learn fuzz_model
+cmake --build "$build" --target fuzz_learn fuzz_model fuzz_widemodel
 args=(-max_len=4096 -timeout=20 -rss_limit_mb=4096 -print_final_stats=1)
 if [ "$runs" -gt 0 ]; then
   args+=(-runs="$runs" -max_total_time=60 -seed=1)
@@ -25,3 +25,4 @@ run() {
 }
 run fuzz_learn fuzz/seeds
 run fuzz_model fuzz/model-seeds
+run fuzz_widemodel fuzz/wide-seeds

@@ -2,6 +2,7 @@
 
 #include "widemodel/widesourcestream.h"
 
+#include <QThread>
 #include <QtAlgorithms>
 #include <QtMath>
 
@@ -228,8 +229,7 @@ int WideLearner::threadsFor(std::uint64_t transitions, int asked)
         return std::min(asked, kPartitions);
     if (transitions < kThreadedFrom)
         return 1;
-    const int hardware = int(std::max(1u, std::thread::hardware_concurrency()));
-    return std::min(hardware, kThreadsMax);
+    return std::clamp(QThread::idealThreadCount(), 1, kThreadsMax);
 }
 
 WideModel::LearnResult WideLearner::learn(const std::vector<QStringView> &sources, int threads)
