@@ -134,7 +134,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (code != U'\n')
             written += code;
     }
-    if (walk.output != QString::fromUcs4(written.data(), qsizetype(written.size())))
+    QString writtenText;
+    for (char32_t code : written) {
+        if (code >= 0x10000)
+            writtenText += QString(QChar(QChar::highSurrogate(code))) + QChar(QChar::lowSurrogate(code));
+        else
+            writtenText += QChar(char16_t(code));
+    }
+    if (walk.output != writtenText)
         fail("the walk differs from the plain walk");
     for (std::uint32_t s = 0; s < wide.stateCount(); ++s) {
         if (wide.stateOf(wide.keyText(s)) != s)

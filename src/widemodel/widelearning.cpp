@@ -126,6 +126,10 @@ bool sameKey(const widekey::Key<W> &a, const widekey::Key<W> &b)
 template <int W>
 void countPartition(const Entry<W> *entries, std::size_t n, Partition<W> &out, MemoryLedger &ledger)
 {
+    if (n == 0) {
+        ledger.resize(out.groupStart, 1);
+        return;
+    }
     // The key table and the cell table, sized for every transition being new.
     const std::size_t keyCapacity = powerOfTwoAtLeast(2 * n);
     const std::size_t keyMask = keyCapacity - 1;
@@ -278,6 +282,7 @@ WideModel::LearnResult WideLearner::learnWords(const std::vector<QStringView> &s
         const std::uint64_t limit = std::max<std::uint64_t>(1, std::min({wanted, cap, room}));
         const std::uint32_t kindsBefore = m.kinds_.size();
         WideSourceStream<W> end = stream;
+        std::uint64_t walked = limit; // what the stretch holds, once known
         try {
             MemoryLedger ledger(m.memoryBound_, m.bytes());
 
@@ -285,7 +290,7 @@ WideModel::LearnResult WideLearner::learnWords(const std::vector<QStringView> &s
             std::vector<std::uint64_t> partitionStart(kPartitions + 1, 0);
             std::uint64_t closing = 0;
             WideSourceStream<W> first = stream;
-            const std::uint64_t n = first.walk(limit, [&](const Key &key, char32_t code, bool flush) {
+            const std::uint64_t n = walked = first.walk(limit, [&](const Key &key, char32_t code, bool flush) {
                 if (m.kinds_.find(code) == WideKinds::kNone) {
                     ledger.charge(m.kinds_.growthFor(code));
                     m.kinds_.findOrAdd(code);
@@ -441,20 +446,21 @@ WideModel::LearnResult WideLearner::learnWords(const std::vector<QStringView> &s
             result.sourcesCompleted += done;
             m.sourcesCompleted_ += done;
             stream = end;
+            cap = std::min(kStretchMax, 2 * cap);
         } catch (const BoundReached &) {
             m.kinds_.truncate(kindsBefore);
-            if (limit == 1) {
+            if (walked <= 1) {
                 result.outcome = WideModel::LearnResult::Outcome::MemoryBound;
                 break;
             }
-            cap = limit / 2;
+            cap = walked / 2;
         } catch (const std::bad_alloc &) {
             m.kinds_.truncate(kindsBefore);
-            if (limit == 1) {
+            if (walked <= 1) {
                 result.outcome = WideModel::LearnResult::Outcome::MemoryBound;
                 break;
             }
-            cap = limit / 2;
+            cap = walked / 2;
         }
     }
     return result;

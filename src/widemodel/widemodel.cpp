@@ -6,6 +6,21 @@
 
 #include <algorithm>
 
+QString wideText(std::u32string_view codes)
+{
+    QString text;
+    text.reserve(qsizetype(codes.size()));
+    for (char32_t code : codes) {
+        if (code >= 0x10000) {
+            text += QChar(QChar::highSurrogate(code));
+            text += QChar(QChar::lowSurrogate(code));
+        } else {
+            text += QChar(char16_t(code));
+        }
+    }
+    return text;
+}
+
 WideModel::WideModel(int order, qint64 memoryBound, std::uint32_t countMax)
     : states_(order), memoryBound_(memoryBound), countMax_(std::max<std::uint32_t>(countMax, 1))
 {
@@ -74,8 +89,7 @@ std::u32string WideModel::keyOf(std::uint32_t state) const
 
 QString WideModel::keyText(std::uint32_t state) const
 {
-    const std::u32string key = keyOf(state);
-    return QString::fromUcs4(key.data(), qsizetype(key.size()));
+    return wideText(keyOf(state));
 }
 
 std::vector<WideModel::Next> WideModel::nextOf(std::uint32_t state) const

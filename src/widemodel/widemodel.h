@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+// The UTF-16 text of `codes`: a code point beyond the basic plane as its
+// pair, any other (a byte-order mark and an unpaired surrogate included)
+// as its one unit.
+QString wideText(std::u32string_view codes);
+
 // A character-level state-transition model without the 16-bit limits,
 // bounded only by memory: a state is N code points (N 1 to 8), a character
 // a code point, indices and counts 32-bit, totals 64-bit.

@@ -75,8 +75,8 @@ WideWalkResult wideGenerate(const WideModel &model, int length, bool lineBreaks,
             if (lineBreaks)
                 result.output += QLatin1String("\r\n");
         } else if (code >= 0x10000) {
-            const char32_t pair[1] = {code};
-            result.output += QString::fromUcs4(pair, 1);
+            result.output += QChar(QChar::highSurrogate(code));
+            result.output += QChar(QChar::lowSurrogate(code));
         } else {
             result.output += QChar(char16_t(code));
         }

@@ -182,6 +182,7 @@ void tst_WideModel::codePointsBeyondTheBasicPlane_data()
     QTest::newRow("unpaired_high_is_its_own_kind") << 1 << units({u'a', 0xD800, u'b'}) << QList<uint>{10, 'a', 0xD800, 'b'} << 4;
     QTest::newRow("unpaired_low_is_its_own_kind") << 1 << units({0xDC00, u'a'}) << QList<uint>{10, 0xDC00, 'a'} << 3;
     QTest::newRow("high_at_the_end") << 3 << units({u'a', u'b', 0xD83D}) << QList<uint>{10, 'a', 'b', 0xD83D} << 6;
+    QTest::newRow("byte_order_mark_starts_a_key") << 2 << units({0xFEFF, u'a', 0xFEFF}) << QList<uint>{10, 0xFEFF, 'a'} << 5;
     QTest::newRow("reversed_pair_is_two_kinds") << 1 << units({0xDE00, 0xD83D}) << QList<uint>{10, 0xDE00, 0xD83D} << 3;
 }
 

@@ -59,7 +59,7 @@ struct PlainWideModel {
 
     // Learns `sources` in order, each from the start state and closed by
     // N - 1 line feeds, at most `limit` transitions; a count at countMax
-    // stops it. Returns the transitions counted.
+    // stops it first. Returns the transitions counted.
     std::uint64_t learn(const QStringList &sources, std::uint64_t limit = ~std::uint64_t(0), Outcome *outcome = nullptr)
     {
         std::uint64_t done = 0;
@@ -71,15 +71,15 @@ struct PlainWideModel {
             const std::size_t closing = std::size_t(order - 1);
             codes += std::u32string(closing, U'\n');
             for (std::size_t i = 0; i < codes.size(); ++i) {
-                if (done == limit) {
-                    if (outcome)
-                        *outcome = Outcome::Limit;
-                    return done;
-                }
                 std::uint64_t &count = counts[key][codes[i]];
                 if (count == countMax) {
                     if (outcome)
                         *outcome = Outcome::CountLimit;
+                    return done;
+                }
+                if (done == limit) {
+                    if (outcome)
+                        *outcome = Outcome::Limit;
                     return done;
                 }
                 if (knownStates.insert(key).second)
@@ -101,7 +101,12 @@ struct PlainWideModel {
 // states, every count and every row's sum, the total; empty when they agree.
 inline QString wideDifference(const WideModel &model, const PlainWideModel &plain)
 {
-    auto text = [](const std::u32string &s) { return QString::fromUcs4(s.data(), qsizetype(s.size())).toHtmlEscaped(); };
+    auto text = [](const std::u32string &s) {
+        QStringList codes;
+        for (char32_t code : s)
+            codes << QString::number(quint32(code), 16);
+        return codes.join(u' ');
+    };
     if (model.kindCount() != plain.kinds.size())
         return QStringLiteral("%1 kinds, plainly %2").arg(model.kindCount()).arg(plain.kinds.size());
     for (std::uint32_t k = 0; k < model.kindCount(); ++k) {
