@@ -1,5 +1,6 @@
 #include "widemodel/widelearning.h"
 
+#include "widemodel/paralleltasks.h"
 #include "widemodel/widesourcestream.h"
 
 #include <QThread>
@@ -8,10 +9,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -27,51 +24,8 @@ constexpr std::uint64_t kThreadedFrom = std::uint64_t(1) << 18;
 constexpr int kThreadsMax = 8;
 constexpr int kKindBits = 21; // a kind index is below 0x110000
 constexpr std::uint32_t kInPlace = 0xFFFFFFFFu;
-
-// Runs task(i) for i from 0 to tasks - 1 on up to `threads` threads, the
-// caller's among them, each taking the next task when it is done with one.
-// The first exception a task throws is thrown here once all have stopped.
-template <typename Task>
-void runTasks(int tasks, int threads, Task &&task)
-{
-    if (threads <= 1 || tasks <= 1) {
-        for (int i = 0; i < tasks; ++i)
-            task(i);
-        return;
-    }
-    std::atomic<int> next{0};
-    std::atomic<bool> failed{false};
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    auto work = [&] {
-        while (!failed.load(std::memory_order_relaxed)) {
-            const int i = next.fetch_add(1, std::memory_order_relaxed);
-            if (i >= tasks)
-                return;
-            try {
-                task(i);
-            } catch (...) {
-                const std::lock_guard<std::mutex> lock(failureLock);
-                if (!failure)
-                    failure = std::current_exception();
-                failed = true;
-            }
-        }
-    };
-    std::vector<std::thread> pool;
-    try {
-        pool.reserve(std::size_t(threads - 1));
-        for (int t = 1; t < threads; ++t)
-            pool.emplace_back(work);
-    } catch (const std::exception &) {
-        // Fewer threads than asked: the ones made and this one do the work.
-    }
-    work();
-    for (std::thread &thread : pool)
-        thread.join();
-    if (failure)
-        std::rethrow_exception(failure);
-}
+// How many keys ahead the rows of their states are asked for.
+constexpr std::size_t kRowAhead = 16;
 
 std::size_t powerOfTwoAtLeast(std::size_t n)
 {
@@ -321,39 +275,45 @@ WideModel::LearnResult WideLearner::learnWords(const std::vector<QStringView> &s
             std::vector<Partition<W>> partitions(kPartitions);
             ledger.charge(qint64((n / 64 + 1) * sizeof(std::uint64_t)));
             std::vector<std::atomic<std::uint64_t>> newAt(std::size_t(n / 64 + 1));
-            runTasks(kPartitions, used, [&](int p) {
+            runParallelTasks(kPartitions, used, [&](int p) {
                 Partition<W> &part = partitions[std::size_t(p)];
                 const std::uint64_t from = partitionStart[std::size_t(p)];
                 countPartition<W>(entries.data() + from, std::size_t(partitionStart[std::size_t(p) + 1] - from), part,
                                   ledger);
                 ledger.resize(part.states, part.keys.size());
-                std::size_t known = 0;
-                for (std::size_t k = 0; k < part.keys.size(); ++k) {
-                    const std::uint32_t state = m.states_.find(part.keys[k].data(), widekey::hash<W>(part.keys[k]));
-                    part.states[k] = state;
+                const std::size_t keyCount = part.keys.size();
+                for (std::size_t k = 0; k < keyCount; ++k)
+                    part.states[k] = m.states_.find(part.keys[k].data(), widekey::hash<W>(part.keys[k]));
+                const std::uint32_t rowCount = m.rows_.rowCount();
+                for (std::size_t k = 0; k < keyCount; ++k) {
+                    // The rows of the states a little ahead asked for, first where they start.
+                    if (k + kRowAhead < keyCount && part.states[k + kRowAhead] < rowCount)
+                        m.rows_.prefetchStart(part.states[k + kRowAhead]);
+                    if (k + kRowAhead / 2 < keyCount && part.states[k + kRowAhead / 2] < rowCount)
+                        m.rows_.prefetchRow(part.states[k + kRowAhead / 2]);
+                    const std::uint32_t state = part.states[k];
                     if (state == WideStates::kNone) {
                         const std::uint32_t at = part.firstAt[k];
                         newAt[at >> 6].fetch_or(std::uint64_t(1) << (at & 63), std::memory_order_relaxed);
                         part.newCells += part.groupStart[k + 1] - part.groupStart[k];
                         continue;
                     }
-                    for (std::uint32_t c = part.groupStart[k]; c < part.groupStart[k + 1]; ++c) {
-                        if (m.rows_.find(state, part.cells[c].kind) >= 0)
-                            ++known;
-                        else
-                            ++part.newCells;
-                    }
-                }
-                ledger.reserve(part.inPlace, known);
-                for (std::size_t k = 0; k < part.keys.size(); ++k) {
-                    if (part.states[k] == WideStates::kNone)
-                        continue;
+                    // The group and the row both in ascending kind order: each
+                    // cell searched for in what is left of the row.
+                    const bool counted = state < m.rows_.rowCount(); // the start state has no row before the first stretch
+                    const WideCell *row = counted ? m.rows_.cells() + m.rows_.start(state) : nullptr;
+                    const WideCell *rowEnd = counted ? m.rows_.cells() + m.rows_.start(state + 1) : nullptr;
                     for (std::uint32_t c = part.groupStart[k]; c < part.groupStart[k + 1]; ++c) {
                         LocalCell &cell = part.cells[c];
-                        const qint64 at = m.rows_.find(part.states[k], cell.kind);
-                        if (at >= 0) {
-                            part.inPlace.push_back(InPlaceCount{std::uint64_t(at), cell.count});
+                        row = std::lower_bound(row, rowEnd, cell.kind,
+                                               [](const WideCell &a, std::uint32_t kind) { return a.kind < kind; });
+                        if (row != rowEnd && row->kind == cell.kind) {
+                            if (part.inPlace.size() == part.inPlace.capacity())
+                                ledger.reserve(part.inPlace, std::max<std::size_t>(64, 2 * part.inPlace.capacity()));
+                            part.inPlace.push_back(InPlaceCount{std::uint64_t(row - m.rows_.cells()), cell.count});
                             cell.kind = kInPlace;
+                        } else {
+                            ++part.newCells;
                         }
                     }
                 }
@@ -376,7 +336,7 @@ WideModel::LearnResult WideLearner::learnWords(const std::vector<QStringView> &s
                 partitions[std::size_t(p)].runsAt = newCells;
                 newCells += partitions[std::size_t(p)].newCells;
             }
-            runTasks(kPartitions, used, [&](int p) {
+            runParallelTasks(kPartitions, used, [&](int p) {
                 Partition<W> &part = partitions[std::size_t(p)];
                 std::size_t fresh = 0;
                 for (std::uint32_t state : part.states)
@@ -408,7 +368,7 @@ WideModel::LearnResult WideLearner::learnWords(const std::vector<QStringView> &s
 
             std::vector<std::uint32_t> largest(kPartitions, 0);
             const int words = m.states_.words();
-            runTasks(kPartitions, used, [&](int p) {
+            runParallelTasks(kPartitions, used, [&](int p) {
                 Partition<W> &part = partitions[std::size_t(p)];
                 std::uint32_t top = 0;
                 for (const InPlaceCount &in : part.inPlace) {
@@ -434,11 +394,11 @@ WideModel::LearnResult WideLearner::learnWords(const std::vector<QStringView> &s
                 largest[std::size_t(p)] = top;
             });
             m.states_.commitKeys(stateGrowth);
-            runTasks(kPartitions, used, [&](int p) {
+            runParallelTasks(kPartitions, used, [&](int p) {
                 const Partition<W> &part = partitions[std::size_t(p)];
                 m.states_.commitPartition(stateGrowth, p, part.newStates.data(), part.newStates.size());
             });
-            m.rows_.commit(rowGrowth, runStart.data(), runLength.data(), runs.data());
+            m.rows_.commit(rowGrowth, runStart.data(), runLength.data(), runs.data(), used);
             m.largestCount_ = std::max(m.largestCount_, *std::max_element(largest.begin(), largest.end()));
             m.total_ += n - closing;
             result.transitions += n;

@@ -45,31 +45,41 @@ WideRows::Growth WideRows::prepare(std::uint32_t rows, std::uint64_t added, Memo
     return growth;
 }
 
-void WideRows::commit(Growth &growth, const std::uint64_t *runStart, const std::uint32_t *runLength, const WideCell *runs)
+void WideRows::commit(Growth &growth, const std::uint64_t *runStart, const std::uint32_t *runLength, const WideCell *runs,
+                      int threads)
 {
     const std::uint32_t rows = std::uint32_t(growth.low.size() - 1);
     const std::uint32_t oldRows = rowCount();
-    WideCell *out = growth.cells.data();
+    // Where each new row starts.
     std::uint64_t at = 0;
-    for (std::uint32_t s = 0; s < rows; ++s) {
+    for (std::uint32_t s = 0; s <= rows; ++s) {
         if ((s & (kBlockRows - 1)) == 0)
             growth.base[s >> kBlockBits] = at;
         growth.low[s] = std::uint32_t(at - growth.base[s >> kBlockBits]);
-        const WideCell *old = s < oldRows ? cells_.data() + start(s) : nullptr;
-        const WideCell *oldEnd = s < oldRows ? cells_.data() + start(s + 1) : nullptr;
-        const std::uint32_t n = runLength[s];
-        if (n == 0) {
-            out = std::copy(old, oldEnd, out);
-        } else {
-            const WideCell *run = runs + runStart[s];
-            out = std::merge(old, oldEnd, run, run + n, out,
-                             [](const WideCell &a, const WideCell &b) { return a.kind < b.kind; });
-        }
-        at = std::uint64_t(out - growth.cells.data());
+        if (s < rows)
+            at += (s < oldRows ? start(s + 1) - start(s) : 0) + runLength[s];
     }
-    if ((rows & (kBlockRows - 1)) == 0)
-        growth.base[rows >> kBlockBits] = at;
-    growth.low[rows] = std::uint32_t(at - growth.base[rows >> kBlockBits]);
+    // The cells, a stretch of whole blocks of rows a task.
+    constexpr std::uint32_t kBlocksPerTask = 64;
+    const std::uint32_t rowsPerTask = kBlocksPerTask * kBlockRows;
+    const int tasks = int((std::uint64_t(rows) + rowsPerTask - 1) / rowsPerTask);
+    runParallelTasks(tasks, threads, [&](int task) {
+        const std::uint32_t first = std::uint32_t(task) * rowsPerTask;
+        const std::uint32_t last = std::min(rows, first + rowsPerTask);
+        WideCell *out = growth.cells.data() + growth.base[first >> kBlockBits] + growth.low[first];
+        for (std::uint32_t s = first; s < last; ++s) {
+            const WideCell *old = s < oldRows ? cells_.data() + start(s) : nullptr;
+            const WideCell *oldEnd = s < oldRows ? cells_.data() + start(s + 1) : nullptr;
+            const std::uint32_t n = runLength[s];
+            if (n == 0) {
+                out = std::copy(old, oldEnd, out);
+            } else {
+                const WideCell *run = runs + runStart[s];
+                out = std::merge(old, oldEnd, run, run + n, out,
+                                 [](const WideCell &a, const WideCell &b) { return a.kind < b.kind; });
+            }
+        }
+    });
     low_.swap(growth.low);
     base_.swap(growth.base);
     cells_.swap(growth.cells);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widemodel/paralleltasks.h"
+
 #include <QtGlobal>
 
 #include <cstdint>
@@ -33,6 +35,15 @@ public:
     const WideCell *cells() const { return cells_.data(); }
     WideCell *cells() { return cells_.data(); }
 
+    // Asks for what start(s) reads, and then for the first cells of row s,
+    // ahead of their use (s below rowCount()).
+    void prefetchStart(std::uint32_t s) const
+    {
+        __builtin_prefetch(low_.data() + s);
+        __builtin_prefetch(base_.data() + (s >> kBlockBits));
+    }
+    void prefetchRow(std::uint32_t s) const { __builtin_prefetch(cells_.data() + start(s)); }
+
     // The cell of `kind` in row s (below rowCount()), or -1.
     qint64 find(std::uint32_t s, std::uint32_t kind) const;
     // The sum of row s's counts; 0 for a row not made.
@@ -45,19 +56,23 @@ public:
     // runs[runStart[s]] to runs[runStart[s] + runLength[s] - 1], new kinds
     // of that row in ascending order, merged by kind; runStart and
     // runLength have `rows` entries.
+    template <typename T>
+    using Array = std::vector<T, UninitialisedAllocator<T>>;
     struct Growth {
-        std::vector<std::uint32_t> low;
-        std::vector<std::uint64_t> base;
-        std::vector<WideCell> cells;
+        Array<std::uint32_t> low;
+        Array<std::uint64_t> base;
+        Array<WideCell> cells;
     };
     Growth prepare(std::uint32_t rows, std::uint64_t added, MemoryLedger &ledger) const;
-    void commit(Growth &growth, const std::uint64_t *runStart, const std::uint32_t *runLength, const WideCell *runs);
+    // The rows are copied on `threads` threads, each a stretch of rows.
+    void commit(Growth &growth, const std::uint64_t *runStart, const std::uint32_t *runLength, const WideCell *runs,
+                int threads = 1);
 
     // What the rows take.
     qint64 bytes() const;
 
 private:
-    std::vector<std::uint32_t> low_;   // rowCount() + 1 entries
-    std::vector<std::uint64_t> base_;  // one a block
-    std::vector<WideCell> cells_;
+    Array<std::uint32_t> low_;   // rowCount() + 1 entries
+    Array<std::uint64_t> base_;  // one a block
+    Array<WideCell> cells_;
 };
