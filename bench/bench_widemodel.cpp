@@ -143,7 +143,7 @@ void BM_WideLearnAozora(benchmark::State &state)
         state.counters["threads"] = r.threads;
     }
 }
-BENCHMARK(BM_WideLearnAozora)->Args({2, 0})->Args({3, 0})->Args({3, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WideLearnAozora)->Args({2, 0})->Args({3, 0})->Args({3, 1})->Args({3, 8})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WideWalkAozoraOrder3(benchmark::State &state)
 {

@@ -49,6 +49,15 @@ inline void shiftIn(Key<W> &key, const Shape &shape, std::uint64_t code)
     }
 }
 
+// The same for a key held in shape.words words.
+inline void shiftInWords(std::uint64_t *words, const Shape &shape, std::uint64_t code)
+{
+    for (int j = 0; j < shape.words; ++j) {
+        const std::uint64_t in = j + 1 < shape.words ? words[j + 1] >> shape.topShift[j + 1] : code;
+        words[j] = ((words[j] << kCodeBits) | in) & shape.mask[j];
+    }
+}
+
 // The key of N line feeds, the start state.
 template <int W>
 inline Key<W> startKey(const Shape &shape)

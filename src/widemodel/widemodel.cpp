@@ -53,10 +53,7 @@ std::uint32_t WideModel::stateOf(std::u32string_view key) const
     for (char32_t code : key) {
         if (code >= WideKinds::kCodeEnd)
             return kNone;
-        for (int j = 0; j < shape.words; ++j) {
-            const std::uint64_t in = j + 1 < shape.words ? words[j + 1] >> shape.topShift[j + 1] : code;
-            words[j] = ((words[j] << widekey::kCodeBits) | in) & shape.mask[j];
-        }
+        widekey::shiftInWords(words, shape, code);
     }
     return states_.find(words, widekey::hashWords(words, shape.words));
 }
@@ -107,10 +104,7 @@ std::uint32_t WideModel::nextState(std::uint32_t state, char32_t code) const
     const widekey::Shape &shape = states_.shape();
     std::uint64_t words[widekey::kWordsMax] = {};
     std::copy(states_.key(state), states_.key(state) + shape.words, words);
-    for (int j = 0; j < shape.words; ++j) {
-        const std::uint64_t in = j + 1 < shape.words ? words[j + 1] >> shape.topShift[j + 1] : code;
-        words[j] = ((words[j] << widekey::kCodeBits) | in) & shape.mask[j];
-    }
+    widekey::shiftInWords(words, shape, code);
     return states_.find(words, widekey::hashWords(words, shape.words));
 }
 

@@ -12,13 +12,8 @@ constexpr std::size_t kMinCapacity = 8;
 WideStates::WideStates(int order) : shape_(order), tables_(kPartitions)
 {
     std::uint64_t start[widekey::kWordsMax] = {};
-    widekey::Shape shape(order);
-    for (int i = 0; i < order; ++i) {
-        for (int j = 0; j < shape.words; ++j) {
-            const std::uint64_t in = j + 1 < shape.words ? start[j + 1] >> shape.topShift[j + 1] : widekey::kLineFeed;
-            start[j] = ((start[j] << widekey::kCodeBits) | in) & shape.mask[j];
-        }
-    }
+    for (int i = 0; i < order; ++i)
+        widekey::shiftInWords(start, shape_, widekey::kLineFeed);
     keys_.assign(start, start + shape_.words);
     count_ = 1;
     const std::uint64_t hash = widekey::hashWords(start, shape_.words);

@@ -27,6 +27,8 @@ public:
     // From the state of `key` (N code points); state() is kNone when the
     // model holds no such state.
     WideWalk(const WideModel &model, QStringView key);
+    // From `state` (kNone, or beyond the states, for none).
+    WideWalk(const WideModel &model, std::uint32_t state) : model_(model), state_(state) {}
 
     std::uint32_t state() const { return state_; }
 
