@@ -2,7 +2,8 @@
 //
 // The first three bytes choose the order (1 to 8), the memory bound (none,
 // or a little above what the empty model takes), the largest count, the
-// threads, and whether the sources are learned in one batch or one by one;
+// threads (three for a quarter of the inputs), and whether the sources are
+// learned in one batch or one by one;
 // the rest is UTF-16 units in little-endian order, any surrogates included,
 // cut into sources at each unit 0xFFFE. The wide model learns them, and the
 // plain model learns as many transitions of the same sources: kinds,
@@ -24,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -45,6 +47,9 @@ std::u32string plainWalk(const PlainWideModel &plain, RandomSource &random, int 
 {
     std::u32string out;
     std::u32string key(std::size_t(plain.order), U'\n');
+    std::map<char32_t, std::size_t> kindOf;
+    for (std::size_t k = 0; k < plain.kinds.size(); ++k)
+        kindOf[plain.kinds[k]] = k;
     for (int i = 0; i < steps; ++i) {
         const auto row = plain.counts.find(key);
         std::vector<std::pair<std::size_t, std::uint64_t>> cells; // kind index, count
@@ -53,7 +58,7 @@ std::u32string plainWalk(const PlainWideModel &plain, RandomSource &random, int 
             for (const auto &[code, count] : row->second) {
                 if (count == 0)
                     continue;
-                cells.emplace_back(std::size_t(std::find(plain.kinds.begin(), plain.kinds.end(), code) - plain.kinds.begin()), count);
+                cells.emplace_back(kindOf.at(code), count);
                 sum += count;
             }
         }
@@ -80,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int order = 1 + data[0] % 8;
     const qint64 room = kRooms[data[1] % 5];
     const std::uint32_t countMax = kCountMaxes[(data[1] >> 3) % 8];
-    const int threads = data[2] & 1 ? 3 : 1;
+    const int threads = (data[2] & 5) == 5 ? 3 : 1;
     const bool oneBatch = data[2] & 2;
     QStringList sources{QString()};
     for (std::size_t i = 3; i + 1 < size; i += 2) {
@@ -91,7 +96,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             sources.last() += QChar(unit);
     }
 
-    const qint64 empty = WideModel(order).bytes();
+    // What the empty model of each order takes.
+    static qint64 emptyBytes[widekey::kOrderMax + 1] = {};
+    if (emptyBytes[order] == 0)
+        emptyBytes[order] = WideModel(order).bytes();
+    const qint64 empty = emptyBytes[order];
     const qint64 bound = room < 0 ? defaultMemoryBound() : empty + room;
     WideModel wide(order, bound, countMax);
     PlainWideModel plain(order, countMax);

@@ -22,6 +22,8 @@ class tst_WideModel : public QObject {
 private Q_SLOTS:
     void learnsAsTheStoreWithinItsLimits_walkDiffersByTheDraw_data();
     void learnsAsTheStoreWithinItsLimits_walkDiffersByTheDraw();
+    void sameModelWhateverTheThreads_data();
+    void sameModelWhateverTheThreads();
     void codePointsBeyondTheBasicPlane_data();
     void codePointsBeyondTheBasicPlane();
     void memoryBoundStopsLearning_data();
@@ -165,6 +167,44 @@ void tst_WideModel::learnsAsTheStoreWithinItsLimits_walkDiffersByTheDraw()
         QCOMPARE(qsizetype(cells), qsizetype(store.rowCells(spec).size()));
     }
     QCOMPARE(qint64(wide.total()), store.gTotal);
+}
+
+void tst_WideModel::sameModelWhateverTheThreads_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<int>("threads");
+    QTest::newRow("order2_4_threads") << 2 << 4;
+    QTest::newRow("order7_8_threads") << 7 << 8;
+}
+
+// Sources large enough for stretches of many rows, learned on several
+// threads (the rows copied a stretch of rows a task) and on one, in two
+// batches: the same model, and the plain one.
+void tst_WideModel::sameModelWhateverTheThreads()
+{
+    QFETCH(int, order);
+    QFETCH(int, threads);
+    QRandomGenerator rng{quint32(order)};
+    QStringList first, second;
+    for (int i = 0; i < 4; ++i) {
+        QString text;
+        for (int j = 0; j < 50000; ++j)
+            text += j % 40 == 39 ? QChar(u'\n') : QChar(char16_t(0x4E00 + rng.bounded(400)));
+        (i < 3 ? first : second) << text;
+    }
+    WideModel many(order);
+    WideModel one(order);
+    QCOMPARE(many.learn(viewsOf(first), threads).threads, threads);
+    many.learn(viewsOf(second), threads);
+    one.learn(viewsOf(first), 1);
+    one.learn(viewsOf(second), 1);
+    QVERIFY(many.stateCount() > 65536);
+    QCOMPARE(many.invariantViolation(), QString());
+    PlainWideModel plain(order);
+    plain.learn(first);
+    plain.learn(second);
+    QCOMPARE(wideDifference(many, plain), QString());
+    QCOMPARE(wideDifference(one, plain), QString());
 }
 
 void tst_WideModel::codePointsBeyondTheBasicPlane_data()
