@@ -23,7 +23,7 @@ using Key = std::array<std::uint64_t, W>;
 
 // What follows from the order: how many code points each word holds.
 struct Shape {
-    explicit Shape(int order) : order(order), words(wordsFor(order))
+    explicit Shape(int n) : order(n), words(wordsFor(n))
     {
         for (int j = 0; j < kWordsMax; ++j) {
             codes[j] = std::clamp(order - kCodesPerWord * j, 0, kCodesPerWord);
