@@ -8,10 +8,17 @@
 #include "support/plainwidemodel.h"
 
 #include <QRandomGenerator>
+#include <QFile>
 #include <QTest>
 #include <QUrl>
 
 #include <map>
+
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // The wide model against the store of the program's limits and against a
 // plain map of maps: kinds, states and counts, also when learning stops at
@@ -20,6 +27,9 @@ class tst_WideModel : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // First, while the process's heap holds little that is free: what is
+    // free there can be taken without passing the limit.
+    void failedAllocationStopsLearning();
     void learnsAsTheStoreWithinItsLimits_walkDiffersByTheDraw_data();
     void learnsAsTheStoreWithinItsLimits_walkDiffersByTheDraw();
     void sameModelWhateverTheThreads_data();
@@ -316,6 +326,66 @@ void tst_WideModel::memoryBoundStopsLearning()
         more.learn({texts.last()}, again.transitions);
         QCOMPARE(wideDifference(wide, more), QString());
     }
+}
+
+// With the default bound but little memory left to the process (a child
+// under RLIMIT_DATA), allocations fail: learning stops as at the bound,
+// with what it learned before, whole.
+void tst_WideModel::failedAllocationStopsLearning()
+{
+    constexpr int kOrder = 3;
+    constexpr long kRoomKiB = 8 << 10;
+    QRandomGenerator rng{33};
+    QString text;
+    for (int j = 0; j < 1000000; ++j)
+        text += QChar(char16_t(0x4E00 + rng.bounded(5000)));
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // A crash ends the child at once, without the test's handlers or a core.
+        for (int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+            std::signal(signal, SIG_DFL);
+        rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        long dataKiB = 0;
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : status.readAll().split('\n')) {
+                if (line.startsWith("VmData:"))
+                    dataKiB = line.mid(7).trimmed().split(' ').first().toLong();
+            }
+        }
+        rlimit limit{};
+        getrlimit(RLIMIT_DATA, &limit);
+        const rlimit saved = limit;
+        limit.rlim_cur = rlim_t(dataKiB + kRoomKiB) * 1024;
+        if (dataKiB == 0 || setrlimit(RLIMIT_DATA, &limit) != 0)
+            _exit(3);
+        int result = 0;
+        // Nothing may leave the child but by _exit(): the test's own code
+        // after the function would wait for threads the child does not have.
+        try {
+            WideModel wide(kOrder);
+            const WideModel::LearnResult r = wide.learn(text, 1);
+            setrlimit(RLIMIT_DATA, &saved);
+            if (r.outcome != WideModel::LearnResult::Outcome::MemoryBound || r.transitions == 0) {
+                result = 1;
+            } else if (!wide.invariantViolation().isEmpty()) {
+                result = 2;
+            } else {
+                PlainWideModel plain(kOrder);
+                plain.learn({text}, r.transitions);
+                result = wideDifference(wide, plain).isEmpty() ? 0 : 4;
+            }
+        } catch (...) {
+            result = 5;
+        }
+        _exit(result);
+    }
+    int status = -1;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
 }
 
 void tst_WideModel::countAtItsTopStopsLearning_data()
