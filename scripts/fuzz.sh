@@ -4,7 +4,8 @@
 # from fuzz/seeds, the model file reader from fuzz/model-seeds (a valid
 # file of every order) under a memory limit, the archive reader from small
 # archives of each form that fuzz/make_collection_seeds.cpp writes, under a
-# bound on any one allocation (-malloc_limit_mb) besides the bound on memory.
+# bound on any one allocation (-malloc_limit_mb) besides the bound on memory,
+# and the wide model from fuzz/wide-seeds.
 # Usage: scripts/fuzz.sh [runs] (default 20000; 0 runs until stopped).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +14,7 @@ runs=${1:-20000}
 build=${TOBELU_FUZZ_BUILD_DIR:-build-fuzz}
 CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOBELU_FUZZ=ON \
   -DTOBELU_BUILD_GUI=OFF -DTOBELU_BUILD_TESTS=OFF -DTOBELU_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" --target fuzz_learn fuzz_model fuzz_collection make_collection_seeds
+cmake --build "$build" --target fuzz_learn fuzz_model fuzz_collection make_collection_seeds fuzz_widemodel
 "$build/fuzz/make_collection_seeds" "$build/collection-seeds"
 args=(-max_len=4096 -timeout=20 -rss_limit_mb=4096 -print_final_stats=1)
 if [ "$runs" -gt 0 ]; then
@@ -33,3 +34,4 @@ run fuzz_learn fuzz/seeds
 # allocation of 64 MB, or 1 GB in all, is a finding.
 run fuzz_model fuzz/model-seeds -rss_limit_mb=1024 -malloc_limit_mb=64
 run fuzz_collection "$build/collection-seeds" -malloc_limit_mb=256
+run fuzz_widemodel fuzz/wide-seeds
