@@ -1,6 +1,6 @@
 // Reading collections: every member's bytes of the shared corpus archive
 // (aozora-pd.tar.xz, 5,870 works; $TOBELU_COLLECTION_ARCHIVE, by default
-// /work/shared/corpora/aozora-pd.tar.xz) through Collection, beside
+// ../shared/corpora/aozora-pd.tar.xz beside the source tree) through Collection, beside
 // `xz -dc > /dev/null` of it and beside libarchive alone reading its data
 // blocks; and every file's bytes of the same works extracted to a folder
 // (made once in $TOBELU_COLLECTION_FOLDER, by default
@@ -10,6 +10,7 @@
 // floors the learning of a collection is measured against.
 
 #include "benchsupport.h"
+#include "sharedcorpus.h"
 
 #include "sources/collection.h"
 #include "sources/folderwalk.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -35,22 +37,14 @@ constexpr qint64 kMemberBound = qint64(1) << 30;
 constexpr qint64 kBlockBytes = 256 * 1024; // what a reader of sources asks for at a time
 constexpr int kSummaryRounds = 3;
 
-QString fromEnvironment(const char *name, const char *fallback)
-{
-    const QByteArray value = qgetenv(name);
-    return QString::fromLocal8Bit(value.isEmpty() ? QByteArray(fallback) : value);
-}
-
 const QString &archivePath()
 {
-    static const QString path = fromEnvironment("TOBELU_COLLECTION_ARCHIVE", "/work/shared/corpora/aozora-pd.tar.xz");
-    return path;
+    return bench::sharedArchivePath();
 }
 
 const QString &folderPath()
 {
-    static const QString path = fromEnvironment("TOBELU_COLLECTION_FOLDER", "/tmp/tobelu-bench-aozora");
-    return path;
+    return bench::sharedFolderPath();
 }
 
 QString oneFilePath()
@@ -108,8 +102,10 @@ qint64 readLibarchiveAlone()
 
 bool xzAlone()
 {
-    const QByteArray command = "xz -dc '" + QFile::encodeName(archivePath()) + "' > /dev/null";
-    return std::system(command.constData()) == 0;
+    QProcess xz;
+    xz.setStandardOutputFile(QProcess::nullDevice());
+    xz.start(QStringLiteral("xz"), {QStringLiteral("-dc"), archivePath()});
+    return xz.waitForFinished(-1) && xz.exitStatus() == QProcess::NormalExit && xz.exitCode() == 0;
 }
 
 // The folder's files read one by one as plain files, nothing told.
@@ -141,17 +137,8 @@ bool prepare()
                      qPrintable(archivePath()));
         return false;
     }
-    if (!QFileInfo::exists(folderPath())) {
-        std::fprintf(stderr, "bench_collection: extracting %s into %s\n", qPrintable(archivePath()),
-                     qPrintable(folderPath()));
-        const QString partial = folderPath() + QStringLiteral(".part");
-        QDir(partial).removeRecursively();
-        QDir().mkpath(partial);
-        const QByteArray command =
-            "tar -xJf '" + QFile::encodeName(archivePath()) + "' -C '" + QFile::encodeName(partial) + "'";
-        if (std::system(command.constData()) != 0 || !QDir().rename(partial, folderPath()))
-            return false;
-    }
+    if (!bench::extractSharedCorpus("bench_collection"))
+        return false;
     if (!QFileInfo::exists(oneFilePath())) {
         QFile out(oneFilePath());
         if (!out.open(QIODevice::WriteOnly))

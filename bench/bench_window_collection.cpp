@@ -17,6 +17,7 @@
 // bench_window_collection starts Xvfb.
 
 #include "benchsupport.h"
+#include "sharedcorpus.h"
 #include "learn/sourcereader.h"
 #include "model/modelstore.h"
 #include "shell/frmmain.h"
@@ -47,22 +48,9 @@ constexpr qint64 kSliceBytes = 300;
 constexpr int kRounds = 3;
 constexpr double kTarget = 1.3;
 
-QString fromEnvironment(const char *name, const char *fallback)
-{
-    const QByteArray value = qgetenv(name);
-    return QString::fromLocal8Bit(value.isEmpty() ? QByteArray(fallback) : value);
-}
-
-const QString &archivePath()
-{
-    static const QString path = fromEnvironment("TOBELU_COLLECTION_ARCHIVE", "/work/shared/corpora/aozora-pd.tar.xz");
-    return path;
-}
-
 const QString &folderPath()
 {
-    static const QString path = fromEnvironment("TOBELU_COLLECTION_FOLDER", "/tmp/tobelu-bench-aozora");
-    return path;
+    return bench::sharedFolderPath();
 }
 
 QString slicesPath()
@@ -73,24 +61,8 @@ QString slicesPath()
 // The extracted corpus and the folder of its slices, made when missing.
 bool prepare()
 {
-    if (!QFileInfo::exists(folderPath())) {
-        if (!QFileInfo::exists(archivePath())) {
-            std::fprintf(stderr,
-                         "bench_window_collection: the corpus archive %s is missing (set TOBELU_COLLECTION_ARCHIVE "
-                         "or TOBELU_COLLECTION_FOLDER; see ../shared/corpora/README.md)\n",
-                         qPrintable(archivePath()));
-            return false;
-        }
-        std::fprintf(stderr, "bench_window_collection: extracting %s into %s\n", qPrintable(archivePath()),
-                     qPrintable(folderPath()));
-        const QString partial = folderPath() + QStringLiteral(".part");
-        QDir(partial).removeRecursively();
-        QDir().mkpath(partial);
-        const QByteArray command =
-            "tar -xJf '" + QFile::encodeName(archivePath()) + "' -C '" + QFile::encodeName(partial) + "'";
-        if (std::system(command.constData()) != 0 || !QDir().rename(partial, folderPath()))
-            return false;
-    }
+    if (!bench::extractSharedCorpus("bench_window_collection"))
+        return false;
     if (!QFileInfo::exists(slicesPath())) {
         const QString partial = slicesPath() + QStringLiteral(".part");
         QDir(partial).removeRecursively();
