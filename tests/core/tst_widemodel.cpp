@@ -333,6 +333,9 @@ void tst_WideModel::memoryBoundStopsLearning()
 // with what it learned before, whole.
 void tst_WideModel::failedAllocationStopsLearning()
 {
+#if TOBELU_SANITIZED
+    QSKIP("a sanitizer's allocator ends the process where memory runs out");
+#endif
     constexpr int kOrder = 3;
     constexpr long kRoomKiB = 8 << 10;
     QRandomGenerator rng{33};
