@@ -131,6 +131,10 @@ inline constexpr char kFolder[] = QT_TRANSLATE_NOOP("tobelu-cli", "フォルダ�
 inline constexpr char kDenied[] = QT_TRANSLATE_NOOP("tobelu-cli", "読み取りが許可されていません");
 // A source of no characters, which is not learned.
 inline constexpr char kEmptySource[] = QT_TRANSLATE_NOOP("tobelu-cli", "元文章に文字がありません。");
+// A folder named that holds no file to learn (hidden ones are not
+// learned), and an archive named that holds no member with data.
+inline constexpr char kFolderHoldsNoFile[] = QT_TRANSLATE_NOOP("tobelu-cli", "フォルダに元文章のファイルがありません。");
+inline constexpr char kArchiveHoldsNoFile[] = QT_TRANSLATE_NOOP("tobelu-cli", "書庫に元文章のファイルがありません。");
 
 // After a source's name: the encoding it was read in (--stats), and, as
 // grep says of a binary file, that it held NUL or unreadable bytes.
