@@ -8,11 +8,17 @@
 ファイルを順に学習し、擬似文章を作成して標準出力に書き出します。
 ファイルが - のとき、またはファイルがなく標準入力が端末でないときは、
 標準入力を読みます。
+フォルダは中のファイルをすべて (サブフォルダも、隠しファイルは除く) パスの
+順に、書庫 (ZIP、tar、tar.gz、tar.bz2、tar.xz、tar.zst、7z) は中のファイルを
+1 つずつ、それぞれ別の元文章として学習します。
 </source>
         <translation>Usage: tobelu-cli [OPTION]... [FILE]...
 Learn each FILE in turn and write pseudo-text generated from them to
 standard output. With FILE of -, or with no FILE when standard input is
-not a terminal, read standard input.
+not a terminal, read standard input. A FILE that is a folder is learned
+file by file (subfolders included, hidden files skipped, in the order of
+their paths); one that is a ZIP, tar, tar.gz, tar.bz2, tar.xz, tar.zst or
+7z archive, member by member: each file is a source of its own.
 </translation>
     </message>
     <message>
@@ -379,6 +385,14 @@ the source and the share of copied runs (with text)</translation>
 上限の範囲外の値は、警告を出して範囲の端の値にします</source>
         <translation>states limit (%1 to %2, default 10000)
 out of range: set to the nearest end, with a warning</translation>
+    </message>
+    <message>
+        <source>フォルダに元文章のファイルがありません。</source>
+        <translation>the folder holds no file to learn; nothing learned</translation>
+    </message>
+    <message>
+        <source>書庫に元文章のファイルがありません。</source>
+        <translation>the archive holds no file to learn; nothing learned</translation>
     </message>
 </context>
 </TS>

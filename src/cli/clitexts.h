@@ -31,7 +31,10 @@ inline constexpr char kUsageHead[] = QT_TRANSLATE_NOOP(
     "使い方: tobelu-cli [オプション]... [ファイル]...\n"
     "ファイルを順に学習し、擬似文章を作成して標準出力に書き出します。\n"
     "ファイルが - のとき、またはファイルがなく標準入力が端末でないときは、\n"
-    "標準入力を読みます。\n");
+    "標準入力を読みます。\n"
+    "フォルダは中のファイルをすべて (サブフォルダも、隠しファイルは除く) パスの\n"
+    "順に、書庫 (ZIP、tar、tar.gz、tar.bz2、tar.xz、tar.zst、7z) は中のファイルを\n"
+    "1 つずつ、それぞれ別の元文章として学習します。\n");
 inline constexpr char kEndOfOptions[] = QT_TRANSLATE_NOOP("tobelu-cli", "これより後の引数はすべてファイル");
 inline constexpr char kUsageTail[] = QT_TRANSLATE_NOOP(
     "tobelu-cli",
@@ -131,6 +134,10 @@ inline constexpr char kFolder[] = QT_TRANSLATE_NOOP("tobelu-cli", "フォルダ�
 inline constexpr char kDenied[] = QT_TRANSLATE_NOOP("tobelu-cli", "読み取りが許可されていません");
 // A source of no characters, which is not learned.
 inline constexpr char kEmptySource[] = QT_TRANSLATE_NOOP("tobelu-cli", "元文章に文字がありません。");
+// A folder named that holds no file to learn (hidden ones are not
+// learned), and an archive named that holds no member with data.
+inline constexpr char kFolderHoldsNoFile[] = QT_TRANSLATE_NOOP("tobelu-cli", "フォルダに元文章のファイルがありません。");
+inline constexpr char kArchiveHoldsNoFile[] = QT_TRANSLATE_NOOP("tobelu-cli", "書庫に元文章のファイルがありません。");
 
 // After a source's name: the encoding it was read in (--stats), and, as
 // grep says of a binary file, that it held NUL or unreadable bytes.

@@ -15,6 +15,8 @@
 #include "generate/sentences.h"
 #include "copies/copyindex.h"
 #include "copies/copyindexcache.h"
+#include "sources/archivereader.h"
+#include "sources/collection.h"
 #include "sources/encodingjudge.h"
 #include "model/modelfile.h"
 #include "model/modelstore.h"
@@ -25,6 +27,7 @@
 #include <QFile>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
@@ -114,10 +117,29 @@ std::int16_t clampedLimit(const QString &text, Messages::Limit limit)
     return std::int16_t(r.value);
 }
 
+// Why a source could not be opened, from its errno, as a message says it.
+QString openFailureCause(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return CliTexts::text(CliTexts::kMissing);
+    case EISDIR:
+        return CliTexts::text(CliTexts::kFolder);
+    case EACCES:
+    case EPERM:
+        return CliTexts::text(CliTexts::kDenied);
+    default:
+        return systemText(error);
+    }
+}
+
 // The descriptor to read the source `path` from: standard input for "-",
 // otherwise the file, opened for reading. On failure reports it under
-// `name` with its cause and returns -1. A folder is a failure too.
-int openSource(const QByteArray &path, const QString &name)
+// `name` with its cause and returns -1. A folder is a failure too, unless
+// `folder` is given: then a folder named (not standard input) sets it,
+// unreported, and gives -1.
+int openSource(const QByteArray &path, const QString &name, bool *folder = nullptr)
 {
     const bool standardInput = path == CliTexts::kStandardInputName.toLatin1();
     int fd = -1;
@@ -134,28 +156,15 @@ int openSource(const QByteArray &path, const QString &name)
     if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         if (!standardInput)
             ::close(fd);
+        if (folder && !standardInput) {
+            *folder = true;
+            return -1;
+        }
         error = EISDIR;
     } else if (fd >= 0) {
         return fd;
     }
-    QString cause;
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        cause = CliTexts::text(CliTexts::kMissing);
-        break;
-    case EISDIR:
-        cause = CliTexts::text(CliTexts::kFolder);
-        break;
-    case EACCES:
-    case EPERM:
-        cause = CliTexts::text(CliTexts::kDenied);
-        break;
-    default:
-        cause = systemText(error);
-        break;
-    }
-    printMessage(name + QStringLiteral(": ") + withCause(CliTexts::shared(Messages::kOpenFailed), cause));
+    printMessage(name + QStringLiteral(": ") + withCause(CliTexts::shared(Messages::kOpenFailed), openFailureCause(error)));
     return -1;
 }
 
@@ -165,18 +174,21 @@ int openSource(const QByteArray &path, const QString &name)
 // UTF-8's mark are characters), or only escape sequences of ISO-2022-JP
 // (sourceHoldsNoCharacter). Reads no further than its first 64 bytes,
 // which stay to be read.
-bool holdsNoCharacter(QFile &source, SourceEncoding encoding)
+bool holdsNoCharacter(QIODevice &source, SourceEncoding encoding)
 {
+    // A member of an archive is in memory, and never fails to read.
+    const auto *file = qobject_cast<const QFileDevice *>(&source);
+    const auto failed = [file] { return file && file->error() != QFileDevice::NoError; };
     constexpr qint64 kLook = 64;
     QByteArray head = source.peek(kLook);
     // A pipe may give less than asked: look again until the bytes stop
     // coming (the end) or there are enough.
-    for (QByteArray more; head.size() < kLook && source.error() == QFileDevice::NoError; head = more) {
+    for (QByteArray more; head.size() < kLook && !failed(); head = more) {
         more = source.peek(kLook);
         if (more.size() == head.size())
             break;
     }
-    if (source.error() != QFileDevice::NoError)
+    if (failed())
         return false;  // learning reports the read error
     return head.size() < kLook && sourceHoldsNoCharacter(head, encoding);
 }
@@ -185,27 +197,24 @@ bool holdsNoCharacter(QFile &source, SourceEncoding encoding)
 // status 1.
 struct MemoryReported {};
 
-// Learns one source and reports what went wrong; false when it failed.
+// How learning a source ended for the run.
+enum class Learned {
+    Yes,     // learned and listed
+    No,      // not learned, or failed: the run's status is 1
+    Stopped, // learned up to a limit, which stops a collection
+};
+
+// Learns the source read from `source` (open, at its start), listed as
+// `file` and named `name` in messages, and reports what went wrong.
 // Memory that runs out while it learns ends the run (MemoryReported).
-// `path` is the name as the system gave it, which need not be valid in the
-// locale's encoding: it is opened as it is, listed decoded and quoted in
-// messages.
-bool learn(ModelStore &model, const QByteArray &path, const CliOptions &options, QStringList &entries,
-           QStringList &names)
+Learned learnDevice(ModelStore &model, QIODevice &source, const QString &file, const QString &name,
+                    const CliOptions &options, QStringList &entries, QStringList &names)
 {
-    const QString file = QFile::decodeName(path);
-    const QString name = TerminalText::quotedName(path);
-    const int fd = openSource(path, name);
-    if (fd < 0)
-        return false;
-    QFile source;
-    source.open(fd, QIODevice::ReadOnly,
-                file == CliTexts::kStandardInputName ? QFileDevice::DontCloseHandle : QFileDevice::AutoCloseHandle);
     // A source without a single character teaches nothing: it is not
     // learned, so that an empty input never makes up text.
     if (holdsNoCharacter(source, options.encoding)) {
         printMessage(name + QStringLiteral(": ") + CliTexts::text(CliTexts::kEmptySource));
-        return false;
+        return Learned::No;
     }
     const QString prefix = name + QStringLiteral(": ");
     LearnResult r;
@@ -226,16 +235,19 @@ bool learn(ModelStore &model, const QByteArray &path, const CliOptions &options,
         printMessage(prefix + CliTexts::text(CliTexts::kNul));
     else if (r.replacedBytes > 0)
         printMessage(prefix + CliTexts::text(CliTexts::kReplaced).arg(r.replacedBytes));
+    bool stopped = false;
     switch (r.outcome) {
     case LearnResult::Outcome::LimitOverrun: {
         printMessage(name + QStringLiteral(": ") + CliTexts::shared(Messages::kLimitOverrun));
         const QString reached = limitReachedLine(model);
         if (!reached.isEmpty())
             printMessage(reached);
+        stopped = true;
         break;
     }
     case LearnResult::Outcome::CountLimit:
         printMessage(name + QStringLiteral(": ") + CliTexts::shared(Messages::kCountLimit).arg(ModelStore::kCountMax));
+        stopped = true;
         break;
     case LearnResult::Outcome::Failed:
         printMessage(name + QStringLiteral(": ") + coreText(r.failure));
@@ -244,10 +256,115 @@ bool learn(ModelStore &model, const QByteArray &path, const CliOptions &options,
         break;
     }
     if (!r.recorded())
-        return false;
+        return Learned::No;
     entries << r.firstEntry << r.secondEntry;
     names << name;
-    return true;
+    return stopped ? Learned::Stopped : Learned::Yes;
+}
+
+// The most bytes one member of an archive may hold: read whole into
+// memory, it is refused past a gibibyte or half of the machine's memory,
+// whichever is less.
+qint64 memberBound()
+{
+    constexpr qint64 kGibibyte = qint64(1) << 30;
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return kGibibyte;
+    return std::min(kGibibyte, qint64(pages) / 2 * pageSize);
+}
+
+// The line of a source of a folder or an archive that was skipped: its
+// cause, with the system's or libarchive's words where they say more.
+QString skippedText(const CollectionSource &source)
+{
+    const QString text = CliTexts::shared(sourceFaultText(source.fault));
+    switch (source.fault) {
+    case SourceFault::OpenFailed:
+    case SourceFault::FolderOpenFailed: {
+        // Why, as for a file named: the same causes in the same words.
+        const QByteArray path = QFile::encodeName(source.entry);
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        const int error = errno;
+        if (fd >= 0) {
+            ::close(fd);
+            return source.detail.isEmpty() ? text : withCause(text, source.detail);
+        }
+        return withCause(text, openFailureCause(error));
+    }
+    case SourceFault::Damaged:
+        return source.detail.isEmpty() ? text : withCause(text, source.detail);
+    default:
+        return text;
+    }
+}
+
+// Learns every source of the folder or archive at `path` (named `name`)
+// in turn, and reports each one skipped with its cause; false when one was
+// skipped or failed, or when it held none. A limit reached stops it.
+bool learnCollection(ModelStore &model, const QByteArray &path, const QString &name, bool folder,
+                     const CliOptions &options, QStringList &entries, QStringList &names)
+{
+    Collection collection(QFile::decodeName(path), memberBound());
+    bool learnedAll = true;
+    bool any = false;
+    while (collection.next()) {
+        any = true;
+        const CollectionSource &source = collection.current();
+        const QString sourceName = TerminalText::quotedName(QFile::encodeName(source.entry));
+        QIODevice *device = collection.device();
+        if (!device) {
+            printMessage(sourceName + QStringLiteral(": ") + skippedText(source));
+            learnedAll = false;
+            continue;
+        }
+        const Learned learned = learnDevice(model, *device, source.entry, sourceName, options, entries, names);
+        if (learned == Learned::No)
+            learnedAll = false;
+        if (learned == Learned::Stopped)
+            break;
+    }
+    if (!any) {
+        printMessage(name + QStringLiteral(": ")
+                     + CliTexts::text(folder ? CliTexts::kFolderHoldsNoFile : CliTexts::kArchiveHoldsNoFile));
+        return false;
+    }
+    return learnedAll;
+}
+
+// Learns one source, or every source of a folder or an archive, and
+// reports what went wrong; false when one failed. Memory that runs out
+// while it learns ends the run (MemoryReported). `path` is the name as the
+// system gave it, which need not be valid in the locale's encoding: a file
+// is opened as it is, listed decoded and quoted in messages.
+bool learn(ModelStore &model, const QByteArray &path, const CliOptions &options, QStringList &entries,
+           QStringList &names)
+{
+    const QString file = QFile::decodeName(path);
+    const QString name = TerminalText::quotedName(path);
+    bool folder = false;
+    const int fd = openSource(path, name, &folder);
+    if (folder)
+        return learnCollection(model, path, name, true, options, entries, names);
+    if (fd < 0)
+        return false;
+    const bool standardInput = file == CliTexts::kStandardInputName;
+    QFile source;
+    source.open(fd, QIODevice::ReadOnly, standardInput ? QFileDevice::DontCloseHandle : QFileDevice::AutoCloseHandle);
+    // A file named that is an archive, known by its contents, is learned
+    // member by member; one compressed without an archive inside is
+    // refused. Standard input, a pipe and a file of no size (such as those
+    // of /proc) are read as they are.
+    struct stat info = {};
+    if (!standardInput && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        ArchiveReader::Kind kind = ArchiveReader::Kind::NotArchive;
+        if (ArchiveReader::open(source, &kind) || kind != ArchiveReader::Kind::NotArchive) {
+            source.close();
+            return learnCollection(model, path, name, false, options, entries, names);
+        }
+    }
+    return learnDevice(model, source, file, name, options, entries, names) != Learned::No;
 }
 
 // Opens the model file `path` ("-": standard input) into `model`, with

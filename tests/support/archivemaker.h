@@ -85,4 +85,42 @@ inline QByteArray make(Form form, const QList<Member> &members, const char *pass
     return ok ? bytes : QByteArray();
 }
 
+// Hostile ZIP archives, made from good ones.
+
+// The offsets in `zip` where each local header ("PK\3\4") and each central
+// directory header ("PK\1\2") begins, in order.
+inline QList<qsizetype> signatures(const QByteArray &zip, const char *signature)
+{
+    QList<qsizetype> at;
+    for (qsizetype i = zip.indexOf(signature); i >= 0; i = zip.indexOf(signature, i + 1))
+        at << i;
+    return at;
+}
+
+inline void putLe32(QByteArray &bytes, qsizetype at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(value >> (8 * i));
+}
+
+// `zip` with member `index`'s uncompressed size stated as `size` in its
+// local header and in the central directory.
+inline QByteArray withStatedSize(QByteArray zip, int index, quint32 size)
+{
+    putLe32(zip, signatures(zip, "PK\3\4").at(index) + 22, size);
+    putLe32(zip, signatures(zip, "PK\1\2").at(index) + 24, size);
+    return zip;
+}
+
+// `zip` with one byte flipped in the middle of member `index`'s data.
+inline QByteArray withDataFlipped(QByteArray zip, int index)
+{
+    const qsizetype header = signatures(zip, "PK\3\4").at(index);
+    const auto le16 = [&](qsizetype at) { return int(uchar(zip[at])) | int(uchar(zip[at + 1])) << 8; };
+    const qsizetype data = header + 30 + le16(header + 26) + le16(header + 28);
+    const qsizetype next = signatures(zip, "PK\3\4").value(index + 1, signatures(zip, "PK\1\2").at(0));
+    zip[(data + next) / 2] = char(zip[(data + next) / 2] ^ 0x55);
+    return zip;
+}
+
 } // namespace ArchiveMaker

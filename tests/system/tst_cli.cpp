@@ -5,6 +5,7 @@
 #include "model/statelookup.h"
 #include "sources/sourceencoding.h"
 
+#include "support/archivemaker.h"
 #include "support/bashcompletion.h"
 #include "support/fixtures.h"
 #include "support/manualpages.h"
@@ -178,7 +179,37 @@ QString withoutEncodingLines(QString err)
     return err.remove(line);
 }
 
+// The files of a collection: a path under the test's folder and its bytes;
+// bytes "->target" make a symbolic link to target instead.
+using Tree = QList<QPair<QString, QByteArray>>;
+
+void writeTree(TempFiles &files, const Tree &tree)
+{
+    for (const auto &[name, bytes] : tree) {
+        const QString path = files.path(name);
+        QDir().mkpath(QFileInfo(path).path());
+        if (bytes.startsWith("->"))
+            QVERIFY(QFile::link(QString::fromUtf8(bytes.mid(2)), path));
+        else
+            files.write(name, bytes);
+    }
+}
+
+// The sources that --stats lists ("entry" of each " N. entry" line), with
+// `folder` and its slash taken from their starts.
+QStringList listedSources(const QString &out, const QString &folder)
+{
+    static const QRegularExpression entry(QStringLiteral("^ \\d+\\. (.*)$"), QRegularExpression::MultilineOption);
+    QStringList listed;
+    for (const QRegularExpressionMatch &m : entry.globalMatch(out))
+        listed << (m.captured(1).startsWith(folder + u'/') ? m.captured(1).mid(folder.size() + 1) : m.captured(1));
+    return listed;
+}
+
 } // namespace
+
+using ArchiveMaker::Form;
+Q_DECLARE_METATYPE(Tree)
 
 class tst_Cli : public QObject {
     Q_OBJECT
@@ -206,6 +237,11 @@ private Q_SLOTS:
     void inputInPieces_data();
     void inputInPieces();
     void limitOverrunIsOneLine();
+    void collections_data();
+    void collections();
+    void hostileCollections_data();
+    void hostileCollections();
+    void limitStopsTheCollection();
     void capsOfTheStoreNamed_data();
     void capsOfTheStoreNamed();
     void walkFailureAfterTheText();
@@ -495,7 +531,7 @@ void tst_Cli::sourceFailures_data()
     QTest::addColumn<QString>("text");
     const QString cannotOpen = QStringLiteral("このファイルは開けません。");
     QTest::newRow("missing") << QStringLiteral("missing.txt") << cannotOpen + QStringLiteral("(ファイルがありません)");
-    QTest::newRow("folder") << QStringLiteral("folder") << cannotOpen + QStringLiteral("(フォルダです)");
+    QTest::newRow("folder_holding_no_file") << QStringLiteral("folder") << QStringLiteral("フォルダに元文章のファイルがありません。");
     QTest::newRow("empty_name") << QString() << cannotOpen + QStringLiteral("(ファイルがありません)");
     QTest::newRow("under_a_file") << QStringLiteral("ab.txt/x") << cannotOpen + QStringLiteral("(ファイルがありません)");
     QTest::newRow("other_cause_system_text") << QStringLiteral("loop") << cannotOpen + QLatin1Char('(')
@@ -599,7 +635,7 @@ void tst_Cli::nothingLearned_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("messages");
     QTest::newRow("missing") << QStringList{"missing.txt"} << 1;
-    QTest::newRow("missing_and_folder_stats") << QStringList{"--stats", "missing.txt", "."} << 2;
+    QTest::newRow("missing_and_empty_folder_stats") << QStringList{"--stats", "missing.txt", "nothing"} << 2;
     QTest::newRow("view") << QStringList{"--view", "ab", "missing.txt"} << 1;
     QTest::newRow("length") << QStringList{"-l", "10", "missing.txt"} << 1;
     // An empty input makes up no text, at any order.
@@ -621,6 +657,7 @@ void tst_Cli::nothingLearned()
     files_->write(QStringLiteral("empty.txt"), QByteArray());
     files_->write(QStringLiteral("bom.txt"), "\xEF\xBB\xBF");
     files_->write(QStringLiteral("escape.txt"), "\x1B$B");
+    QVERIFY(QDir(files_->path(QString())).mkdir(QStringLiteral("nothing")));
     Io io;
     io.workingDirectory = files_->path(QString());
     const Run r = runCli(args, io);
@@ -677,6 +714,140 @@ void tst_Cli::limitOverrunIsOneLine()
                         + message(QStringLiteral("状態数上限 10 に達しました。--states-limit で 32767 まで上げられます。")));
     QVERIFY(r.out.startsWith(QStringLiteral(" 1. ") + path));
     QVERIFY(r.out.contains(QStringLiteral("状態数 =11")));
+}
+
+void tst_Cli::collections_data()
+{
+    QTest::addColumn<Tree>("tree");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("listed"); // each "entry encoding"
+
+    // Each member judged on its own: one in code page 932, one in UTF-8.
+    const QByteArray cp932 = Cp932::encode(QStringLiteral("あいう\r\n"));
+    const QByteArray utf8 = QStringLiteral("かきく\n").toUtf8();
+    const QList<ArchiveMaker::Member> two{{"a.txt", cp932}, {"dir", {}, true}, {"dir/b.txt", utf8}};
+    const QStringList members{"w:a.txt cp932", "w:dir/b.txt utf-8"};
+    const std::pair<const char *, Form> forms[] = {{"zip", Form::Zip},       {"tar", Form::Tar},
+                                                   {"tar_gz", Form::TarGz},  {"tar_bz2", Form::TarBz2},
+                                                   {"tar_xz", Form::TarXz},  {"tar_zst", Form::TarZst},
+                                                   {"7z", Form::SevenZip}};
+    for (const auto &[tag, form] : forms)
+        QTest::newRow(tag) << Tree{{"w", ArchiveMaker::make(form, two)}} << QStringLiteral("w") << members;
+    // Everything in "f/a" before "f/a-b.txt" beside it; hidden files and
+    // folders skipped; an archive in the folder learned member by member.
+    QTest::newRow("folder") << Tree{{"f/b.txt", utf8},
+                                    {"f/a-b.txt", cp932},
+                                    {"f/a/z.txt", cp932},
+                                    {"f/.hidden.txt", cp932},
+                                    {"f/.git/c.txt", cp932},
+                                    {"f/c.zip", ArchiveMaker::make(Form::Zip, {{"m.txt", utf8}})}}
+                            << QStringLiteral("f")
+                            << QStringList{"f/a/z.txt cp932", "f/a-b.txt cp932", "f/b.txt utf-8", "f/c.zip:m.txt utf-8"};
+    QTest::newRow("folder_named_with_a_slash")
+        << Tree{{"f/a.txt", cp932}} << QStringLiteral("f/") << QStringList{"f/a.txt cp932"};
+    QTest::newRow("archive_in_an_archive")
+        << Tree{{"w", ArchiveMaker::make(Form::TarXz, {{"in.zip", ArchiveMaker::make(Form::Zip, two)}, {"c.txt", utf8}})}}
+        << QStringLiteral("w") << QStringList{"w:in.zip:a.txt cp932", "w:in.zip:dir/b.txt utf-8", "w:c.txt utf-8"};
+}
+
+// A folder or an archive named is learned source by source, each listed by
+// --stats with its encoding, as if each had been named; the sources named
+// after it follow.
+void tst_Cli::collections()
+{
+    QFETCH(Tree, tree);
+    QFETCH(QString, source);
+    QFETCH(QStringList, listed);
+    writeTree(*files_, tree);
+    const QString root = files_->path(QString());
+    const Run r = runCli({QStringLiteral("--stats"), QStringLiteral("--seed=1"), files_->path(source), ab_});
+    QCOMPARE(r.status, 0);
+    QString err;
+    QStringList entries;
+    for (const QString &line : listed) {
+        const QString entry = line.section(u' ', 0, 0);
+        entries << entry;
+        err += encodingLine(files_->path(entry), line.section(u' ', 1).toLatin1().constData());
+    }
+    QCOMPARE(listedSources(r.out, root), entries << QStringLiteral("ab.txt"));
+    QCOMPARE(r.err, err + encodingLine(ab_));
+}
+
+void tst_Cli::hostileCollections_data()
+{
+    QTest::addColumn<Tree>("tree");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QStringList>("lines"); // the start of each line on standard error, %1 the folder
+
+    const QList<ArchiveMaker::Member> three{{"a.txt", "a1\n"}, {"b.txt", QByteArray(400, 'b')}, {"c.txt", "c1\n"}};
+    const QStringList ac{"w:a.txt", "w:c.txt"};
+    QTest::newRow("damaged_member") << Tree{{"w", ArchiveMaker::withDataFlipped(ArchiveMaker::make(Form::ZipStored, three), 1)}}
+                                    << ac << QStringList{"%1/w:b.txt: 書庫が壊れているため、読めません。"};
+    QTest::newRow("damaged_from_the_start") << Tree{{"w", ArchiveMaker::make(Form::SevenZip, three).left(100)}}
+                                            << QStringList{} << QStringList{"%1/w: 書庫が壊れているため、読めません。"};
+    QTest::newRow("encrypted_member")
+        << Tree{{"w", ArchiveMaker::make(Form::Tar, {{"a.txt", "a1\n"},
+                                                     {"s.zip", ArchiveMaker::make(Form::Zip, {{"s.txt", "secret"}}, "password")},
+                                                     {"c.txt", "c1\n"}})}}
+        << ac << QStringList{"%1/w:s.zip:s.txt: 暗号化されているため、読めません。"};
+    QTest::newRow("stated_size_a_lie") << Tree{{"w", ArchiveMaker::withStatedSize(ArchiveMaker::make(Form::ZipStored, three), 1, 4000)}}
+                                       << ac << QStringList{"%1/w:b.txt: 書庫に記された大きさと中身の大きさが違うため、読めません。"};
+    // Three gibibytes stated: refused before a byte of it is read.
+    QTest::newRow("past_the_member_bound")
+        << Tree{{"w", ArchiveMaker::withStatedSize(ArchiveMaker::make(Form::Zip, three), 1, 0xC0000000u)}} << ac
+        << QStringList{"%1/w:b.txt: 展開するとメモリの上限を超えるため、読めません。"};
+    QTest::newRow("names_that_climb_or_hold_controls")
+        << Tree{{"w", ArchiveMaker::make(Form::Tar, {{"a.txt", "a1\n"}, {"../up.txt", "u"}, {"ctl\x1b[2J.txt", "e"}, {"c.txt", "c1\n"}})}}
+        << ac
+        << QStringList{"%1/w:../up.txt: 名前に制御文字か \"../\" があるため、読めません。",
+                       "'%1/w:ctl'$'\\033''[2J.txt': 名前に制御文字か \"../\" があるため、読めません。"};
+    QTest::newRow("compressed_not_an_archive") << Tree{{"w", ArchiveMaker::make(Form::GzipOnly, {{"t.txt", "text"}})}}
+                                               << QStringList{}
+                                               << QStringList{"%1/w: 圧縮されたファイルですが、中身が書庫ではないため、読めません。"};
+    QTest::newRow("archive_three_deep")
+        << Tree{{"w", ArchiveMaker::make(Form::Tar, {{"a.txt", "a1\n"},
+                                                     {"m.zip", ArchiveMaker::make(Form::Zip, {{"d.tar", ArchiveMaker::make(Form::Tar, three)}})},
+                                                     {"c.txt", "c1\n"}})}}
+        << ac << QStringList{"%1/w:m.zip:d.tar: 書庫の中の書庫の中にある書庫は開きません。"};
+    QTest::newRow("broken_link_in_a_folder") << Tree{{"w/a.txt", "a1\n"}, {"w/b.txt", "->nowhere"}, {"w/c.txt", "c1\n"}}
+                                             << QStringList{"w/a.txt", "w/c.txt"}
+                                             << QStringList{"%1/w/b.txt: このファイルは開けません。(ファイルがありません)"};
+    QTest::newRow("empty_folder") << Tree{{"w/.hidden", "h"}} << QStringList{}
+                                  << QStringList{"%1/w: フォルダに元文章のファイルがありません。"};
+}
+
+// Each source of a folder or an archive that cannot be read is one line
+// with its cause, and makes the status 1; the others are learned, and so
+// are the sources named after it. Nothing is written to disk.
+void tst_Cli::hostileCollections()
+{
+    QFETCH(Tree, tree);
+    QFETCH(QStringList, listed);
+    QFETCH(QStringList, lines);
+    writeTree(*files_, tree);
+    const QString root = files_->path(QString());
+    const QStringList before = QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    const Run r = runCli({QStringLiteral("--stats"), QStringLiteral("--seed=1"), files_->path(QStringLiteral("w")), ab_});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(listedSources(r.out, root), listed << QStringLiteral("ab.txt"));
+    const QStringList err = withoutEncodingLines(r.err).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(err.size(), lines.size());
+    for (qsizetype i = 0; i < err.size(); ++i)
+        QVERIFY2(err.at(i).startsWith(QStringLiteral("tobelu-cli: ") + lines.at(i).arg(root)), qPrintable(err.at(i)));
+    QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
+}
+
+// A limit reached stops a folder as it stops one source: the limit's lines
+// as for a file, the status 0, the files after it not learned.
+void tst_Cli::limitStopsTheCollection()
+{
+    writeTree(*files_, {{"f/1.txt", "abcdefghijkl"}, {"f/2.txt", "mnopqrstuvwx"}});
+    const Run r = runCli({QStringLiteral("--stats"), QStringLiteral("--states-limit=10"), files_->path(QStringLiteral("f"))});
+    QCOMPARE(r.status, 0);
+    const QString first = files_->path(QStringLiteral("f/1.txt"));
+    QCOMPARE(withoutEncodingLines(r.err), message(first + QStringLiteral(": 設定の上限をオーバーしました。読み込みを中止します。"))
+                        + message(QStringLiteral("状態数上限 10 に達しました。--states-limit で 32767 まで上げられます。")));
+    QCOMPARE(listedSources(r.out, files_->path(QString())), QStringList{"f/1.txt"});
 }
 
 // Where learning stops at a cap of the store, the message names it.
