@@ -394,5 +394,30 @@ out of range: set to the nearest end, with a warning</translation>
         <source>書庫に元文章のファイルがありません。</source>
         <translation>the archive holds no file to learn; nothing learned</translation>
     </message>
+    <message>
+        <source>メモリの上限は 1 以上の整数 (K、M、G を付けられる) で指定して下さい。</source>
+        <translation>the memory limit must be a whole number of at least 1, with K, M or G after it if need be</translation>
+    </message>
+    <message>
+        <source>%1 は --no-limits とはまだ使えません。</source>
+        <translation>%1 cannot be used with --no-limits yet</translation>
+    </message>
+    <message>
+        <source>メモリの上限 %1 に達したため、ここで学習を止めました。--memory-limit で上げられます。</source>
+        <translation>the memory limit of %1 was reached; learning stopped there; --memory-limit raises it</translation>
+    </message>
+    <message>
+        <source>状態数と文字種類数の上限なしで学習 (メモリの上限
+まで。上限の指定とは指定できない)</source>
+        <translation>learn without the states and kinds limits (up to
+the memory limit; not with a limit given)</translation>
+    </message>
+    <message>
+        <source>--no-limits のメモリの上限 (バイト数。K、M、G を
+付けられる。既定は物理メモリの半分)</source>
+        <translation>the memory limit of --no-limits (bytes, with K, M
+or G after it if need be; default half of the
+physical memory)</translation>
+    </message>
 </context>
 </TS>

@@ -61,6 +61,36 @@ std::optional<quint64> seedNumber(QString text)
     return ok ? std::optional<quint64>(value) : std::nullopt;
 }
 
+// A number of bytes: a whole decimal number of at least 1, with K, M or G
+// (1024, 1024^2, 1024^3) after it, upper or lower case.
+std::optional<qint64> sizeNumber(QStringView text)
+{
+    qint64 unit = 1;
+    if (!text.isEmpty()) {
+        const QChar last = text.back().toUpper();
+        unit = last == QLatin1Char('K') ? qint64(1) << 10
+             : last == QLatin1Char('M') ? qint64(1) << 20
+             : last == QLatin1Char('G') ? qint64(1) << 30
+                                        : 1;
+        if (unit > 1)
+            text.chop(1);
+    }
+    if (text.isEmpty() || text.front() == QLatin1Char('-'))
+        return std::nullopt;
+    const std::optional<qint64> n = wholeNumber(text);
+    if (!n || *n < 1 || *n > kSaturated / unit)
+        return std::nullopt;
+    return *n * unit;
+}
+
+// How many characters the state typed as `typed` is: code points for the
+// model without the limits, where a pair is one character.
+qsizetype stateLength(const QString &typed, bool codePoints)
+{
+    const QString state = DispToChar(typed);
+    return codePoints ? state.toUcs4().size() : state.size();
+}
+
 class Parser {
 public:
     explicit Parser(const QList<QByteArray> &arguments) : raw_(arguments)
@@ -86,11 +116,23 @@ public:
         // The state's length is known once the order is: before any source
         // is read, unless the order comes from a model file.
         if (!done() && result_.options.view && !result_.options.loadModel
-            && DispToChar(*result_.options.view).size() != result_.options.order)
+            && stateLength(*result_.options.view, result_.options.noLimits) != result_.options.order)
             fail(CliTexts::text(CliTexts::kStateLength).arg(result_.options.order));
         if (!done()) {
             const CliOptions &o = result_.options;
-            if (o.loadModel && (o.orderGiven || o.kindsLimit || o.statesLimit))
+            const QString notYet = o.sentences ? QStringLiteral("--sentences")
+                                 : o.copies    ? QStringLiteral("--copies")
+                                 : o.maxCopy   ? QStringLiteral("--max-copy")
+                                 : o.saveModel ? QStringLiteral("--save-model")
+                                 : o.loadModel ? QStringLiteral("--load-model")
+                                               : QString();
+            if (o.noLimits && (o.kindsLimit || o.statesLimit))
+                fail(CliTexts::text(CliTexts::kNotTogether)
+                         .arg(o.statesLimit ? QStringLiteral("--states-limit") : QStringLiteral("--kinds-limit"),
+                              QStringLiteral("--no-limits")));
+            else if (o.noLimits && !notYet.isEmpty())
+                fail(CliTexts::text(CliTexts::kNotYetWithNoLimits).arg(notYet));
+            else if (o.loadModel && (o.orderGiven || o.kindsLimit || o.statesLimit))
                 fail(CliTexts::text(CliTexts::kModelHasItsOrder));
             else if (zeroLength_ && (!o.saveModel || o.sentences))
                 badValue(zeroLength_->first, zeroLength_->second, CliTexts::shared(Messages::kLengthRange));
@@ -145,6 +187,10 @@ private:
         case CliOptionTable::Needs::Copies:
             if (!o.copies)
                 fail(CliTexts::text(CliTexts::kNeedsPartner).arg(name, QStringLiteral("--copies")));
+            break;
+        case CliOptionTable::Needs::NoLimits:
+            if (!o.noLimits)
+                fail(CliTexts::text(CliTexts::kNeedsPartner).arg(name, QStringLiteral("--no-limits")));
             break;
         case CliOptionTable::Needs::SourceFile:
             if (o.loadModel && o.files.isEmpty())
@@ -233,6 +279,16 @@ private:
             if (!wholeNumber(value))
                 return badValue(name, value, CliTexts::text(CliTexts::kLimitNotWhole));
             (option.id == Id::KindsLimit ? o.kindsLimit : o.statesLimit) = value;
+            break;
+        }
+        case Id::NoLimits:
+            o.noLimits = true;
+            break;
+        case Id::MemoryLimit: {
+            const std::optional<qint64> n = sizeNumber(value);
+            if (!n)
+                return badValue(name, value, CliTexts::text(CliTexts::kMemorySize));
+            o.memoryLimit = *n;
             break;
         }
         case Id::Length: {

@@ -15,6 +15,9 @@ struct CliOptions {
     // The limits as given, whole numbers not yet clamped to their range.
     std::optional<QString> kindsLimit;
     std::optional<QString> statesLimit;
+    // The model without the limits, and its memory bound in bytes.
+    bool noLimits = false;
+    std::optional<qint64> memoryLimit;
     int length = 1000;
     bool lengthGiven = false;
     bool lineBreaks = true;

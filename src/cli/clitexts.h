@@ -69,6 +69,10 @@ inline constexpr char kValueMissing[] = QT_TRANSLATE_NOOP("tobelu-cli", "オプ�
 inline constexpr char kValueNotTaken[] = QT_TRANSLATE_NOOP("tobelu-cli", "オプション '%1' は値をとりません。");
 inline constexpr char kBadValue[] = QT_TRANSLATE_NOOP("tobelu-cli", "%1 '%2': %3"); // option, value, what it takes
 inline constexpr char kOrderRange[] = QT_TRANSLATE_NOOP("tobelu-cli", "次数は 1 から 8 の範囲の整数で指定して下さい。");
+inline constexpr char kMemorySize[] = QT_TRANSLATE_NOOP(
+    "tobelu-cli", "メモリの上限は 1 以上の整数 (K、M、G を付けられる) で指定して下さい。");
+// An option that the model without the limits does not take yet.
+inline constexpr char kNotYetWithNoLimits[] = QT_TRANSLATE_NOOP("tobelu-cli", "%1 は --no-limits とはまだ使えません。");
 inline constexpr char kLimitNotWhole[] = QT_TRANSLATE_NOOP("tobelu-cli", "上限は整数で指定して下さい。");
 inline constexpr char kSeedRange[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "乱数の種は 0 から 18446744073709551615 までの整数で指定して下さい。");
@@ -163,6 +167,11 @@ inline constexpr char kKindsLimitAtMost[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "文字種類数上限の最大 %1 に達しました。");
 inline constexpr char kStatesLimitAtMost[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "状態数上限の最大 %1 に達しました。次数を小さくすると状態が減ります。");
+
+// The memory bound of --no-limits reached, after the name of the source
+// in which learning stopped: the bound, as --memory-limit takes it.
+inline constexpr char kMemoryBoundReached[] = QT_TRANSLATE_NOOP(
+    "tobelu-cli", "メモリの上限 %1 に達したため、ここで学習を止めました。--memory-limit で上げられます。");
 
 inline const QString kStandardInputName = QStringLiteral("-");
 

@@ -22,6 +22,8 @@
 #include "model/modelstore.h"
 #include "learn/sourcereader.h"
 #include "model/statelookup.h"
+#include "widemodel/widemodel.h"
+#include "widemodel/widewalk.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -35,6 +37,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -197,6 +200,16 @@ bool holdsNoCharacter(QIODevice &source, SourceEncoding encoding)
 // status 1.
 struct MemoryReported {};
 
+// The sources of a run of the model without the limits, read and decoded
+// to be learned together as one batch, with what the source list and the
+// messages need of each.
+struct WideBatch {
+    std::vector<QString> texts;
+    QStringList files;    // as the list shows them
+    QStringList names;    // quoted, as messages name them
+    QStringList previews;
+};
+
 // How learning a source ended for the run.
 enum class Learned {
     Yes,     // learned and listed
@@ -205,10 +218,11 @@ enum class Learned {
 };
 
 // Learns the source read from `source` (open, at its start), listed as
-// `file` and named `name` in messages, and reports what went wrong.
+// `file` and named `name` in messages, and reports what went wrong; with
+// `wide`, reads it into that batch instead, to be learned later.
 // Memory that runs out while it learns ends the run (MemoryReported).
 Learned learnDevice(ModelStore &model, QIODevice &source, const QString &file, const QString &name,
-                    const CliOptions &options, QStringList &entries, QStringList &names)
+                    const CliOptions &options, QStringList &entries, QStringList &names, WideBatch *wide)
 {
     // A source without a single character teaches nothing: it is not
     // learned, so that an empty input never makes up text.
@@ -218,9 +232,11 @@ Learned learnDevice(ModelStore &model, QIODevice &source, const QString &file, c
     }
     const QString prefix = name + QStringLiteral(": ");
     LearnResult r;
+    QString text;
     try {
-        r = LearnSource(model, source, file, nullptr, options.encoding,
-                        options.aozora ? SourceFilter::AozoraNotation : SourceFilter::None);
+        const SourceFilter filter = options.aozora ? SourceFilter::AozoraNotation : SourceFilter::None;
+        r = wide ? DecodeSource(source, &text, options.encoding, filter)
+                 : LearnSource(model, source, file, nullptr, options.encoding, filter);
     } catch (const std::bad_alloc &) {
         printMessage(prefix + CliTexts::shared(Messages::kOutOfMemory));
         throw MemoryReported();
@@ -257,6 +273,13 @@ Learned learnDevice(ModelStore &model, QIODevice &source, const QString &file, c
     }
     if (!r.recorded())
         return Learned::No;
+    if (wide) {
+        wide->texts.push_back(std::move(text));
+        wide->files << file;
+        wide->names << name;
+        wide->previews << r.preview;
+        return Learned::Yes;
+    }
     entries << r.firstEntry << r.secondEntry;
     names << name;
     return stopped ? Learned::Stopped : Learned::Yes;
@@ -304,7 +327,7 @@ QString skippedText(const CollectionSource &source)
 // in turn, and reports each one skipped with its cause; false when one was
 // skipped or failed, or when it held none. A limit reached stops it.
 bool learnCollection(ModelStore &model, const QByteArray &path, const QString &name, bool folder,
-                     const CliOptions &options, QStringList &entries, QStringList &names)
+                     const CliOptions &options, QStringList &entries, QStringList &names, WideBatch *wide)
 {
     Collection collection(QFile::decodeName(path), memberBound());
     bool learnedAll = true;
@@ -319,7 +342,7 @@ bool learnCollection(ModelStore &model, const QByteArray &path, const QString &n
             learnedAll = false;
             continue;
         }
-        const Learned learned = learnDevice(model, *device, source.entry, sourceName, options, entries, names);
+        const Learned learned = learnDevice(model, *device, source.entry, sourceName, options, entries, names, wide);
         if (learned == Learned::No)
             learnedAll = false;
         if (learned == Learned::Stopped)
@@ -337,16 +360,17 @@ bool learnCollection(ModelStore &model, const QByteArray &path, const QString &n
 // reports what went wrong; false when one failed. Memory that runs out
 // while it learns ends the run (MemoryReported). `path` is the name as the
 // system gave it, which need not be valid in the locale's encoding: a file
-// is opened as it is, listed decoded and quoted in messages.
+// is opened as it is, listed decoded and quoted in messages. With `wide`,
+// the sources are read into that batch instead.
 bool learn(ModelStore &model, const QByteArray &path, const CliOptions &options, QStringList &entries,
-           QStringList &names)
+           QStringList &names, WideBatch *wide)
 {
     const QString file = QFile::decodeName(path);
     const QString name = TerminalText::quotedName(path);
     bool folder = false;
     const int fd = openSource(path, name, &folder);
     if (folder)
-        return learnCollection(model, path, name, true, options, entries, names);
+        return learnCollection(model, path, name, true, options, entries, names, wide);
     if (fd < 0)
         return false;
     const bool standardInput = file == CliTexts::kStandardInputName;
@@ -361,10 +385,10 @@ bool learn(ModelStore &model, const QByteArray &path, const CliOptions &options,
         ArchiveReader::Kind kind = ArchiveReader::Kind::NotArchive;
         if (ArchiveReader::open(source, &kind) || kind != ArchiveReader::Kind::NotArchive) {
             source.close();
-            return learnCollection(model, path, name, false, options, entries, names);
+            return learnCollection(model, path, name, false, options, entries, names, wide);
         }
     }
-    return learnDevice(model, source, file, name, options, entries, names) != Learned::No;
+    return learnDevice(model, source, file, name, options, entries, names, wide) != Learned::No;
 }
 
 // Opens the model file `path` ("-": standard input) into `model`, with
@@ -422,6 +446,30 @@ bool saveModel(const ModelStore &model, const QString &path, const QStringList &
     return false;
 }
 
+// A number of bytes as --memory-limit takes it: in the largest of G, M
+// and K that it is a whole number of.
+QString sizeText(qint64 bytes)
+{
+    for (const auto &[shift, unit] : {std::pair(30, 'G'), std::pair(20, 'M'), std::pair(10, 'K')}) {
+        if (bytes % (qint64(1) << shift) == 0)
+            return QString::number(bytes >> shift) + QLatin1Char(unit);
+    }
+    return QString::number(bytes);
+}
+
+// The state that the text `before` ends in for the model without the
+// limits: its last `order` code points, with line feeds in place of those
+// before its start.
+QString wideStateEndingText(const QString &before, int order)
+{
+    std::u32string codes(std::size_t(order), U'\n');
+    const QList<uint> text = before.toUcs4();
+    const qsizetype take = std::min<qsizetype>(order, text.size());
+    for (qsizetype i = 0; i < take; ++i)
+        codes[std::size_t(order - take + i)] = char32_t(text.at(text.size() - take + i));
+    return wideText(codes);
+}
+
 // `text` with every CR LF and bare CR as one line feed.
 QString lineFeedsOnly(QString text)
 {
@@ -473,10 +521,13 @@ public:
 private:
     bool makeOrLoadModel();
     void learnSources();
+    void learnWide(WideBatch &batch);
     void writeStats();
     std::optional<int> writeView();
+    void writeWideView();
     int writeSentences();
     int writeText();
+    int writeWideText();
     bool reportCopies(const QString &text);
     int reportFailure(const GenerateResult &result);
     int finish(int status) { return finishWriting(out_, status); }
@@ -485,6 +536,8 @@ private:
     OutputStream &out_;
     const QString lineEnd_;
     ModelStore model_;
+    // The model without the limits, with --no-limits.
+    std::unique_ptr<WideModel> wide_;
     QStringList entries_;
     QStringList names_; // of the sources learned, in order
     CopyIndexCache copies_;
@@ -498,7 +551,7 @@ int CliRun::exec()
         return kExitFailed;
     learnSources();
     // Nothing learned, nothing to write: each failure has been told.
-    if (model_.gReadCount == 0)
+    if (wide_ ? entries_.isEmpty() : model_.gReadCount == 0)
         return kExitFailed;
     if (options_.saveModel && !saveModel(model_, *options_.saveModel, entries_, out_))
         status_ = kExitFailed;
@@ -507,14 +560,16 @@ int CliRun::exec()
     seed_ = options_.seed ? *options_.seed : SeededRandom::clockSeed();
     if (options_.stats)
         writeStats();
-    if (options_.view) {
+    if (options_.view && wide_) {
+        writeWideView();
+    } else if (options_.view) {
         if (const std::optional<int> refused = writeView())
             return *refused;
     }
     if (options_.sentences)
         return writeSentences();
     if (options_.generates())
-        return writeText();
+        return wide_ ? writeWideText() : writeText();
     return finish(status_);
 }
 
@@ -522,6 +577,10 @@ int CliRun::exec()
 // when the model file cannot be opened.
 bool CliRun::makeOrLoadModel()
 {
+    if (options_.noLimits) {
+        wide_ = std::make_unique<WideModel>(options_.order, options_.memoryLimit.value_or(defaultMemoryBound()));
+        return true;
+    }
     // The learned characters serve only the copies and the model file.
     model_.keptText().setKeeping(options_.copies || options_.maxCopy || options_.saveModel);
     if (options_.loadModel)
@@ -544,10 +603,48 @@ void CliRun::learnSources()
     // With a model file, the sources are those named, if any.
     if (files.isEmpty() && !options_.loadModel)
         files << CliTexts::kStandardInputName.toLatin1();
+    WideBatch batch;
     for (const QByteArray &file : std::as_const(files)) {
-        if (!learn(model_, file, options_, entries_, names_))
+        if (!learn(model_, file, options_, entries_, names_, wide_ ? &batch : nullptr))
             status_ = kExitFailed;
     }
+    if (wide_)
+        learnWide(batch);
+}
+
+// Learns the sources read for the model without the limits as one batch,
+// and lists those learned; a bound reached is told after the name of the
+// source in which learning stopped, as a limit is, and keeps what was
+// learned before it.
+void CliRun::learnWide(WideBatch &batch)
+{
+    std::vector<QStringView> sources(batch.texts.begin(), batch.texts.end());
+    WideModel::LearnResult r;
+    try {
+        r = wide_->learn(sources);
+    } catch (const std::bad_alloc &) {
+        printMessage(CliTexts::shared(Messages::kOutOfMemory));
+        throw MemoryReported();
+    }
+    std::size_t listed = r.sourcesCompleted;
+    if (r.outcome != WideModel::LearnResult::Outcome::Completed && listed < sources.size()) {
+        const QString prefix = batch.names.at(qsizetype(listed)) + QStringLiteral(": ");
+        if (r.outcome == WideModel::LearnResult::Outcome::MemoryBound)
+            printMessage(prefix + CliTexts::text(CliTexts::kMemoryBoundReached).arg(sizeText(wide_->memoryBound())));
+        else
+            printMessage(prefix + CliTexts::shared(Messages::kCountLimit).arg(wide_->countMax()));
+        // The source in which learning stopped is listed, as a source in
+        // which a limit was reached is.
+        ++listed;
+    }
+    for (std::size_t i = 0; i < listed; ++i) {
+        const qsizetype at = qsizetype(i);
+        entries_ << sourceFirstEntry(int(i + 1), batch.files.at(at), false)
+                 << sourceSecondEntry(batch.previews.at(at));
+        names_ << batch.names.at(at);
+    }
+    sources.clear();
+    batch = WideBatch();
 }
 
 // The source list's entries and the statistics line, then the seed's line
@@ -559,12 +656,21 @@ void CliRun::writeStats()
     for (const QString &entry : std::as_const(entries_))
         out_.write(TerminalText::escapedControls(entry) + lineEnd_);
     // In the language of the seed's line.
-    out_.write(CliTexts::text(CliTexts::kStatsLine)
-                   .arg(model_.gDim)
-                   .arg(model_.kindCount())
-                   .arg(model_.stateCount())
-                   .arg(model_.gTotal)
-               + lineEnd_);
+    if (wide_) {
+        out_.write(CliTexts::text(CliTexts::kStatsLine)
+                       .arg(wide_->order())
+                       .arg(wide_->kindCount())
+                       .arg(wide_->stateCount())
+                       .arg(qulonglong(wide_->total()))
+                   + lineEnd_);
+    } else {
+        out_.write(CliTexts::text(CliTexts::kStatsLine)
+                       .arg(model_.gDim)
+                       .arg(model_.kindCount())
+                       .arg(model_.stateCount())
+                       .arg(model_.gTotal)
+                   + lineEnd_);
+    }
     if (!options_.seed)
         out_.write(CliTexts::text(CliTexts::kSeedLine).arg(seed_) + lineEnd_);
 }
@@ -583,6 +689,29 @@ std::optional<int> CliRun::writeView()
         out_.write(TerminalText::escapedControls(row.mark) + QLatin1Char('\t') + row.countText + QLatin1Char('\t')
                    + row.percentText + lineEnd_);
     return std::nullopt;
+}
+
+// The successors of the state that --view names in the model without the
+// limits, as the viewer lists them: the count line, then a row each,
+// largest count first, equal counts in the order first met. Its length was
+// checked with the options.
+void CliRun::writeWideView()
+{
+    const QString state = DispToChar(*options_.view);
+    const std::uint32_t index = wide_->stateOf(QStringView(state));
+    const std::uint64_t occurrences = index == WideModel::kNone ? 0 : wide_->occurrences(index);
+    out_.write(TerminalText::escapedControls(QLatin1Char('"') + *options_.view + QLatin1Char('"')
+                                             + QStringLiteral("の登場回数 =") + signedNumberText(qint64(occurrences)))
+               + lineEnd_);
+    std::vector<WideModel::Next> next = wide_->nextOf(index);
+    std::stable_sort(next.begin(), next.end(),
+                     [](const WideModel::Next &a, const WideModel::Next &b) { return a.count > b.count; });
+    for (const WideModel::Next &cell : next) {
+        const char32_t code = cell.code;
+        out_.write(TerminalText::escapedControls(CharToDisp(wideText(std::u32string_view(&code, 1))))
+                   + QLatin1Char('\t') + formatNumber(double(cell.count)) + QLatin1Char('\t')
+                   + formatNumber(double(cell.count) / double(occurrences) * 100.0, 2) + lineEnd_);
+    }
 }
 
 // --sentences: the sentences, a line each, then their copies with
@@ -649,6 +778,42 @@ int CliRun::writeText()
         status_ = kExitFailed;
     if (result.failed)
         return reportFailure(result);
+    return finish(status_);
+}
+
+// The generated text of the model without the limits, after the --start
+// text it continues, as writeText() writes it; returns the exit status.
+int CliRun::writeWideText()
+{
+    SeededRandom random(seed_);
+    const QString start = options_.start ? lineFeedsOnly(*options_.start) : QString();
+    WideWalkResult result;
+    if (options_.start) {
+        const QString key = wideStateEndingText(start, wide_->order());
+        result = wideGenerate(*wide_, options_.length, options_.lineBreaks, random, key);
+        if (result.unknownStart) {
+            printMessage(CliTexts::shared(Messages::kUnknownStartState).arg(CharToDisp(key)));
+            return finish(kExitFailed);
+        }
+    } else {
+        result = wideGenerate(*wide_, options_.length, options_.lineBreaks, random);
+    }
+    const QString text = start + lineFeedsOnly(result.output);
+    if (options_.crlf) {
+        QString crlf = start;
+        crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        out_.write(crlf + result.output);
+    } else if (!text.isEmpty()) {
+        out_.write(text + QLatin1Char('\n'));
+    }
+    if (result.failed) {
+        // A dead end: where learning stopped at a bound, before the
+        // source's closing line feeds.
+        const int failed = finish(kExitFailed);
+        printMessage(CliTexts::shared(Messages::kGenerateFailed1));
+        printMessage(CliTexts::shared(Messages::kGenerateFailed2));
+        return failed;
+    }
     return finish(status_);
 }
 

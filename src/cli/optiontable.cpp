@@ -25,6 +25,14 @@ const QList<Option> kOptionTable{
      QT_TRANSLATE_NOOP("tobelu-cli", "状態数上限 (%1～%2、既定 10000)\n"
                                      "上限の範囲外の値は、警告を出して範囲の端の値にします"),
      nullptr, Needs::Nothing, {ModelStore::kLimitLowest, ModelStore::kLimitHighest}},
+    {Id::NoLimits, "no-limits", 0, nullptr,
+     QT_TRANSLATE_NOOP("tobelu-cli", "状態数と文字種類数の上限なしで学習 (メモリの上限\n"
+                                     "まで。上限の指定とは指定できない)"),
+     nullptr},
+    {Id::MemoryLimit, "memory-limit", 0, "SIZE",
+     QT_TRANSLATE_NOOP("tobelu-cli", "--no-limits のメモリの上限 (バイト数。K、M、G を\n"
+                                     "付けられる。既定は物理メモリの半分)"),
+     nullptr, Needs::NoLimits},
     {Id::Length, "length", 'l', "L", QT_TRANSLATE_NOOP("tobelu-cli", "作成する文字数 (1～32000、既定 1000)"), nullptr},
     {Id::NoLineBreaks, "no-line-breaks", 0, nullptr,
      QT_TRANSLATE_NOOP("tobelu-cli", "改行しない (--sentences とは指定できない)"), nullptr, Needs::LengthText},

@@ -35,6 +35,8 @@ enum class Id {
     Order,
     KindsLimit,
     StatesLimit,
+    NoLimits,
+    MemoryLimit,
     Length,
     NoLineBreaks,
     Crlf,
@@ -67,6 +69,7 @@ enum class Needs {
     Sentences,     // --sentences
     Copies,        // --copies
     SourceFile,    // a source to learn (not --load-model alone)
+    NoLimits,      // --no-limits
 };
 
 // For a value that names a file.

@@ -159,10 +159,12 @@ private:
 
 class Learner final : private AozoraFilter::Sink {
 public:
+    // With `decoded`, the characters are appended there instead of being
+    // learned (`model` then only counts them, and gets no closing line feeds).
     Learner(ModelStore &model, QIODevice &device, ProgressReporter *progress, SourceEncoding encoding,
-            SourceFilter filter, LearnResult &result)
+            SourceFilter filter, LearnResult &result, QString *decoded = nullptr)
         : model_(model), device_(device), reader_(device), progress_(progress), encoding_(encoding),
-          filtered_(filter == SourceFilter::AozoraNotation), result_(result)
+          filtered_(filter == SourceFilter::AozoraNotation), result_(result), decoded_(decoded)
     {
     }
 
@@ -204,7 +206,7 @@ public:
         // thread now, so that it is ready for the first of them (one of a
         // size not known claims it when its first buffer is full); never
         // where the process has one processor.
-        const bool thread = !progress_ && LearningThread::worthStarting();
+        const bool thread = !progress_ && !decoded_ && LearningThread::worthStarting();
         threadTried_ = !thread || !device_.isSequential();
         if (thread && !device_.isSequential() && device_.size() >= kThreadMinBytes)
             learningThread_ = LearningThread::claim();
@@ -280,7 +282,9 @@ private:
         if (pending_.isEmpty())
             return true;
         ModelStore::CountResult stop = ModelStore::CountResult::Counted;
-        const qsizetype learned = model_.learnText(pending_, cursor_, &stop);
+        if (decoded_)
+            decoded_->append(pending_);
+        const qsizetype learned = decoded_ ? pending_.size() : model_.learnText(pending_, cursor_, &stop);
         const bool goOn = account(pending_, lines_, learned, stop);
         pending_.resize(0);
         lines_.clear();
@@ -574,6 +578,8 @@ private:
     // always character 1.
     void flush()
     {
+        if (decoded_)
+            return;
         const QString lineFeeds(model_.gDim - 1, ModelStore::kLineFeed);
         ModelStore::CountResult stop = ModelStore::CountResult::Counted;
         if (model_.learnText(lineFeeds, cursor_, &stop) < lineFeeds.size())
@@ -587,6 +593,7 @@ private:
     SourceEncoding encoding_;
     bool filtered_;
     LearnResult &result_;
+    QString *decoded_;
     SourceDecoder decoder_;
     bool judgePending_ = false;
     qint64 scannedTo_ = 0;   // the bytes before are below 0x80 and no escape
@@ -671,6 +678,19 @@ LearnResult LearnSource(ModelStore &model, QIODevice &device, const QString &pat
     result.firstEntry = sourceFirstEntry(model.gReadCount, path, model.gClipRead);
     model.gClipRead = false;
     result.secondEntry = sourceSecondEntry(result.preview);
+    return result;
+}
+
+LearnResult DecodeSource(QIODevice &device, QString *text, SourceEncoding encoding, SourceFilter filter)
+{
+    LearnResult result;
+    // A model of no table, which only counts what is read and keeps
+    // nothing; made once per thread, since a collection has thousands of
+    // sources.
+    thread_local ModelStore counter;
+    counter.keptText().setKeeping(false);
+    Learner(counter, device, nullptr, encoding, filter, result, text).run();
+    device.close();
     return result;
 }
 

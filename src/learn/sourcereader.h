@@ -88,6 +88,16 @@ LearnResult LearnSource(ModelStore &model, QIODevice &device, const QString &pat
                         ProgressReporter *progress = nullptr, SourceEncoding encoding = SourceEncoding::Auto,
                         SourceFilter filter = SourceFilter::None);
 
+// Reads the source from `device` as LearnSource does (the same encoding,
+// the same filter, the same line ends as line feeds, a line feed after the
+// last line) and appends its characters to `text` instead of learning
+// them; the result says what LearnSource says of it, but it is not
+// numbered and has no list entries (the preview is there). The outcome is
+// Completed, EndOfFile or Failed (what was read before a failure stays in
+// `text`). Memory that runs out throws std::bad_alloc.
+LearnResult DecodeSource(QIODevice &device, QString *text, SourceEncoding encoding = SourceEncoding::Auto,
+                         SourceFilter filter = SourceFilter::None);
+
 // Opens the file at `path` and learns it as the device form does; OpenFailed
 // when it cannot be opened, with nothing changed.
 LearnResult LearnSource(ModelStore &model, const QString &path, ProgressReporter *progress = nullptr,

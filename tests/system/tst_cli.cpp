@@ -21,6 +21,8 @@
 #include <QStringEncoder>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <set>
 #include <QTest>
 
 #include <cerrno>
@@ -290,6 +292,13 @@ private Q_SLOTS:
     void modelSavedAndLoaded();
     void modelFileFaults_data();
     void modelFileFaults();
+    void noLimitsLearnsPastTheLimits();
+    void noLimitsReadsSourcesAsTheStore_data();
+    void noLimitsReadsSourcesAsTheStore();
+    void noLimitsMemoryBoundKeepsWhatWasLearned();
+    void noLimitsViewAndStart_data();
+    void noLimitsViewAndStart();
+    void noLimitsSameSeedSameText();
 
 private:
     std::unique_ptr<TempFiles> files_;
@@ -1203,6 +1212,28 @@ void tst_Cli::usageErrors_data()
                                              << QStringLiteral("--aozora は学習する元文章のファイルと共に指定して下さい。");
     QTest::newRow("first_of_two_told") << QStringList{"--copy-min=5", "--tries=2"}
                                        << QStringLiteral("--copy-min は --copies と共に指定して下さい。");
+    // The model without the limits.
+    QTest::newRow("no_limits_with_states_limit") << QStringList{"--no-limits", "--states-limit=50"}
+                                                 << QStringLiteral("--states-limit と --no-limits は同時に指定できません。");
+    QTest::newRow("no_limits_with_kinds_limit") << QStringList{"--kinds-limit=50", "--no-limits"}
+                                                << QStringLiteral("--kinds-limit と --no-limits は同時に指定できません。");
+    QTest::newRow("memory_limit_without_no_limits") << QStringList{"--memory-limit=1G"}
+                                                    << QStringLiteral("--memory-limit は --no-limits と共に指定して下さい。");
+    const QString size = QStringLiteral("メモリの上限は 1 以上の整数 (K、M、G を付けられる) で指定して下さい。");
+    for (const char *bad : {"0", "-5M", "12X", "G", "1.5G", "99999999999G"})
+        QTest::addRow("memory_limit_%s", bad) << QStringList{"--no-limits", QStringLiteral("--memory-limit=") + bad}
+                                              << QStringLiteral("--memory-limit '%1': ").arg(bad) + size;
+    QTest::newRow("no_limits_view_of_code_points") << QStringList{"--no-limits", "--view=a𠀋b"}
+                                                   << QStringLiteral("状態は 2 文字で指定して下さい。");
+    const std::pair<const char *, const char *> notYet[] = {{"--sentences", "--sentences=2"},
+                                                             {"--copies", "--copies"},
+                                                             {"--max-copy", "--max-copy=3"},
+                                                             {"--save-model", "--save-model=m.tbm"},
+                                                             {"--load-model", "--load-model=m.tbm"}};
+    for (const auto &[name, arg] : notYet) {
+        QTest::addRow("no_limits_%s", name + 2) << QStringList{"--no-limits", arg}
+                                                << QStringLiteral("%1 は --no-limits とはまだ使えません。").arg(QLatin1String(name));
+    }
 }
 
 void tst_Cli::usageErrors()
@@ -1895,6 +1926,169 @@ void tst_Cli::modelFileFaults()
     QCOMPARE(save.status, 1);
     QCOMPARE(save.out.size(), 6);
     QVERIFY(save.err.startsWith(message(folder + QStringLiteral(": 学習データを保存できませんでした。(")).chopped(1)));
+}
+
+// A text of `length` characters drawn from 300 kanji and one character
+// beyond the basic plane, the same every time.
+QString manyStatesText(int length)
+{
+    QString text;
+    std::uint32_t x = 12345;
+    for (int i = 0; i < length; ++i) {
+        x = x * 1103515245u + 12345u;
+        const std::uint32_t pick = (x >> 8) % 301;
+        if (pick == 300)
+            text += QStringLiteral("𠀋");
+        else
+            text += QChar(char16_t(0x4E00 + pick));
+    }
+    return text;
+}
+
+// The statistics line of --stats.
+QString statsLine(int order, qint64 kinds, qint64 states, qint64 characters)
+{
+    return QStringLiteral("次数 =%1　文字種類数 =%2  状態数 =%3  延べ文字数 =%4").arg(order).arg(kinds).arg(states).arg(characters);
+}
+
+// With --no-limits a text of more states than the store can hold is
+// learned whole, a character beyond the basic plane one kind, and the walk
+// never writes half of one.
+void tst_Cli::noLimitsLearnsPastTheLimits()
+{
+    const QString text = manyStatesText(60000);
+    // The states at order 2: every pair that a character, the line end or
+    // the closing line feed follows (the start state first).
+    const QList<uint> codes = (QStringLiteral("\n\n") + text + QStringLiteral("\n")).toUcs4();
+    std::set<std::pair<uint, uint>> states;
+    std::set<uint> kinds;
+    for (qsizetype i = 0; i + 1 < codes.size(); ++i)
+        states.insert({codes.at(i), codes.at(i + 1)});
+    kinds.insert(codes.begin(), codes.end());
+    QVERIFY(states.size() > 32767);
+    const QString path = files_->write(QStringLiteral("many.txt"), text.toUtf8());
+    const Run r = runCli({QStringLiteral("--no-limits"), QStringLiteral("--stats"), QStringLiteral("--seed=1"), path});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, encodingLine(path, "utf-8"));
+    QCOMPARE(r.out.section(QLatin1Char('\n'), 2, 2),
+             statsLine(2, qint64(kinds.size()), qint64(states.size()), text.toUcs4().size() + 1));
+
+    // Only characters beyond the basic plane: each step writes a whole one
+    // (or a line break).
+    const QString wide = files_->write(QStringLiteral("wide.txt"), QStringLiteral("𠀋𠀌𠀍𠀋𠀍𠀌").toUtf8());
+    const Run walk = runCli({QStringLiteral("--no-limits"), QStringLiteral("-n1"), QStringLiteral("-l40"),
+                             QStringLiteral("--seed=4"), wide});
+    QCOMPARE(walk.status, 0);
+    const QString out = walk.out.chopped(1);
+    QCOMPARE(out.toUcs4().size(), 40);
+    for (const uint code : out.toUcs4())
+        QVERIFY2(code >= 0x20000 || code == U'\n', qPrintable(out));
+    QCOMPARE(runCli({QStringLiteral("--no-limits"), QStringLiteral("-n1"), QStringLiteral("--stats"), QStringLiteral("--seed=1"), wide})
+                 .out.section(QLatin1Char('\n'), 2, 2),
+             statsLine(1, 4, 4, 7));
+}
+
+void tst_Cli::noLimitsReadsSourcesAsTheStore_data()
+{
+    QTest::addColumn<Tree>("tree");
+    QTest::addColumn<QStringList>("args");
+    const QByteArray cp932 = Cp932::encode(QStringLiteral("あいう\r\n"));
+    const QByteArray utf8 = QStringLiteral("かきく\n").toUtf8();
+    QTest::newRow("folder_archive_and_a_missing_file")
+        << Tree{{"f/b.txt", utf8}, {"f/a.txt", cp932}, {"f/c.zip", ArchiveMaker::make(Form::Zip, {{"m.txt", utf8}})}}
+        << QStringList{"f", "missing.txt", "f/a.txt"};
+    QTest::newRow("aozora_and_an_encoding")
+        << Tree{{"a.txt", Cp932::encode(QStringLiteral("吾輩《わがはい》は猫である\r\n"))}, {"e.txt", {}}}
+        << QStringList{"--aozora", "--encoding=cp932", "a.txt", "e.txt"};
+}
+
+// --no-limits reads the sources named (folders, archives, encodings, the
+// notation) as the store does: the same messages, the same source list.
+void tst_Cli::noLimitsReadsSourcesAsTheStore()
+{
+    QFETCH(Tree, tree);
+    QFETCH(QStringList, args);
+    writeTree(*files_, tree);
+    for (QString &arg : args) {
+        if (!arg.startsWith(QLatin1Char('-')))
+            arg = files_->path(arg);
+    }
+    args << QStringLiteral("--stats") << QStringLiteral("--seed=1");
+    const Run store = runCli(args);
+    const Run wide = runCli(QStringList(args) << QStringLiteral("--no-limits"));
+    QCOMPARE(wide.status, store.status);
+    QCOMPARE(wide.err, store.err);
+    QCOMPARE(wide.out.section(QStringLiteral("次数 ="), 0, 0), store.out.section(QStringLiteral("次数 ="), 0, 0));
+    QVERIFY(wide.out.contains(QStringLiteral("次数 =")));
+}
+
+// A memory bound reached stops learning with one line naming it; what was
+// learned before stays, listed, and text is made from it.
+void tst_Cli::noLimitsMemoryBoundKeepsWhatWasLearned()
+{
+    const QString many = files_->write(QStringLiteral("many.txt"), manyStatesText(200000).toUtf8());
+    const Run r = runCli({QStringLiteral("--no-limits"), QStringLiteral("--memory-limit=1M"), QStringLiteral("--stats"),
+                          QStringLiteral("--seed=1"), QStringLiteral("-l5"), many, ab_});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(withoutEncodingLines(r.err),
+             message(many + QStringLiteral(": メモリの上限 1M に達したため、ここで学習を止めました。--memory-limit で上げられます。")));
+    const QStringList lines = r.out.split(QLatin1Char('\n'));
+    QCOMPARE(lines.at(0), QStringLiteral(" 1. ") + many);
+    QVERIFY2(lines.at(2).startsWith(QStringLiteral("次数 =2")), qPrintable(lines.at(2)));
+    const qint64 states = lines.at(2).section(QStringLiteral("状態数 ="), 1).section(QLatin1Char(' '), 0, 0).toLongLong();
+    QVERIFY2(states > 1000 && states < 100000, qPrintable(lines.at(2)));
+    QCOMPARE(lines.at(3).toUcs4().size(), 5);
+}
+
+void tst_Cli::noLimitsViewAndStart_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("view") << QStringList{"--view=あい"} << 0
+                          << QStringLiteral("\"あい\"の登場回数 = 2\nう\t1\t50.00\nえ\t1\t50.00\n") << QString();
+    QTest::newRow("view_of_a_pair") << QStringList{"--view=う𠀋"} << 0
+                                    << QStringLiteral("\"う𠀋\"の登場回数 = 1\n(\\n)\t1\t100.00\n") << QString();
+    QTest::newRow("view_unknown") << QStringList{"--view=xx"} << 0 << QStringLiteral("\"xx\"の登場回数 = 0\n")
+                                  << QString();
+    QTest::newRow("start") << QStringList{"--start=xいう", "--seed=1", "-l1", "--no-line-breaks"} << 0 << QStringLiteral("xいう𠀋\n")
+                           << QString();
+    QTest::newRow("start_of_a_pair") << QStringList{"--start=う𠀋", "--seed=1", "-l2", "--crlf"} << 0
+                                     << QStringLiteral("う𠀋\r\nあ") << QString();
+    QTest::newRow("start_unknown") << QStringList{"--start=zz", "--seed=1", "-l3"} << 1 << QString()
+                                   << message(QStringLiteral("状態 \"zz\" は読み込まれた元文章にないため、続けて作成できません。"));
+}
+
+// --view and --start on the model without the limits, a pair one character.
+void tst_Cli::noLimitsViewAndStart()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const QString source = files_->write(QStringLiteral("s.txt"), QStringLiteral("あいう𠀋\nあいえ").toUtf8());
+    const Run r = runCli(QStringList{QStringLiteral("--no-limits"), source} << args);
+    QCOMPARE(r.status, status);
+    QCOMPARE(r.out, out);
+    QCOMPARE(withoutEncodingLines(r.err), err);
+}
+
+// A seed gives the same text every time; --stats names a seed drawn.
+void tst_Cli::noLimitsSameSeedSameText()
+{
+    const QStringList args{QStringLiteral("--no-limits"), QStringLiteral("--seed=7"), QStringLiteral("-n1"), kana_};
+    const Run first = runCli(args);
+    QCOMPARE(first.status, 0);
+    QCOMPARE(first.out.size(), 1000 + 1);
+    QCOMPARE(runCli(args).out, first.out);
+    QVERIFY(first.out != runCli({QStringLiteral("--no-limits"), QStringLiteral("--seed=8"), QStringLiteral("-n1"), kana_}).out);
+    const Run drawn = runCli({QStringLiteral("--no-limits"), QStringLiteral("--stats"), kana_});
+    const QString seed = drawn.out.section(QStringLiteral("乱数の種 ="), 1).trimmed();
+    QVERIFY2(!seed.isEmpty(), qPrintable(drawn.out));
+    const Run again = runCli({QStringLiteral("--no-limits"), QStringLiteral("--seed=") + seed, QStringLiteral("-l50"), kana_});
+    QCOMPARE(again.status, 0);
+    QCOMPARE(again.out.size(), 51);
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)
