@@ -9,7 +9,7 @@
 // source; and a folder of whole lines from the middle of each of its works
 // (about 300 bytes of each), made beside it, which order 1 learns whole: 5,870 sources, where
 // what the window adds to each source weighs most. The summary prints the
-// window's time over the core's (the target: at most 1.3 times the
+// window's time over the core's (the target: at most 1.3 times the
 // command-line program, which learns as the core does here), and what
 // showing and scrolling the full list costs.
 //
