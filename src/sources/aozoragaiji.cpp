@@ -85,7 +85,9 @@ QString byCodePoint(QStringView note)
             ++end;
         }
         const qsizetype digits = end - at - 2;
-        if (digits >= 4 && value <= 0x10FFFF && !QChar::isSurrogate(value) && value != 0)
+        // A control character (a line end among them) is no character that a
+        // note can stand for.
+        if (digits >= 4 && value <= 0x10FFFF && !QChar::isSurrogate(value) && value >= 0x20 && value != 0x7F)
             return QString::fromUcs4(&value, 1);
     }
     return QString();

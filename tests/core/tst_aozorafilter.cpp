@@ -255,6 +255,10 @@ void tst_AozoraFilter::gaiji_data()
     QTest::newRow("plain_numbers") << QStringLiteral("「丸１」、1-13-1") << QStringLiteral("①");
     QTest::newRow("combining_pair") << QStringLiteral("「か」の半濁音、1-4-87") << QStringLiteral("か\u309A");
     QTest::newRow("page_and_line") << QStringLiteral("「口＋世」、309-15") << QString();
+    // A line end from a note would break the line it stands in.
+    QTest::newRow("control_code_point_then_plane_row_cell") << QStringLiteral("「亜」、U+000D、1-16-1")
+                                                            << QStringLiteral("亜");
+    QTest::newRow("control_code_point_alone") << QStringLiteral("「口＋世」、U+000A") << QString();
     QTest::newRow("four_numbers") << QStringLiteral("1-2-3-4") << QString();
     QTest::newRow("row_out_of_range") << QStringLiteral("1-95-1") << QString();
     QTest::newRow("nothing_named") << QStringLiteral("「口＋世」") << QString();
