@@ -242,6 +242,12 @@ ModelFileFault openingFault(QByteArrayView bytes)
     quint32 version = 0;
     if (!in.u32(&version))
         return fault(Kind::CutShort);
+    if (version == kModelFileKindedVersion) {
+        quint32 kind = 0;
+        if (!in.u32(&kind))
+            return fault(Kind::CutShort);
+        return fault(kind == kModelFileKindWide ? Kind::OtherKind : Kind::UnknownKind, kind);
+    }
     if (version > kModelFileVersion)
         return fault(Kind::NewerVersion, version);
     if (version == 0)
@@ -783,6 +789,10 @@ QString ModelFileFault::text(QString (*translate)(const QString &)) const
         return t(kOutOfMemory);
     case Kind::Cancelled:
         return t(kModelCancelled);
+    case Kind::OtherKind:
+        return t(kModelOtherKind).arg(t(value == kModelFileKindWide ? kModelKindWide : kModelKindLimited));
+    case Kind::UnknownKind:
+        return t(kModelUnknownKind).arg(number);
     }
     return QString();
 }
@@ -951,6 +961,22 @@ ModelFileFault openModelFile(const QString &path, ModelStore *model, ModelFileSo
     if (!file.open(QIODevice::ReadOnly))
         return fault(ModelFileFault::Kind::OpenFailed, 0, file.errorString());
     return readModelFile(file, model, sources, progress);
+}
+
+quint32 modelFileKind(QByteArrayView bytes)
+{
+    if (bytes.size() < kModelFileMagic.size() + 4 || bytes.first(kModelFileMagic.size()) != kModelFileMagic)
+        return 0;
+    Reader in(bytes);
+    in.skip(kModelFileMagic.size());
+    quint32 version = 0;
+    quint32 kind = 0;
+    in.u32(&version);
+    if (version == kModelFileVersion)
+        return kModelFileKindLimited;
+    if (version != kModelFileKindedVersion || !in.u32(&kind))
+        return 0;
+    return kind;
 }
 
 bool looksLikeModelFile(const QString &path)

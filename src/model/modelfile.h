@@ -44,6 +44,8 @@ struct ModelFileFault {
         NoSource,       // a model of no source: nothing was learned into it
         OutOfMemory,    // the model does not fit
         Cancelled,      // the user stopped the opening
+        OtherKind,      // `value`: the file is of the other kind of model (kModelFileKindLimited or kModelFileKindWide)
+        UnknownKind,    // `value`: a kind of model this program does not know
     };
     Kind kind = Kind::None;
     qint64 value = 0;
@@ -58,6 +60,18 @@ struct ModelFileFault {
 extern const QByteArrayView kModelFileMagic;
 // The format version this program writes and the newest it reads.
 constexpr quint32 kModelFileVersion = 1;
+// The version from which a kind of model follows the version: files of the
+// store of the 16-bit limits stay version 1 (they have no kind field), the
+// wide model's files (src/widemodel/widemodelfile.h) are version 2.
+constexpr quint32 kModelFileKindedVersion = 2;
+// The kinds of model.
+constexpr quint32 kModelFileKindLimited = 1;
+constexpr quint32 kModelFileKindWide = 2;
+
+// The kind of model of a file that begins with `bytes` (at least the magic,
+// the version and the kind field): kModelFileKindLimited for version 1, the
+// kind field for version 2, 0 when it is neither.
+quint32 modelFileKind(QByteArrayView bytes);
 
 // The model file of `model`, with `sources`. Reports progress for a large
 // model; returns an empty array when the user stopped it.
