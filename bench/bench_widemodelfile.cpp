@@ -82,7 +82,7 @@ const QStringList &works(bool *shared = nullptr)
 
 struct Fixture {
     std::unique_ptr<WideModel> model;
-    ModelFileSources sources;
+    WideModelFileSources sources;
     QByteArray bytes;
     QTemporaryDir dir;
     QString path;
@@ -111,9 +111,9 @@ std::unique_ptr<WideModel> open(const QString &path)
 {
     QFile file(path);
     std::unique_ptr<WideModel> model;
-    ModelFileSources sources;
+    WideModelFileSources sources;
     if (!file.open(QIODevice::ReadOnly)
-        || readWideModelFile(file, defaultMemoryBound(), &model, &sources).kind != ModelFileFault::Kind::None)
+        || readWideModelFile(file, defaultMemoryBound(), &model, &sources).kind != WideModelFileFault::Kind::None)
         std::abort();
     return model;
 }

@@ -33,7 +33,7 @@ void fail(const char *what, const QString &detail = QString())
     std::abort();
 }
 
-void checkRefused(const ModelFileFault &fault, const std::unique_ptr<WideModel> &model, const ModelFileSources &sources)
+void checkRefused(const WideModelFileFault &fault, const std::unique_ptr<WideModel> &model, const WideModelFileSources &sources)
 {
     if (fault.text().isEmpty() || fault.text().contains(QLatin1Char('\n')))
         fail("a fault without a text of one line");
@@ -44,16 +44,16 @@ void checkRefused(const ModelFileFault &fault, const std::unique_ptr<WideModel> 
 void readAndCheck(const QByteArray &bytes)
 {
     std::unique_ptr<WideModel> model;
-    ModelFileSources sources{{QStringLiteral("kept")}};
-    const ModelFileFault fault = readWideModelFile(bytes, kBound, &model, &sources);
+    WideModelFileSources sources{{QStringLiteral("kept")}};
+    const WideModelFileFault fault = readWideModelFile(bytes, kBound, &model, &sources);
     const std::size_t hash = qHash(bytes);
     MemoryDevice device(bytes, qint64(1 + hash % 64), (hash >> 6) % 2 == 0);
     std::unique_ptr<WideModel> fromDevice;
-    ModelFileSources deviceSources{{QStringLiteral("kept")}};
-    const ModelFileFault deviceFault = readWideModelFile(device, kBound, &fromDevice, &deviceSources);
-    if ((deviceFault.kind == ModelFileFault::Kind::None) != (fault.kind == ModelFileFault::Kind::None))
+    WideModelFileSources deviceSources{{QStringLiteral("kept")}};
+    const WideModelFileFault deviceFault = readWideModelFile(device, kBound, &fromDevice, &deviceSources);
+    if ((deviceFault.kind == WideModelFileFault::Kind::None) != (fault.kind == WideModelFileFault::Kind::None))
         fail("the device's reading differs:", fault.text() + QStringLiteral(" / ") + deviceFault.text());
-    if (fault.kind != ModelFileFault::Kind::None) {
+    if (fault.kind != WideModelFileFault::Kind::None) {
         checkRefused(fault, model, sources);
         checkRefused(deviceFault, fromDevice, deviceSources);
         return;
@@ -64,6 +64,8 @@ void readAndCheck(const QByteArray &bytes)
         fail("the store's reader does not refuse a wide model's file as of the other kind");
     if (const QString violation = model->invariantViolation(); !violation.isEmpty())
         fail("an accepted file broke an invariant:", violation);
+    if (model->bytes() > kBound)
+        fail("an accepted file's model passes the memory bound");
     if (encodeWideModelFile(*model, sources) != bytes)
         fail("an accepted file is not written again as it was");
     if (deviceSources.entries != sources.entries || encodeWideModelFile(*fromDevice, deviceSources) != bytes)

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr char kMagicBytes[] = {'\x89', 'T', 'B', 'M', '\r', '\n', '\x1a', '\n'};
-
 // The characters of the lists and texts are UTF-16 code units, two bytes each.
 constexpr quint32 kUnitUtf16 = 1;
 constexpr quint32 kFlagClipRead = 1;
@@ -233,6 +231,12 @@ Header readHeader(Reader &in)
 ModelFileFault openingFault(QByteArrayView bytes)
 {
     using Kind = ModelFileFault::Kind;
+    if (bytes.startsWith(kindedModelMagic())) {
+        const quint32 kind = modelFileKind(bytes);
+        if (bytes.size() < kindedModelMagic().size() + 4)
+            return fault(Kind::CutShort);
+        return fault(kind == kModelFileKindWide ? Kind::OtherKind : Kind::UnknownKind, kind);
+    }
     if (bytes.size() < kModelFileMagic.size() || bytes.first(kModelFileMagic.size()) != kModelFileMagic) {
         const bool begun = !bytes.isEmpty() && kModelFileMagic.first(std::min(bytes.size(), kModelFileMagic.size())) == bytes;
         return fault(begun ? Kind::CutShort : Kind::NotOurs);
@@ -242,12 +246,6 @@ ModelFileFault openingFault(QByteArrayView bytes)
     quint32 version = 0;
     if (!in.u32(&version))
         return fault(Kind::CutShort);
-    if (version == kModelFileKindedVersion) {
-        quint32 kind = 0;
-        if (!in.u32(&kind))
-            return fault(Kind::CutShort);
-        return fault(kind == kModelFileKindWide ? Kind::OtherKind : Kind::UnknownKind, kind);
-    }
     if (version > kModelFileVersion)
         return fault(Kind::NewerVersion, version);
     if (version == 0)
@@ -741,7 +739,7 @@ ModelFileFault takeModelFile(QIODevice &device, QByteArray &bytes)
 
 } // namespace
 
-const QByteArrayView kModelFileMagic(kMagicBytes, sizeof kMagicBytes);
+const QByteArrayView kModelFileMagic(kLimitedModelMagicBytes, sizeof kLimitedModelMagicBytes);
 
 QString ModelFileFault::text(QString (*translate)(const QString &)) const
 {
@@ -963,26 +961,11 @@ ModelFileFault openModelFile(const QString &path, ModelStore *model, ModelFileSo
     return readModelFile(file, model, sources, progress);
 }
 
-quint32 modelFileKind(QByteArrayView bytes)
-{
-    if (bytes.size() < kModelFileMagic.size() + 4 || bytes.first(kModelFileMagic.size()) != kModelFileMagic)
-        return 0;
-    Reader in(bytes);
-    in.skip(kModelFileMagic.size());
-    quint32 version = 0;
-    quint32 kind = 0;
-    in.u32(&version);
-    if (version == kModelFileVersion)
-        return kModelFileKindLimited;
-    if (version != kModelFileKindedVersion || !in.u32(&kind))
-        return 0;
-    return kind;
-}
-
 bool looksLikeModelFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    return file.read(kModelFileMagic.size()) == kModelFileMagic;
+    const QByteArray first = file.read(kModelFileMagic.size() + 4);
+    return first.startsWith(kModelFileMagic) || modelFileKind(first) == kModelFileKindWide;
 }

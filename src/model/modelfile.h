@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/modelfilekind.h"
 #include "common/progressreporter.h"
 
 #include <QByteArray>
@@ -44,7 +45,7 @@ struct ModelFileFault {
         NoSource,       // a model of no source: nothing was learned into it
         OutOfMemory,    // the model does not fit
         Cancelled,      // the user stopped the opening
-        OtherKind,      // `value`: the file is of the other kind of model (kModelFileKindLimited or kModelFileKindWide)
+        OtherKind,      // `value`: the file is of the other kind of model (kModelFileKindWide: the magic of kinded files)
         UnknownKind,    // `value`: a kind of model this program does not know
     };
     Kind kind = Kind::None;
@@ -60,18 +61,6 @@ struct ModelFileFault {
 extern const QByteArrayView kModelFileMagic;
 // The format version this program writes and the newest it reads.
 constexpr quint32 kModelFileVersion = 1;
-// The version from which a kind of model follows the version: files of the
-// store of the 16-bit limits stay version 1 (they have no kind field), the
-// wide model's files (src/widemodel/widemodelfile.h) are version 2.
-constexpr quint32 kModelFileKindedVersion = 2;
-// The kinds of model.
-constexpr quint32 kModelFileKindLimited = 1;
-constexpr quint32 kModelFileKindWide = 2;
-
-// The kind of model of a file that begins with `bytes` (at least the magic,
-// the version and the kind field): kModelFileKindLimited for version 1, the
-// kind field for version 2, 0 when it is neither.
-quint32 modelFileKind(QByteArrayView bytes);
 
 // The model file of `model`, with `sources`. Reports progress for a large
 // model; returns an empty array when the user stopped it.
@@ -110,6 +99,6 @@ ModelFileFault readModelFile(QIODevice &device, ModelStore *model, ModelFileSour
 ModelFileFault openModelFile(const QString &path, ModelStore *model, ModelFileSources *sources,
                              ProgressReporter *progress = nullptr);
 
-// True when the file at `path` begins as a model file does: what is given
-// to learn is then opened as a model instead.
+// True when the file at `path` begins as a model file of either kind does:
+// what is given to learn is then opened as a model instead.
 bool looksLikeModelFile(const QString &path);

@@ -195,8 +195,26 @@ QString WideModel::assign(const Parts &parts, MemoryLedger &ledger)
         byPartition[next[partition[s]]++] = std::uint32_t(s);
     }
     states_.commitKeys(growth);
-    for (int p = 0; p < WideStates::kPartitions; ++p)
-        states_.commitPartition(growth, p, byPartition.data() + at[std::size_t(p)], added[std::size_t(p)]);
+    // Each partition's table on its own, on the threads that pay; then each
+    // key must be found as its own state, in the same partition: a key
+    // twice is found as the first.
+    const int threads = WideLearner::threadsFor(count, 0);
+    std::vector<std::uint32_t> twice(WideStates::kPartitions, WideStates::kNone);
+    runParallelTasks(WideStates::kPartitions, threads, [&](int p) {
+        const std::uint32_t *states = byPartition.data() + at[std::size_t(p)];
+        states_.commitPartition(growth, p, states, added[std::size_t(p)]);
+        for (std::uint32_t i = 0; i < added[std::size_t(p)]; ++i) {
+            const std::uint64_t *key = states_.key(states[i]);
+            if (states_.find(key, widekey::hashWords(key, words)) != states[i]) {
+                twice[std::size_t(p)] = states[i];
+                return;
+            }
+        }
+    });
+    for (std::uint32_t s : twice) {
+        if (s != WideStates::kNone)
+            return QStringLiteral("state %1 not found as itself (a key twice, or not indexed)").arg(s);
+    }
 
     const std::size_t rows = parts.rowLengths.size();
     if (rows != 0 && rows != count)
@@ -207,14 +225,21 @@ QString WideModel::assign(const Parts &parts, MemoryLedger &ledger)
     for (std::size_t s = 0; s < rows; ++s) {
         runStart[s] = cells;
         cells += parts.rowLengths[s];
+        for (std::uint64_t i = runStart[s]; i < cells && i < parts.cells.size(); ++i) {
+            const WideCell &cell = parts.cells[i];
+            if (cell.kind >= kinds_.size() || (i > runStart[s] && parts.cells[i - 1].kind >= cell.kind)
+                || cell.count == 0 || cell.count > countMax_)
+                return QStringLiteral("row %1 not of kinds in ascending order with counts 1 to %2").arg(s).arg(countMax_);
+            largestCount_ = std::max(largestCount_, cell.count);
+        }
     }
     if (cells != parts.cells.size())
         return QStringLiteral("the rows do not end at the last cell");
     WideRows::Growth rowGrowth = rows_.prepare(std::uint32_t(rows), cells, ledger);
-    rows_.commit(rowGrowth, runStart.data(), parts.rowLengths.data(), parts.cells.data());
-    for (const WideCell &cell : parts.cells)
-        largestCount_ = std::max(largestCount_, cell.count);
+    rows_.commit(rowGrowth, runStart.data(), parts.rowLengths.data(), parts.cells.data(), threads);
     total_ = parts.total;
     sourcesCompleted_ = parts.sourcesCompleted;
-    return invariantViolation();
+    if (bytes() > memoryBound_)
+        throw BoundReached();
+    return QString();
 }

@@ -130,9 +130,12 @@ public:
     };
     // Makes this model, empty as constructed, the model of `parts`: every
     // allocation is charged to `ledger` first (throws BoundReached or
-    // std::bad_alloc; the model is then to be dropped). Returns
-    // invariantViolation() of what was made: empty when the parts make a
-    // whole model.
+    // std::bad_alloc; the model is then to be dropped, as it is when it
+    // passes its bound). Checks on the way, on the threads that pay, what
+    // invariantViolation() checks (each kind and key once, state 0 the
+    // start state, one row a state, rows in ascending kind order with
+    // counts 1 to countMax) and returns the first break found: empty when
+    // the parts make a whole model.
     QString assign(const Parts &parts, MemoryLedger &ledger);
 
 private:

@@ -16,12 +16,12 @@
 
 namespace {
 
-using Kind = ModelFileFault::Kind;
+using Kind = WideModelFileFault::Kind;
 
 // The parts of the file, in this order; a later step adds the kept
 // characters as a fifth, and the header says how many there are.
 constexpr quint32 kParts = 4;
-// magic, version, kind, order, flags, parts, total (u64), sources (u64),
+// magic, kind, version, order, flags, parts, total (u64), sources (u64),
 // kinds, states, rows, cells (u64), entries.
 constexpr qsizetype kHeaderBytes = 8 + 4 * 5 + 8 + 8 + 4 * 3 + 8 + 4;
 constexpr qsizetype kCrcBytes = 4;
@@ -43,16 +43,16 @@ quint32 crcOf(QByteArrayView bytes)
     return quint32(crc);
 }
 
-ModelFileFault fault(Kind kind, qint64 value = 0, const QString &detail = QString())
+WideModelFileFault fault(Kind kind, qint64 value = 0, const QString &detail = QString())
 {
-    ModelFileFault f;
+    WideModelFileFault f;
     f.kind = kind;
     f.value = value;
     f.detail = detail;
     return f;
 }
 
-ModelFileFault malformed(const QString &detail)
+WideModelFileFault malformed(const QString &detail)
 {
     return fault(Kind::Malformed, 0, detail);
 }
@@ -162,8 +162,8 @@ Header readHeader(QByteArrayView bytes)
     for (int i = 0; i < 2; ++i)
         in.u32(); // the magic
     Header h;
-    h.version = in.u32();
     h.kind = in.u32();
+    h.version = in.u32();
     h.order = in.u32();
     h.flags = in.u32();
     h.parts = in.u32();
@@ -177,26 +177,28 @@ Header readHeader(QByteArrayView bytes)
     return h;
 }
 
-// The fault of the first bytes, as far as they go: the magic, the version
-// and the kind.
-ModelFileFault openingFault(QByteArrayView bytes)
+// The fault of the first bytes, as far as they go: the magic, the kind and
+// the version.
+WideModelFileFault openingFault(QByteArrayView bytes)
 {
-    const QByteArrayView magic = kModelFileMagic;
-    if (bytes.size() < magic.size() || bytes.first(magic.size()) != magic) {
-        const bool begun = !bytes.isEmpty() && magic.first(std::min(bytes.size(), magic.size())) == bytes;
+    if (bytes.startsWith(limitedModelMagic()))
+        return fault(Kind::OtherKind, kModelFileKindLimited);
+    const QByteArrayView magic = kindedModelMagic();
+    if (!bytes.startsWith(magic)) {
+        const bool begun = !bytes.isEmpty() && (magic.startsWith(bytes) || limitedModelMagic().startsWith(bytes));
         return fault(begun ? Kind::CutShort : Kind::NotOurs);
     }
+    if (bytes.size() < magic.size() + 4)
+        return fault(Kind::CutShort);
+    if (const quint32 kind = modelFileKind(bytes); kind != kModelFileKindWide)
+        return fault(Kind::UnknownKind, kind);
     if (bytes.size() < magic.size() + 8)
         return fault(Kind::CutShort);
     const Header h = readHeader(bytes.first(magic.size() + 8));
     if (h.version == 0)
         return malformed(Messages::kModelNoVersion);
-    if (h.version == kModelFileVersion)
-        return fault(Kind::OtherKind, kModelFileKindLimited);
-    if (h.version > kModelFileKindedVersion)
+    if (h.version > kWideModelFileVersion)
         return fault(Kind::NewerVersion, h.version);
-    if (h.kind != kModelFileKindWide)
-        return fault(Kind::UnknownKind, h.kind);
     return {};
 }
 
@@ -210,7 +212,7 @@ qint64 leastMemory(const Header &h)
 }
 
 // The fault of the header's fields.
-ModelFileFault headerFault(const Header &h, qint64 memoryBound)
+WideModelFileFault headerFault(const Header &h, qint64 memoryBound)
 {
     if (h.order < 1 || h.order > quint32(widekey::kOrderMax))
         return fault(Kind::BadOrder, h.order);
@@ -302,7 +304,7 @@ QByteArray encodeRows(const WideModel &model)
     return out;
 }
 
-QByteArray encodeEntries(const ModelFileSources &sources)
+QByteArray encodeEntries(const WideModelFileSources &sources)
 {
     QByteArray out;
     for (const QString &text : sources.entries) {
@@ -315,11 +317,11 @@ QByteArray encodeEntries(const ModelFileSources &sources)
 }
 
 // Reads the parts that follow the header into `parts` and `sources`.
-ModelFileFault readParts(const Header &h, const QByteArrayView partBytes[kParts], WideModel::Parts &parts,
-                         ModelFileSources &sources, MemoryLedger &ledger)
+WideModelFileFault readParts(const Header &h, const QByteArrayView partBytes[kParts], WideModel::Parts &parts,
+                         WideModelFileSources &sources, MemoryLedger &ledger)
 {
-    const ModelFileFault badNumber = malformed(Messages::kModelBadNumber);
-    const ModelFileFault disagree = malformed(Messages::kModelPartsDisagree);
+    const WideModelFileFault badNumber = malformed(Messages::kModelBadNumber);
+    const WideModelFileFault disagree = malformed(Messages::kModelPartsDisagree);
     quint64 v = 0;
 
     Reader kinds(partBytes[0]);
@@ -471,7 +473,7 @@ private:
     bool failed_ = false;
 };
 
-ModelFileFault takeWideModelFile(QIODevice &device, qint64 memoryBound, QByteArray &bytes)
+WideModelFileFault takeWideModelFile(QIODevice &device, qint64 memoryBound, QByteArray &bytes)
 {
     DeviceInput in(device, bytes);
     const auto ended = [&] {
@@ -481,12 +483,12 @@ ModelFileFault takeWideModelFile(QIODevice &device, qint64 memoryBound, QByteArr
     in.take(in.sizeLeft() < 0 ? kHeaderBytes : std::min<qint64>(kHeaderBytes, in.sizeLeft()));
     if (in.failed())
         return ended();
-    if (ModelFileFault f = openingFault(bytes); f.kind != Kind::None)
+    if (WideModelFileFault f = openingFault(bytes); f.kind != Kind::None)
         return f;
     if (!whole || bytes.size() < kHeaderBytes)
         return ended();
     const Header h = readHeader(bytes);
-    if (ModelFileFault f = headerFault(h, memoryBound); f.kind != Kind::None)
+    if (WideModelFileFault f = headerFault(h, memoryBound); f.kind != Kind::None)
         return f;
     qint64 taken = kHeaderBytes;
     for (quint32 part = 0; part < kParts; ++part) {
@@ -510,7 +512,43 @@ ModelFileFault takeWideModelFile(QIODevice &device, qint64 memoryBound, QByteArr
 
 } // namespace
 
-QByteArray encodeWideModelFile(const WideModel &model, const ModelFileSources &sources)
+QString WideModelFileFault::text(QString (*translate)(const QString &)) const
+{
+    using namespace Messages;
+    const auto t = [translate](const QString &message) { return translate ? translate(message) : message; };
+    const QString number = QString::number(value);
+    switch (kind) {
+    case Kind::None:
+        return QString();
+    case Kind::OpenFailed:
+        return detail;
+    case Kind::NotOurs:
+        return t(kModelNotOurs);
+    case Kind::OtherKind:
+        return t(kModelOtherKind).arg(t(value == kModelFileKindWide ? kModelKindWide : kModelKindLimited));
+    case Kind::UnknownKind:
+        return t(kModelUnknownKind).arg(number);
+    case Kind::NewerVersion:
+        return t(kModelNewer).arg(number);
+    case Kind::CutShort:
+        return t(kModelCutShort);
+    case Kind::BadCrc:
+        return t(kModelBadCrc);
+    case Kind::BadOrder:
+        return t(kModelBadOrder).arg(number);
+    case Kind::IndexOutside:
+        return t(kModelIndexOutside).arg(number);
+    case Kind::CountTooLarge:
+        return t(kModelCountTooLarge).arg(number, QString::number(WideModel::kCountMax));
+    case Kind::Malformed:
+        return t(kModelMalformed).arg(t(detail));
+    case Kind::OutOfMemory:
+        return t(kOutOfMemory);
+    }
+    return QString();
+}
+
+QByteArray encodeWideModelFile(const WideModel &model, const WideModelFileSources &sources)
 {
     const QByteArray parts[kParts] = {encodeKinds(model), encodeStates(model), encodeRows(model), encodeEntries(sources)};
     qsizetype size = kSmallestFile;
@@ -518,9 +556,9 @@ QByteArray encodeWideModelFile(const WideModel &model, const ModelFileSources &s
         size += part.size();
     QByteArray out;
     out.reserve(size);
-    out.append(kModelFileMagic);
-    putU32(out, kModelFileKindedVersion);
+    out.append(kindedModelMagic());
     putU32(out, kModelFileKindWide);
+    putU32(out, kWideModelFileVersion);
     putU32(out, quint32(model.order()));
     putU32(out, 0);
     putU32(out, kParts);
@@ -539,7 +577,7 @@ QByteArray encodeWideModelFile(const WideModel &model, const ModelFileSources &s
     return out;
 }
 
-bool saveWideModelFile(const QString &path, const WideModel &model, const ModelFileSources &sources, QString *error)
+bool saveWideModelFile(const QString &path, const WideModel &model, const WideModelFileSources &sources, QString *error)
 {
     if (error)
         error->clear();
@@ -554,15 +592,15 @@ bool saveWideModelFile(const QString &path, const WideModel &model, const ModelF
     return writeFileBytes(path, bytes, error, InPlace::Refused);
 }
 
-ModelFileFault readWideModelFile(QByteArrayView bytes, qint64 memoryBound, std::unique_ptr<WideModel> *model,
-                                 ModelFileSources *sources)
+WideModelFileFault readWideModelFile(QByteArrayView bytes, qint64 memoryBound, std::unique_ptr<WideModel> *model,
+                                 WideModelFileSources *sources)
 {
-    if (ModelFileFault f = openingFault(bytes); f.kind != Kind::None)
+    if (WideModelFileFault f = openingFault(bytes); f.kind != Kind::None)
         return f;
     if (bytes.size() < kSmallestFile)
         return fault(Kind::CutShort);
     const Header h = readHeader(bytes);
-    if (ModelFileFault f = headerFault(h, memoryBound); f.kind != Kind::None)
+    if (WideModelFileFault f = headerFault(h, memoryBound); f.kind != Kind::None)
         return f;
     // The parts, each after its length, as far as the bytes go.
     QByteArrayView partBytes[kParts];
@@ -589,8 +627,8 @@ ModelFileFault readWideModelFile(QByteArrayView bytes, qint64 memoryBound, std::
     try {
         MemoryLedger ledger(memoryBound, 0);
         WideModel::Parts parts;
-        ModelFileSources read;
-        if (ModelFileFault f = readParts(h, partBytes, parts, read, ledger); f.kind != Kind::None)
+        WideModelFileSources read;
+        if (WideModelFileFault f = readParts(h, partBytes, parts, read, ledger); f.kind != Kind::None)
             return f;
         auto made = std::make_unique<WideModel>(int(h.order), memoryBound);
         if (!made->assign(parts, ledger).isEmpty())
@@ -605,12 +643,12 @@ ModelFileFault readWideModelFile(QByteArrayView bytes, qint64 memoryBound, std::
     return {};
 }
 
-ModelFileFault readWideModelFile(QIODevice &device, qint64 memoryBound, std::unique_ptr<WideModel> *model,
-                                 ModelFileSources *sources)
+WideModelFileFault readWideModelFile(QIODevice &device, qint64 memoryBound, std::unique_ptr<WideModel> *model,
+                                 WideModelFileSources *sources)
 {
     QByteArray bytes;
     try {
-        if (ModelFileFault f = takeWideModelFile(device, memoryBound, bytes); f.kind != Kind::None)
+        if (WideModelFileFault f = takeWideModelFile(device, memoryBound, bytes); f.kind != Kind::None)
             return f;
     } catch (const std::bad_alloc &) {
         return fault(Kind::OutOfMemory);

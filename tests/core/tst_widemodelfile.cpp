@@ -63,9 +63,9 @@ std::unique_ptr<WideModel> learned(int order, const QStringList &texts)
     return model;
 }
 
-ModelFileSources entriesOf(const QStringList &texts)
+WideModelFileSources entriesOf(const QStringList &texts)
 {
-    ModelFileSources sources;
+    WideModelFileSources sources;
     for (int i = 0; i < texts.size(); ++i)
         sources.entries << QStringLiteral("元文章 %1").arg(i + 1) << QStringLiteral("%1 文字").arg(texts[i].size());
     return sources;
@@ -130,14 +130,14 @@ void tst_WideModelFile::writtenExactlyBack()
     QFETCH(int, order);
     QFETCH(QStringList, texts);
     const std::unique_ptr<WideModel> model = learned(order, texts);
-    const ModelFileSources sources = entriesOf(texts);
+    const WideModelFileSources sources = entriesOf(texts);
     const QByteArray bytes = encodeWideModelFile(*model, sources);
     // From memory, from a device of known size and from a stream of a few bytes a read.
     for (int way = 0; way < 3; ++way) {
         std::unique_ptr<WideModel> read;
-        ModelFileSources readSources;
+        WideModelFileSources readSources;
         MemoryDevice device(bytes, way == 2 ? 7 : 1 << 20, way == 2);
-        const ModelFileFault f = way == 0 ? readWideModelFile(bytes, kBound, &read, &readSources)
+        const WideModelFileFault f = way == 0 ? readWideModelFile(bytes, kBound, &read, &readSources)
                                           : readWideModelFile(device, kBound, &read, &readSources);
         QCOMPARE(f.text(), QString());
         QVERIFY(read);
@@ -162,12 +162,12 @@ void tst_WideModelFile::cutShortRefused()
     const QByteArray bytes = encodeWideModelFile(*learned(3, texts), entriesOf(texts));
     for (qsizetype n = 0; n < bytes.size(); ++n) {
         std::unique_ptr<WideModel> read;
-        ModelFileSources sources;
+        WideModelFileSources sources;
         MemoryDevice device(bytes.first(n), 5, stream);
-        const ModelFileFault f = readWideModelFile(device, kBound, &read, &sources);
-        QVERIFY2(f.kind == (n == 0 ? ModelFileFault::Kind::NotOurs : ModelFileFault::Kind::CutShort),
+        const WideModelFileFault f = readWideModelFile(device, kBound, &read, &sources);
+        QVERIFY2(f.kind == (n == 0 ? WideModelFileFault::Kind::NotOurs : WideModelFileFault::Kind::CutShort),
                  qPrintable(QStringLiteral("%1 bytes: %2").arg(n).arg(f.text())));
-        QVERIFY(readWideModelFile(bytes.first(n), kBound, &read, &sources).kind != ModelFileFault::Kind::None);
+        QVERIFY(readWideModelFile(bytes.first(n), kBound, &read, &sources).kind != WideModelFileFault::Kind::None);
         QVERIFY(!read);
     }
 }
@@ -202,10 +202,10 @@ void tst_WideModelFile::countsBeyondTheBytesRefused()
     bytes = withCrc(bytes);
     for (bool stream : {false, true}) {
         std::unique_ptr<WideModel> read;
-        ModelFileSources sources;
+        WideModelFileSources sources;
         MemoryDevice device(bytes, 1 << 20, stream);
-        QVERIFY(readWideModelFile(device, kBound, &read, &sources).kind != ModelFileFault::Kind::None);
-        QVERIFY(readWideModelFile(bytes, kBound, &read, &sources).kind != ModelFileFault::Kind::None);
+        QVERIFY(readWideModelFile(device, kBound, &read, &sources).kind != WideModelFileFault::Kind::None);
+        QVERIFY(readWideModelFile(bytes, kBound, &read, &sources).kind != WideModelFileFault::Kind::None);
         QVERIFY(!read);
     }
 }
@@ -216,33 +216,34 @@ void tst_WideModelFile::otherKindRefusedByEachReader()
     ModelStore store;
     TempFiles files;
     learnText(store, files, texts[0]);
-    const QByteArray limited = encodeModelFile(store, entriesOf(texts));
+    const QByteArray limited = encodeModelFile(store, ModelFileSources{entriesOf(texts).entries});
     const QByteArray wide = encodeWideModelFile(*learned(2, texts), entriesOf(texts));
     QCOMPARE(modelFileKind(limited), kModelFileKindLimited);
     QCOMPARE(modelFileKind(wide), kModelFileKindWide);
 
     std::unique_ptr<WideModel> read;
-    ModelFileSources sources;
-    ModelFileFault f = readWideModelFile(limited, kBound, &read, &sources);
-    QCOMPARE(f.kind, ModelFileFault::Kind::OtherKind);
+    WideModelFileSources wideSources;
+    const WideModelFileFault f = readWideModelFile(limited, kBound, &read, &wideSources);
+    QCOMPARE(f.kind, WideModelFileFault::Kind::OtherKind);
     QCOMPARE(f.text(), QStringLiteral("「文字単位・上限あり」の学習データです。"));
     ModelStore into;
-    f = readModelFile(wide, &into, &sources);
-    QCOMPARE(f.kind, ModelFileFault::Kind::OtherKind);
-    QCOMPARE(f.text(), QStringLiteral("「文字単位・上限なし」の学習データです。"));
+    ModelFileSources sources;
+    const ModelFileFault g = readModelFile(wide, &into, &sources);
+    QCOMPARE(g.kind, ModelFileFault::Kind::OtherKind);
+    QCOMPARE(g.text(), QStringLiteral("「文字単位・上限なし」の学習データです。"));
     MemoryDevice device(wide, 1 << 20, true);
     QCOMPARE(readModelFile(device, &into, &sources).kind, ModelFileFault::Kind::OtherKind);
 
-    // A kind that neither knows, and a later version.
+    // A kind that neither knows, and a later version of the wide model's file.
     QByteArray unknown = wide;
-    put(unknown, 12, 3, 4);
-    QCOMPARE(readWideModelFile(unknown, kBound, &read, &sources).text(),
+    put(unknown, 8, 3, 4);
+    QCOMPARE(readWideModelFile(unknown, kBound, &read, &wideSources).text(),
              QStringLiteral("種類 3 の学習データです。この版の Tobelu では開けません。"));
     QCOMPARE(readModelFile(unknown, &into, &sources).kind, ModelFileFault::Kind::UnknownKind);
     QByteArray later = wide;
-    put(later, 8, 3, 4);
-    QCOMPARE(readWideModelFile(later, kBound, &read, &sources).kind, ModelFileFault::Kind::NewerVersion);
-    QCOMPARE(readModelFile(later, &into, &sources).kind, ModelFileFault::Kind::NewerVersion);
+    put(later, 12, 2, 4);
+    QCOMPARE(readWideModelFile(later, kBound, &read, &wideSources).kind, WideModelFileFault::Kind::NewerVersion);
+    QCOMPARE(readModelFile(later, &into, &sources).kind, ModelFileFault::Kind::OtherKind);
     QVERIFY(!read);
 }
 
@@ -252,7 +253,7 @@ void tst_WideModelFile::fewBytesACell()
     // takes at most 4 bytes a cell.
     const QStringList texts{wordText(20000, 5)};
     const std::unique_ptr<WideModel> model = learned(3, texts);
-    const ModelFileSources none;
+    const WideModelFileSources none;
     const double perCell = double(encodeWideModelFile(*model, none).size()) / double(model->cellCount());
     qInfo("%llu cells, %.2f bytes a cell", quint64(model->cellCount()), perCell);
     QVERIFY2(perCell <= 4.0, qPrintable(QString::number(perCell)));
