@@ -495,8 +495,10 @@ WideModelFileFault takeWideModelFile(QIODevice &device, qint64 memoryBound, QByt
         if (!in.take(8))
             return ended();
         const quint64 length = Reader(QByteArrayView(bytes).last(8)).u64();
-        if (length > quint64(memoryBound - taken) || qint64(length) < leastPartBytes(h, part))
-            return length > quint64(memoryBound - taken) ? fault(Kind::OutOfMemory) : malformed(Messages::kModelPartsDisagree);
+        if (length > quint64(std::max<qint64>(memoryBound - taken, 0)))
+            return fault(Kind::OutOfMemory);
+        if (qint64(length) < leastPartBytes(h, part))
+            return malformed(Messages::kModelPartsDisagree);
         if (!in.take(qint64(length)))
             return ended();
         taken += 8 + qint64(length);

@@ -24,6 +24,8 @@ private Q_SLOTS:
     void cutShortRefused();
     void countsBeyondTheBytesRefused_data();
     void countsBeyondTheBytesRefused();
+    void memoryBoundRefused_data();
+    void memoryBoundRefused();
     void otherKindRefusedByEachReader();
     void fewBytesACell();
 };
@@ -208,6 +210,36 @@ void tst_WideModelFile::countsBeyondTheBytesRefused()
         QVERIFY(readWideModelFile(bytes, kBound, &read, &sources).kind != WideModelFileFault::Kind::None);
         QVERIFY(!read);
     }
+}
+
+void tst_WideModelFile::memoryBoundRefused_data()
+{
+    // The bound as a part of the model's bytes: below the least its lists
+    // need (refused from the header), and below the model made.
+    QTest::addColumn<double>("part");
+    QTest::newRow("a hundredth") << 0.01;
+    QTest::newRow("just below") << 0.999;
+}
+
+void tst_WideModelFile::memoryBoundRefused()
+{
+    QFETCH(double, part);
+    const QStringList texts{wordText(2000, 6)};
+    const std::unique_ptr<WideModel> model = learned(3, texts);
+    const QByteArray bytes = encodeWideModelFile(*model, entriesOf(texts));
+    const qint64 bound = qint64(double(model->bytes()) * part);
+    for (bool stream : {false, true}) {
+        std::unique_ptr<WideModel> read;
+        WideModelFileSources sources;
+        MemoryDevice device(bytes, 1 << 20, stream);
+        QCOMPARE(readWideModelFile(device, bound, &read, &sources).kind, WideModelFileFault::Kind::OutOfMemory);
+        QCOMPARE(readWideModelFile(bytes, bound, &read, &sources).text(), QStringLiteral("メモリ不足です。"));
+        QVERIFY(!read);
+    }
+    std::unique_ptr<WideModel> read;
+    WideModelFileSources sources;
+    QCOMPARE(readWideModelFile(bytes, model->bytes() * 3, &read, &sources).kind, WideModelFileFault::Kind::None);
+    QVERIFY(read->bytes() <= read->memoryBound());
 }
 
 void tst_WideModelFile::otherKindRefusedByEachReader()
