@@ -157,6 +157,18 @@ void summary()
                 shared ? "the shared corpus" : "the bench corpus (TOBELU_AOZORA_DIR not set)", gOrder,
                 static_cast<unsigned long long>(f.model->stateCount()), static_cast<unsigned long long>(f.model->cellCount()),
                 static_cast<long long>(f.bytes.size()), static_cast<long long>(entries));
+    // Each part's bytes a cell: its length is the u64 before it.
+    const char *names[] = {"kinds", "states", "rows", "entries"};
+    qsizetype at = 68;
+    std::printf("bytes a cell by part:");
+    for (const char *name : names) {
+        quint64 length = 0;
+        for (int i = 7; i >= 0; --i)
+            length = length << 8 | quint8(f.bytes[at + i]);
+        std::printf(" %s %.3f", name, double(length) / double(f.model->cellCount()));
+        at += 8 + qsizetype(length);
+    }
+    std::printf("\n");
     std::printf("bytes a cell, entries aside: %.2f (target at most %.1f: %s)\n", perCell, kBytesPerCellTarget,
                 bench::verdict(perCell <= kBytesPerCellTarget));
     std::printf("opened in %.3f s, best of 3 (target at most %.1f s: %s); the same model: %s\n", best, kOpenTarget,
