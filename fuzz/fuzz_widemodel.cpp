@@ -10,12 +10,14 @@
 // states, counts and the total must agree, the stop (the memory bound, a
 // count at its top) must be where the plain model's counting would have
 // gone on or stopped too, the model within its bound and its invariants
-// holding. Then a walk with a seed must draw what the plain rows give with
+// holding. Its model file must be read back to the same model, the plain
+// model's again, and written again to the same bytes. Then a walk with a seed must draw what the plain rows give with
 // the same draws, and every state is looked up by its text. Any difference
 // aborts.
 
 #include "generate/randomsource.h"
 #include "widemodel/widemodel.h"
+#include "widemodel/widemodelfile.h"
 #include "widemodel/widewalk.h"
 #include "support/plainwidemodel.h"
 
@@ -131,6 +133,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString difference = wideDifference(wide, plain);
     if (!difference.isEmpty())
         fail("the plain model differs:", difference);
+
+    const WideModelFileSources entries{sources};
+    const QByteArray file = encodeWideModelFile(wide, entries);
+    std::unique_ptr<WideModel> read;
+    WideModelFileSources readEntries;
+    if (const WideModelFileFault f = readWideModelFile(file, defaultMemoryBound(), &read, &readEntries);
+        f.kind != WideModelFileFault::Kind::None)
+        fail("its model file is refused:", f.text());
+    if (const QString fromFile = wideDifference(*read, plain); !fromFile.isEmpty())
+        fail("the model read from its file differs from the plain model:", fromFile);
+    if (readEntries.entries != sources || encodeWideModelFile(*read, readEntries) != file)
+        fail("its model file is not written again as it was");
 
     SeededRandom random(size);
     SeededRandom plainRandom(size);

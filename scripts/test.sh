@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Tobelu and runs every test: the whole suite, then the whole suite
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, then the
-# fuzzers (learning, model files, archives, the wide model) for a fixed number of runs, then builds the Debian package
+# fuzzers (learning, model files, archives, the wide model and its file) for a fixed number of runs, then builds the Debian package
 # and checks it. Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,7 +24,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 suite build-asan -DTOBELU_SANITIZE=address,undefined -DTOBELU_BUILD_BENCHMARKS=OFF
 
-echo "== The fuzzers: learning, model files, archives and the wide model"
+echo "== The fuzzers: learning, model files, archives, the wide model and its file"
 bash scripts/fuzz.sh 20000
 
 echo "== The Debian package"

@@ -239,5 +239,33 @@ There is NO WARRANTY, to the extent permitted by law.
         <source>状態数上限は最小で %1 までです。</source>
         <translation>the states limit is at least %1</translation>
     </message>
+    <message>
+        <source>「%1」の学習データです。</source>
+        <translation>This is a model of the kind &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>種類 %1 の学習データです。この版の Tobelu では開けません。</source>
+        <translation>This is a model of kind %1. This version of Tobelu cannot open it.</translation>
+    </message>
+    <message>
+        <source>文字単位・上限あり</source>
+        <translation>Characters, with limits</translation>
+    </message>
+    <message>
+        <source>文字単位・上限なし</source>
+        <translation>Characters, without limits</translation>
+    </message>
+    <message>
+        <source>数の書き方が正しくない</source>
+        <translation>a number is not written as it should be</translation>
+    </message>
+    <message>
+        <source>各部の長さと数が内容と合わない</source>
+        <translation>the lengths and counts of its parts do not agree with their content</translation>
+    </message>
+    <message>
+        <source>状態と回数の一覧が整っていない</source>
+        <translation>the states and counts do not make a whole model</translation>
+    </message>
 </context>
 </TS>

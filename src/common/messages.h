@@ -83,6 +83,11 @@ inline const QString kModelIndexOutside = QStringLiteral(QT_TRANSLATE_NOOP("Mess
 inline const QString kModelLengthPastEnd = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "長さ %1 がファイルの終わりを越えています。"));
 inline const QString kModelMalformed = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "内容が正しくありません (%1)。"));
 inline const QString kModelNoSource = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "元文章を一つも読み込んでいない学習データです。"));
+// A model file of the other kind of model (%1: the kind's name below), or of a kind this program does not know.
+inline const QString kModelOtherKind = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "「%1」の学習データです。"));
+inline const QString kModelUnknownKind = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "種類 %1 の学習データです。この版の Tobelu では開けません。"));
+inline const QString kModelKindLimited = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "文字単位・上限あり"));
+inline const QString kModelKindWide = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "文字単位・上限なし"));
 inline const QString kModelCancelled = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "中止しました。"));
 // What kModelMalformed names.
 inline const QString kModelNoVersion = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "形式の版が 0"));
@@ -95,6 +100,9 @@ inline const QString kModelColumnsOutOfOrder = QStringLiteral(QT_TRANSLATE_NOOP(
 inline const QString kModelZeroCount = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "回数が 0 の遷移がある"));
 inline const QString kModelTooManyKinds = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "文字種類の一覧が 65536 文字より長い"));
 inline const QString kModelListsDisagree = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "元文章の数と、元文章の一覧か学習した文字の数が合わない"));
+inline const QString kModelBadNumber = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "数の書き方が正しくない"));
+inline const QString kModelPartsDisagree = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "各部の長さと数が内容と合わない"));
+inline const QString kModelNotWhole = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "状態と回数の一覧が整っていない"));
 inline const QString kModelTrailingBytes = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "内容の後に余分なデータがある"));
 
 // Saving a file: causes of a failure.

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr char kMagicBytes[] = {'\x89', 'T', 'B', 'M', '\r', '\n', '\x1a', '\n'};
-
 // The characters of the lists and texts are UTF-16 code units, two bytes each.
 constexpr quint32 kUnitUtf16 = 1;
 constexpr quint32 kFlagClipRead = 1;
@@ -233,6 +231,12 @@ Header readHeader(Reader &in)
 ModelFileFault openingFault(QByteArrayView bytes)
 {
     using Kind = ModelFileFault::Kind;
+    if (bytes.startsWith(kindedModelMagic())) {
+        const quint32 kind = modelFileKind(bytes);
+        if (bytes.size() < kindedModelMagic().size() + 4)
+            return fault(Kind::CutShort);
+        return fault(kind == kModelFileKindWide ? Kind::OtherKind : Kind::UnknownKind, kind);
+    }
     if (bytes.size() < kModelFileMagic.size() || bytes.first(kModelFileMagic.size()) != kModelFileMagic) {
         const bool begun = !bytes.isEmpty() && kModelFileMagic.first(std::min(bytes.size(), kModelFileMagic.size())) == bytes;
         return fault(begun ? Kind::CutShort : Kind::NotOurs);
@@ -735,7 +739,7 @@ ModelFileFault takeModelFile(QIODevice &device, QByteArray &bytes)
 
 } // namespace
 
-const QByteArrayView kModelFileMagic(kMagicBytes, sizeof kMagicBytes);
+const QByteArrayView kModelFileMagic(kLimitedModelMagicBytes, sizeof kLimitedModelMagicBytes);
 
 QString ModelFileFault::text(QString (*translate)(const QString &)) const
 {
@@ -783,6 +787,10 @@ QString ModelFileFault::text(QString (*translate)(const QString &)) const
         return t(kOutOfMemory);
     case Kind::Cancelled:
         return t(kModelCancelled);
+    case Kind::OtherKind:
+        return t(kModelOtherKind).arg(t(value == kModelFileKindWide ? kModelKindWide : kModelKindLimited));
+    case Kind::UnknownKind:
+        return t(kModelUnknownKind).arg(number);
     }
     return QString();
 }
@@ -958,5 +966,6 @@ bool looksLikeModelFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    return file.read(kModelFileMagic.size()) == kModelFileMagic;
+    const QByteArray first = file.read(kModelFileMagic.size() + 4);
+    return first.startsWith(kModelFileMagic) || modelFileKind(first) == kModelFileKindWide;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/modelfilekind.h"
 #include "common/progressreporter.h"
 
 #include <QByteArray>
@@ -44,6 +45,8 @@ struct ModelFileFault {
         NoSource,       // a model of no source: nothing was learned into it
         OutOfMemory,    // the model does not fit
         Cancelled,      // the user stopped the opening
+        OtherKind,      // `value`: the file is of the other kind of model (kModelFileKindWide: the magic of kinded files)
+        UnknownKind,    // `value`: a kind of model this program does not know
     };
     Kind kind = Kind::None;
     qint64 value = 0;
@@ -96,6 +99,6 @@ ModelFileFault readModelFile(QIODevice &device, ModelStore *model, ModelFileSour
 ModelFileFault openModelFile(const QString &path, ModelStore *model, ModelFileSources *sources,
                              ProgressReporter *progress = nullptr);
 
-// True when the file at `path` begins as a model file does: what is given
-// to learn is then opened as a model instead.
+// True when the file at `path` begins as a model file of either kind does:
+// what is given to learn is then opened as a model instead.
 bool looksLikeModelFile(const QString &path);

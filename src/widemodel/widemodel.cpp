@@ -155,3 +155,91 @@ QString WideModel::invariantViolation() const
         return QStringLiteral("%1 bytes beyond the bound of %2").arg(bytes()).arg(memoryBound_);
     return QString();
 }
+
+QString WideModel::assign(const Parts &parts, MemoryLedger &ledger)
+{
+    Q_ASSERT(states_.count() == 1 && rows_.rowCount() == 0 && kinds_.size() == 1);
+    if (parts.kinds.empty() || parts.kinds[0] != widekey::kLineFeed)
+        return QStringLiteral("kind 0 is not the line feed");
+    for (std::size_t k = 1; k < parts.kinds.size(); ++k) {
+        const char32_t code = parts.kinds[k];
+        if (code >= WideKinds::kCodeEnd || kinds_.find(code) != WideKinds::kNone)
+            return QStringLiteral("kind %1 twice or beyond the code points").arg(k);
+        ledger.charge(kinds_.growthFor(code));
+        kinds_.findOrAdd(code);
+    }
+
+    const int words = states_.words();
+    const std::size_t count = parts.keys.size() / std::size_t(words);
+    if (count == 0 || parts.keys.size() % std::size_t(words) != 0
+        || !std::equal(parts.keys.begin(), parts.keys.begin() + words, states_.key(0)))
+        return QStringLiteral("state 0 is not the start state");
+    // The new states, partition by partition.
+    std::vector<std::uint32_t> added(WideStates::kPartitions, 0);
+    std::vector<std::uint8_t> partition;
+    ledger.resize(partition, count);
+    for (std::size_t s = 1; s < count; ++s) {
+        const int p = WideStates::partitionOf(widekey::hashWords(parts.keys.data() + s * std::size_t(words), words));
+        partition[s] = std::uint8_t(p);
+        ++added[std::size_t(p)];
+    }
+    WideStates::Growth growth = states_.prepare(added, ledger);
+    std::vector<std::uint32_t> byPartition;
+    ledger.resize(byPartition, count - 1);
+    std::vector<std::size_t> at(WideStates::kPartitions + 1, 0);
+    for (int p = 0; p < WideStates::kPartitions; ++p)
+        at[std::size_t(p) + 1] = at[std::size_t(p)] + added[std::size_t(p)];
+    std::vector<std::size_t> next(at.begin(), at.end() - 1);
+    for (std::size_t s = 1; s < count; ++s) {
+        WideStates::setKey(growth, words, std::uint32_t(s), parts.keys.data() + s * std::size_t(words));
+        byPartition[next[partition[s]]++] = std::uint32_t(s);
+    }
+    states_.commitKeys(growth);
+    // Each partition's table on its own, on the threads that pay; then each
+    // key must be found as its own state, in the same partition: a key
+    // twice is found as the first.
+    const int threads = WideLearner::threadsFor(count, 0);
+    std::vector<std::uint32_t> twice(WideStates::kPartitions, WideStates::kNone);
+    runParallelTasks(WideStates::kPartitions, threads, [&](int p) {
+        const std::uint32_t *states = byPartition.data() + at[std::size_t(p)];
+        states_.commitPartition(growth, p, states, added[std::size_t(p)]);
+        for (std::uint32_t i = 0; i < added[std::size_t(p)]; ++i) {
+            const std::uint64_t *key = states_.key(states[i]);
+            if (states_.find(key, widekey::hashWords(key, words)) != states[i]) {
+                twice[std::size_t(p)] = states[i];
+                return;
+            }
+        }
+    });
+    for (std::uint32_t s : twice) {
+        if (s != WideStates::kNone)
+            return QStringLiteral("state %1 not found as itself (a key twice, or not indexed)").arg(s);
+    }
+
+    const std::size_t rows = parts.rowLengths.size();
+    if (rows != 0 && rows != count)
+        return QStringLiteral("%1 rows for %2 states").arg(rows).arg(count);
+    std::vector<std::uint64_t> runStart;
+    ledger.resize(runStart, rows);
+    std::uint64_t cells = 0;
+    for (std::size_t s = 0; s < rows; ++s) {
+        runStart[s] = cells;
+        cells += parts.rowLengths[s];
+        for (std::uint64_t i = runStart[s]; i < cells && i < parts.cells.size(); ++i) {
+            const WideCell &cell = parts.cells[i];
+            if (cell.kind >= kinds_.size() || (i > runStart[s] && parts.cells[i - 1].kind >= cell.kind)
+                || cell.count == 0 || cell.count > countMax_)
+                return QStringLiteral("row %1 not of kinds in ascending order with counts 1 to %2").arg(s).arg(countMax_);
+            largestCount_ = std::max(largestCount_, cell.count);
+        }
+    }
+    if (cells != parts.cells.size())
+        return QStringLiteral("the rows do not end at the last cell");
+    WideRows::Growth rowGrowth = rows_.prepare(std::uint32_t(rows), cells, ledger);
+    rows_.commit(rowGrowth, runStart.data(), parts.rowLengths.data(), parts.cells.data(), threads);
+    total_ = parts.total;
+    sourcesCompleted_ = parts.sourcesCompleted;
+    if (bytes() > memoryBound_)
+        throw BoundReached();
+    return QString();
+}

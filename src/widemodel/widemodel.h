@@ -119,6 +119,25 @@ public:
     // when all hold, else what was found. Costs a pass over the model.
     QString invariantViolation() const;
 
+    // The lists of a model as its file keeps them, to make the model anew.
+    struct Parts {
+        std::vector<char32_t> kinds;           // every kind's code point, the line feed first
+        std::vector<std::uint64_t> keys;       // the states' keys, words() words each, the start state first
+        std::vector<std::uint32_t> rowLengths; // the cells of each state's row: none, or one a state
+        WideRows::Array<WideCell> cells;       // the rows' cells one after another
+        std::uint64_t total = 0;
+        std::uint64_t sourcesCompleted = 0;
+    };
+    // Makes this model, empty as constructed, the model of `parts`: every
+    // allocation is charged to `ledger` first (throws BoundReached or
+    // std::bad_alloc; the model is then to be dropped, as it is when it
+    // passes its bound). Checks on the way, on the threads that pay, what
+    // invariantViolation() checks (each kind and key once, state 0 the
+    // start state, one row a state, rows in ascending kind order with
+    // counts 1 to countMax) and returns the first break found: empty when
+    // the parts make a whole model.
+    QString assign(const Parts &parts, MemoryLedger &ledger);
+
 private:
     friend class WideLearner;
 

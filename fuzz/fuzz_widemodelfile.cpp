@@ -1,0 +1,113 @@
+// Fuzzes the reader of the wide model's files with arbitrary bytes.
+//
+// The bytes are read as they are and with the CRC at their end made right,
+// so that the checks behind the CRC are reached too; the mutator makes the
+// CRC of most of its mutants right as well. Each is read from memory and
+// from a device (sequential or not, 1 to 64 bytes a read), which must agree;
+// the store's reader must refuse whatever this one accepts. A refused file
+// must say why in one line and leave the model given as it was. An accepted
+// one must hold the model's invariants, be written again to the same bytes,
+// and learn on. Any difference aborts; scripts/fuzz.sh runs it under a
+// memory limit (64 MB an allocation), so that an allocation out of
+// proportion to the input is a finding too.
+#include "model/modelfile.h"
+#include "model/modelstore.h"
+#include "widemodel/widemodel.h"
+#include "widemodel/widemodelfile.h"
+
+#include "support/memorydevice.h"
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr qint64 kBound = qint64(1) << 28;
+
+void fail(const char *what, const QString &detail = QString())
+{
+    std::fprintf(stderr, "%s %s\n", what, qPrintable(detail));
+    std::abort();
+}
+
+void checkRefused(const WideModelFileFault &fault, const std::unique_ptr<WideModel> &model, const WideModelFileSources &sources)
+{
+    if (fault.text().isEmpty() || fault.text().contains(QLatin1Char('\n')))
+        fail("a fault without a text of one line");
+    if (model || sources.entries != QStringList{QStringLiteral("kept")})
+        fail("a refused file changed the model");
+}
+
+void readAndCheck(const QByteArray &bytes)
+{
+    std::unique_ptr<WideModel> model;
+    WideModelFileSources sources{{QStringLiteral("kept")}};
+    const WideModelFileFault fault = readWideModelFile(bytes, kBound, &model, &sources);
+    const std::size_t hash = qHash(bytes);
+    MemoryDevice device(bytes, qint64(1 + hash % 64), (hash >> 6) % 2 == 0);
+    std::unique_ptr<WideModel> fromDevice;
+    WideModelFileSources deviceSources{{QStringLiteral("kept")}};
+    const WideModelFileFault deviceFault = readWideModelFile(device, kBound, &fromDevice, &deviceSources);
+    if ((deviceFault.kind == WideModelFileFault::Kind::None) != (fault.kind == WideModelFileFault::Kind::None))
+        fail("the device's reading differs:", fault.text() + QStringLiteral(" / ") + deviceFault.text());
+    if (fault.kind != WideModelFileFault::Kind::None) {
+        checkRefused(fault, model, sources);
+        checkRefused(deviceFault, fromDevice, deviceSources);
+        return;
+    }
+    ModelStore store;
+    ModelFileSources storeSources;
+    if (readModelFile(bytes, &store, &storeSources).kind != ModelFileFault::Kind::OtherKind)
+        fail("the store's reader does not refuse a wide model's file as of the other kind");
+    if (const QString violation = model->invariantViolation(); !violation.isEmpty())
+        fail("an accepted file broke an invariant:", violation);
+    if (model->bytes() > kBound)
+        fail("an accepted file's model passes the memory bound");
+    if (encodeWideModelFile(*model, sources) != bytes)
+        fail("an accepted file is not written again as it was");
+    if (deviceSources.entries != sources.entries || encodeWideModelFile(*fromDevice, deviceSources) != bytes)
+        fail("the device's model differs");
+    const QByteArray tail = bytes.right(48);
+    model->learn(QString::fromLatin1(tail), 1);
+    if (const QString violation = model->invariantViolation(); !violation.isEmpty())
+        fail("learning on from a file broke an invariant:", violation);
+}
+
+// Writes over the last four bytes the CRC-32 of the bytes before them.
+void mendCrc(std::uint8_t *data, std::size_t size)
+{
+    const auto crc = quint32(crc32(0L, data, uInt(size - 4)));
+    for (std::size_t i = 0; i < 4; ++i)
+        data[size - 4 + i] = std::uint8_t(crc >> (8 * i));
+}
+
+} // namespace
+
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t *data, std::size_t size, std::size_t maxSize);
+
+// libFuzzer's own mutations, after which seven mutants in eight get their
+// CRC made right.
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t *data, std::size_t size, std::size_t maxSize,
+                                               unsigned int seed)
+{
+    size = LLVMFuzzerMutate(data, size, maxSize);
+    if (size > 4 && seed % 8 != 0)
+        mendCrc(data, size);
+    return size;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    readAndCheck(bytes);
+    if (bytes.size() > 4) {
+        QByteArray mended = bytes;
+        mendCrc(reinterpret_cast<std::uint8_t *>(mended.data()), std::size_t(mended.size()));
+        if (mended != bytes)
+            readAndCheck(mended);
+    }
+    return 0;
+}
