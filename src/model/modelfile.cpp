@@ -108,6 +108,8 @@ public:
     }
     void units(QStringView text)
     {
+        if (text.isEmpty())
+            return; // an empty text's data may be null
         const qsizetype at = bytes_.size();
         bytes_.resize(at + text.size() * kUnitBytes);
         qToLittleEndian<char16_t>(text.utf16(), text.size(), bytes_.data() + at);
