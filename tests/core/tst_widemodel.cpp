@@ -166,15 +166,15 @@ void tst_WideModel::learnsAsTheStoreWithinItsLimits_walkDiffersByTheDraw()
         QCOMPARE(quint32(wide.kinds().at(k)), quint32(store.gStringList().at(qsizetype(k)).unicode()));
     QCOMPARE(wide.stateCount(), std::uint32_t(store.stateCount()));
     for (std::uint32_t s = 0; s < wide.stateCount(); ++s) {
-        const int spec = int(s) + 1;
-        QCOMPARE(shown(wide.keyText(s)), shown(store.gStatueList().mid((spec - 1) * (order + 1), order)));
-        QCOMPARE(wide.occurrences(s), std::uint64_t(store.gStaCount(spec)));
+        const int storeState = int(s) + 1;
+        QCOMPARE(shown(wide.keyText(s)), shown(store.gStatueList().mid((storeState - 1) * (order + 1), order)));
+        QCOMPARE(wide.occurrences(s), std::uint64_t(store.gStaCount(storeState)));
         std::uint32_t cells = 0;
         for (const WideModel::Next &next : wide.nextOf(s)) {
-            QCOMPARE(int(next.count), store.gTrans(spec, store.FindString(QChar(char16_t(next.code)))));
+            QCOMPARE(int(next.count), store.gTrans(storeState, store.FindString(QChar(char16_t(next.code)))));
             ++cells;
         }
-        QCOMPARE(qsizetype(cells), qsizetype(store.rowCells(spec).size()));
+        QCOMPARE(qsizetype(cells), qsizetype(store.rowCells(storeState).size()));
     }
     QCOMPARE(qint64(wide.total()), store.gTotal);
 }
