@@ -15,9 +15,8 @@
 #include "widemodel/widemodel.h"
 #include "widemodel/widemodelfile.h"
 
+#include "crcmendingfuzzer.h"
 #include "support/memorydevice.h"
-
-#include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -76,38 +75,9 @@ void readAndCheck(const QByteArray &bytes)
         fail("learning on from a file broke an invariant:", violation);
 }
 
-// Writes over the last four bytes the CRC-32 of the bytes before them.
-void mendCrc(std::uint8_t *data, std::size_t size)
-{
-    const auto crc = quint32(crc32(0L, data, uInt(size - 4)));
-    for (std::size_t i = 0; i < 4; ++i)
-        data[size - 4 + i] = std::uint8_t(crc >> (8 * i));
-}
-
 } // namespace
 
-extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t *data, std::size_t size, std::size_t maxSize);
-
-// libFuzzer's own mutations, after which seven mutants in eight get their
-// CRC made right.
-extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t *data, std::size_t size, std::size_t maxSize,
-                                               unsigned int seed)
+void checkFileInput(const QByteArray &bytes)
 {
-    size = LLVMFuzzerMutate(data, size, maxSize);
-    if (size > 4 && seed % 8 != 0)
-        mendCrc(data, size);
-    return size;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
-{
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     readAndCheck(bytes);
-    if (bytes.size() > 4) {
-        QByteArray mended = bytes;
-        mendCrc(reinterpret_cast<std::uint8_t *>(mended.data()), std::size_t(mended.size()));
-        if (mended != bytes)
-            readAndCheck(mended);
-    }
-    return 0;
 }

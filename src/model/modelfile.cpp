@@ -1,5 +1,6 @@
 #include "model/modelfile.h"
 
+#include "common/filefields.h"
 #include "common/messages.h"
 #include "common/textfile.h"
 #include "model/modelstore.h"
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QtEndian>
 
-#include <zlib.h>
 
 #include <algorithm>
 #include <limits>
@@ -38,20 +38,6 @@ constexpr quint32 kUnitValues = 0x10000;
 constexpr qint64 kReadPiece = qint64(1) << 20;
 // Progress is told every so many cells or bytes.
 constexpr qint64 kProgressStep = qint64(1) << 16;
-
-quint32 crcOf(QByteArrayView bytes)
-{
-    uLong crc = crc32(0L, Z_NULL, 0);
-    const auto *data = reinterpret_cast<const Bytef *>(bytes.data());
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const auto chunk = uInt(std::min<qsizetype>(left, std::numeric_limits<uInt>::max()));
-        crc = crc32(crc, data, chunk);
-        data += chunk;
-        left -= chunk;
-    }
-    return quint32(crc);
-}
 
 // Tells a reporter of the work done at most once every kProgressStep
 // units; false once the user asked to stop.
@@ -96,16 +82,8 @@ class Writer {
 public:
     explicit Writer(qsizetype size) { bytes_.reserve(size); }
 
-    void u32(quint32 v)
-    {
-        char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-        bytes_.append(b, 4);
-    }
-    void u64(quint64 v)
-    {
-        u32(quint32(v));
-        u32(quint32(v >> 32));
-    }
+    void u32(quint32 v) { appendU32(bytes_, v); }
+    void u64(quint64 v) { appendU64(bytes_, v); }
     void units(QStringView text)
     {
         if (text.isEmpty())
@@ -141,7 +119,7 @@ public:
         if (left() < 4)
             return false;
         const auto *p = reinterpret_cast<const uchar *>(bytes_.data() + position_);
-        *v = quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+        *v = u32At(p);
         position_ += 4;
         return true;
     }
@@ -863,7 +841,7 @@ QByteArray encodeModelFile(const ModelStore &model, const ModelFileSources &sour
     out.u32(quint32(kept.sourceCount()));
     for (int k = 0; k < kept.sourceCount(); ++k)
         out.text(kept.source(k));
-    out.u32(crcOf(out.bytes()));
+    out.u32(crc32Of(out.bytes()));
     Q_ASSERT(out.bytes().size() == size);
     return std::move(out.bytes());
 }
@@ -898,7 +876,7 @@ ModelFileFault readModelFile(QByteArrayView bytes, ModelStore *model, ModelFileS
     Reader crcIn(bytes.last(kCrcBytes));
     quint32 crc = 0;
     crcIn.u32(&crc);
-    if (crc != crcOf(bytes.first(bytes.size() - kCrcBytes)))
+    if (crc != crc32Of(bytes.first(bytes.size() - kCrcBytes)))
         return fault(structureFits(bytes) ? Kind::BadCrc : Kind::CutShort);
 
     Reader in(bytes);

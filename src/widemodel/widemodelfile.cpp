@@ -1,5 +1,6 @@
 #include "widemodel/widemodelfile.h"
 
+#include "common/filefields.h"
 #include "common/messages.h"
 #include "common/textfile.h"
 #include "widemodel/memoryledger.h"
@@ -8,7 +9,6 @@
 #include <QIODevice>
 #include <QtEndian>
 
-#include <zlib.h>
 
 #include <algorithm>
 #include <limits>
@@ -29,20 +29,6 @@ constexpr qsizetype kSmallestFile = kHeaderBytes + qsizetype(kParts) * 8 + kCrcB
 // A stream is read at most this many bytes at a time.
 constexpr qint64 kReadPiece = qint64(1) << 20;
 
-quint32 crcOf(QByteArrayView bytes)
-{
-    uLong crc = crc32(0L, Z_NULL, 0);
-    const auto *data = reinterpret_cast<const Bytef *>(bytes.data());
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const auto chunk = uInt(std::min<qsizetype>(left, std::numeric_limits<uInt>::max()));
-        crc = crc32(crc, data, chunk);
-        data += chunk;
-        left -= chunk;
-    }
-    return quint32(crc);
-}
-
 WideModelFileFault fault(Kind kind, qint64 value = 0, const QString &detail = QString())
 {
     WideModelFileFault f;
@@ -55,18 +41,6 @@ WideModelFileFault fault(Kind kind, qint64 value = 0, const QString &detail = QS
 WideModelFileFault malformed(const QString &detail)
 {
     return fault(Kind::Malformed, 0, detail);
-}
-
-void putU32(QByteArray &out, quint32 v)
-{
-    const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-    out.append(b, 4);
-}
-
-void putU64(QByteArray &out, quint64 v)
-{
-    putU32(out, quint32(v));
-    putU32(out, quint32(v >> 32));
 }
 
 // An unsigned number in 7-bit groups, the lowest first, the top bit set on
@@ -97,7 +71,7 @@ public:
         }
         const uchar *p = data_ + at_;
         at_ += 4;
-        return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+        return u32At(p);
     }
     quint64 u64()
     {
@@ -559,23 +533,23 @@ QByteArray encodeWideModelFile(const WideModel &model, const WideModelFileSource
     QByteArray out;
     out.reserve(size);
     out.append(kindedModelMagic());
-    putU32(out, kModelFileKindWide);
-    putU32(out, kWideModelFileVersion);
-    putU32(out, quint32(model.order()));
-    putU32(out, 0);
-    putU32(out, kParts);
-    putU64(out, model.total());
-    putU64(out, model.sourcesCompleted());
-    putU32(out, model.kindCount());
-    putU32(out, model.stateCount());
-    putU32(out, model.rows().rowCount());
-    putU64(out, model.cellCount());
-    putU32(out, quint32(sources.entries.size()));
+    appendU32(out, kModelFileKindWide);
+    appendU32(out, kWideModelFileVersion);
+    appendU32(out, quint32(model.order()));
+    appendU32(out, 0);
+    appendU32(out, kParts);
+    appendU64(out, model.total());
+    appendU64(out, model.sourcesCompleted());
+    appendU32(out, model.kindCount());
+    appendU32(out, model.stateCount());
+    appendU32(out, model.rows().rowCount());
+    appendU64(out, model.cellCount());
+    appendU32(out, quint32(sources.entries.size()));
     for (const QByteArray &part : parts) {
-        putU64(out, quint64(part.size()));
+        appendU64(out, quint64(part.size()));
         out.append(part);
     }
-    putU32(out, crcOf(out));
+    appendU32(out, crc32Of(out));
     return out;
 }
 
@@ -616,7 +590,7 @@ WideModelFileFault readWideModelFile(QByteArrayView bytes, qint64 memoryBound, s
             at += 8 + qsizetype(length);
         }
     }
-    if (crcOf(bytes.first(bytes.size() - kCrcBytes)) != Reader(bytes.last(kCrcBytes)).u32())
+    if (crc32Of(bytes.first(bytes.size() - kCrcBytes)) != Reader(bytes.last(kCrcBytes)).u32())
         return fault(fits ? Kind::BadCrc : Kind::CutShort);
     if (!fits)
         return malformed(Messages::kModelPartsDisagree);
