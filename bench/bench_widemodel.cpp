@@ -20,6 +20,7 @@
 //   TOBELU_CORPUS=FILE      another bench corpus (code page 932).
 
 #include "benchsupport.h"
+#include "sharedcorpus.h"
 
 #include "common/codepage.h"
 #include "generate/randomsource.h"
@@ -63,26 +64,7 @@ QString aozoraDir()
 // out, in the order of their file names; empty when there is none.
 const QStringList &aozoraWorks()
 {
-    static const QStringList works = [] {
-        QStringList texts;
-        const QString dir = aozoraDir();
-        if (dir.isEmpty() || !QDir(dir).exists())
-            return texts;
-        QStringList paths;
-        QDirIterator it(dir, {QStringLiteral("*.txt")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            paths << it.next();
-        paths.sort();
-        for (const QString &path : paths) {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            QString text;
-            Cp932::decodeAppend(file.readAll(), text, true);
-            texts << AozoraFilter::clean(text);
-        }
-        return texts;
-    }();
+    static const QStringList works = bench::decodedWorks(aozoraDir());
     return works;
 }
 

@@ -15,6 +15,7 @@
 //   bench_widemodelfile [--no-summary] [--order=N] [Google Benchmark flags]
 
 #include "benchsupport.h"
+#include "sharedcorpus.h"
 
 #include "common/codepage.h"
 #include "sources/aozorafilter.h"
@@ -47,24 +48,8 @@ const QStringList &works(bool *shared = nullptr)
 {
     static bool fromShared = false;
     static const QStringList texts = [] {
-        QStringList list;
-        const QByteArray dir = qgetenv("TOBELU_AOZORA_DIR");
-        if (!dir.isEmpty() && QDir(QString::fromLocal8Bit(dir)).exists()) {
-            QStringList paths;
-            QDirIterator it(QString::fromLocal8Bit(dir), {QStringLiteral("*.txt")}, QDir::Files, QDirIterator::Subdirectories);
-            while (it.hasNext())
-                paths << it.next();
-            paths.sort();
-            for (const QString &path : paths) {
-                QFile file(path);
-                if (!file.open(QIODevice::ReadOnly))
-                    continue;
-                QString text;
-                Cp932::decodeAppend(file.readAll(), text, true);
-                list << AozoraFilter::clean(text);
-            }
-            fromShared = !list.isEmpty();
-        }
+        QStringList list = bench::decodedWorks(QString::fromLocal8Bit(qgetenv("TOBELU_AOZORA_DIR")));
+        fromShared = !list.isEmpty();
         if (list.isEmpty()) {
             bench::requireCorpus();
             QFile file(bench::corpusPath());

@@ -3,10 +3,16 @@
 // The shared corpus of Aozora Bunko works, for the benchmarks of
 // collections: the archive and the folder it is extracted into.
 
+#include "common/codepage.h"
+#include "sources/aozorafilter.h"
+
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 
@@ -60,6 +66,30 @@ inline bool extractSharedCorpus(const char *program)
     const int status = QProcess::execute(QStringLiteral("tar"), {QStringLiteral("-xJf"), sharedArchivePath(),
                                                                  QStringLiteral("-C"), partial});
     return status == 0 && QDir().rename(partial, sharedFolderPath());
+}
+
+// The works under `folder` (the extracted corpus), in the order of their
+// paths, decoded from code page 932 with Aozora Bunko's notation taken out;
+// empty when there is no such folder.
+inline QStringList decodedWorks(const QString &folder)
+{
+    QStringList works;
+    if (folder.isEmpty() || !QDir(folder).exists())
+        return works;
+    QStringList paths;
+    QDirIterator it(folder, {QStringLiteral("*.txt")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    paths.sort();
+    for (const QString &path : paths) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QString text;
+        Cp932::decodeAppend(file.readAll(), text, true);
+        works << AozoraFilter::clean(text);
+    }
+    return works;
 }
 
 } // namespace bench
