@@ -26,6 +26,8 @@ constexpr qsizetype kBufferSize = qsizetype(1) << 18;
 // rest of the file), so that the preview sees the line's first characters
 // even when learning stops within them.
 constexpr qsizetype kLineLookahead = 1024;
+// Enough bytes for the longest escape sequence.
+constexpr qsizetype kEscapeLookahead = 8;
 constexpr int kPreviewStored = 100;
 constexpr int kPreviewShown = 80;
 constexpr qint64 kBlockBytes = 128;
@@ -541,7 +543,18 @@ private:
                 const bool cr = decoder_.lineEndAt(QByteArrayView(reader_.data(), reader_.available())) == '\r';
                 reader_.skip(unit);
                 if (cr) {
-                    reader_.fill(unit);
+                    // A CR and an LF with only a choice of set between them
+                    // (ISO-2022-JP) are one line end, as their characters are.
+                    for (;;) {
+                        reader_.fill(kEscapeLookahead);
+                        if (judgePending_)
+                            judgeWhenDue();
+                        const qsizetype silent =
+                            decoder_.takeSilentBytes(QByteArrayView(reader_.data(), reader_.available()));
+                        if (silent == 0)
+                            break;
+                        reader_.skip(silent);
+                    }
                     if (decoder_.lineEndAt(QByteArrayView(reader_.data(), reader_.available())) == '\n')
                         reader_.skip(unit);
                 }

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr char16_t kReplacement = 0xFFFD;
 constexpr unsigned char kEscape = 0x1B;
 // The intermediate bytes an escape sequence may have, at most, before its
 // final byte; more make it none.
@@ -85,6 +84,27 @@ int Iso2022JpDecoder::escapeSequence(QByteArrayView bytes, Set *set)
         cutOff = cutOff || 1 + k == n;
     }
     return cutOff ? -1 : 0;
+}
+
+qsizetype Iso2022JpDecoder::takeSetChoices(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n && p[i] == kEscape) {
+        Set chosen = set_;
+        int length = escapeSequence(bytes.sliced(i), &chosen);
+        if (length == 0) {
+            length = anySequence(p + i, n - i);
+            if (length > 0 && !choosesUnknown(p + i, length, &chosen))
+                length = 0;
+        }
+        if (length <= 0)
+            break;
+        set_ = chosen;
+        i += length;
+    }
+    return i;
 }
 
 DecodedUnits::Result Iso2022JpDecoder::decode(const unsigned char *p, qsizetype n, bool final, char16_t *to)

@@ -41,6 +41,12 @@ public:
     // become one.
     static int escapeSequence(QByteArrayView bytes, Set *set = nullptr);
 
+    // Takes the escape sequences at the start of `bytes` that choose a set
+    // and so give no character, and returns how many bytes they are; the
+    // set last chosen lasts. Stops at any other byte, and at a sequence that
+    // the end of the data cuts off.
+    qsizetype takeSetChoices(QByteArrayView bytes);
+
 private:
     friend class DecoderFrame<Iso2022JpDecoder>;
     // No byte gives more than one code unit but the two of a JIS X 0213

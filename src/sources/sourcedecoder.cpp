@@ -74,6 +74,12 @@ char SourceDecoder::lineEndAt(QByteArrayView bytes) const
     return c == '\r' || c == '\n' ? c : 0;
 }
 
+qsizetype SourceDecoder::takeSilentBytes(QByteArrayView bytes)
+{
+    auto *iso2022jp = std::get_if<Iso2022JpDecoder>(&decoder_);
+    return iso2022jp ? iso2022jp->takeSetChoices(bytes) : 0;
+}
+
 qsizetype SourceDecoder::decodeAppend(QByteArrayView bytes, QString &out, bool final)
 {
     return std::visit([&](auto &decoder) { return decoder.decodeAppend(bytes, out, final, &replaced_); }, decoder_);

@@ -33,6 +33,11 @@ public:
     // few bytes.
     char lineEndAt(QByteArrayView bytes) const;
 
+    // How many bytes at the start of `bytes` give no character but change
+    // the decoder's state (ISO-2022-JP's escape sequences that choose a
+    // set), taken now; 0 in the other encodings.
+    qsizetype takeSilentBytes(QByteArrayView bytes);
+
     // Appends the characters of `bytes` to `out` and returns how many bytes
     // it used. Unless `final` is true, a character cut off by the end of
     // the data is left unused, to be passed again with the bytes that follow.

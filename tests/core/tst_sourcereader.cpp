@@ -63,8 +63,8 @@ private Q_SLOTS:
     void hundredMegabytesStopAtALimit();
     void keptCharacters_data();
     void keptCharacters();
-    void bytesOfNoCharacterAfterTheLastLine_data();
-    void bytesOfNoCharacterAfterTheLastLine();
+    void bytesOfNoCharacter_data();
+    void bytesOfNoCharacter();
 
 private:
     LearnResult learnBytes(const QByteArray &bytes, ProgressReporter *progress = nullptr,
@@ -819,7 +819,7 @@ void tst_SourceReader::hundredMegabytesStopAtALimit()
     QCOMPARE(model_.invariantViolation(), QString());
 }
 
-void tst_SourceReader::bytesOfNoCharacterAfterTheLastLine_data()
+void tst_SourceReader::bytesOfNoCharacter_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("encoding");
@@ -833,9 +833,13 @@ void tst_SourceReader::bytesOfNoCharacterAfterTheLastLine_data()
     QTest::newRow("after_a_line_end_filtered") << QByteArray("ab\n\x1B$B") << iso << true << QByteArray("ab\n");
     QTest::newRow("an_empty_line_stays") << QByteArray("ab\n\x1B$B\n") << iso << false << QByteArray("ab\n\n");
     QTest::newRow("mark_alone") << QByteArray("\xEF\xBB\xBF") << judged << false << QByteArray();
+    // Between a CR and an LF they leave one line end.
+    QTest::newRow("between_cr_and_lf") << QByteArray("ab\r\x1B$B\x1B(B\ncd") << iso << false << QByteArray("ab\ncd");
+    QTest::newRow("between_cr_and_lf_filtered") << QByteArray("ab\r\x1B(J\ncd") << iso << true << QByteArray("ab\ncd");
+    QTest::newRow("another_set_between_cr_and_lf") << QByteArray("\x1B$B\x1B(Bab\r\x1B(P\n") << judged << false << QByteArray("ab\n");
 }
 
-void tst_SourceReader::bytesOfNoCharacterAfterTheLastLine()
+void tst_SourceReader::bytesOfNoCharacter()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, encoding);
