@@ -27,6 +27,10 @@ inline const QString kOpenFailed = QStringLiteral(QT_TRANSLATE_NOOP("Messages", 
 inline const QString kLimitOverrun = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "設定の上限をオーバーしました。\r読み込みを中止します。"));
 // %1 is the store's largest count (ModelStore::kCountMax).
 inline const QString kCountLimit = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "出現回数が上限の %1 に達しました。\r読み込みを中止します。"));
+// The memory bound of the model without the limits reached, after which
+// what was learned stays; %1 is the bound (memorySizeText).
+inline const QString kMemoryBoundReached = QStringLiteral(
+    QT_TRANSLATE_NOOP("Messages", "メモリの上限 %1 に達したため、ここで学習を止めました。"));
 inline const QString kLearnFailed = QStringLiteral("読み込み中にエラーが発生しました。"); // + CR LF + path + CR LF + cause
 inline const QString kOutOfMemory = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "メモリ不足です。"));
 inline const QString kReadError = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "ファイルの読み込みに失敗しました。"));

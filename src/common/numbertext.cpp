@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 QString signedNumberText(qint64 value)
 {
@@ -86,4 +87,13 @@ LimitReading readLimit(const QString &text, int lowest, int highest)
     if (v < lowest)
         return {lowest, LimitReading::Clamp::TooSmall};
     return {roundHalfEven(v), LimitReading::Clamp::None};
+}
+
+QString memorySizeText(qint64 bytes)
+{
+    for (const auto &[shift, unit] : {std::pair(30, 'G'), std::pair(20, 'M'), std::pair(10, 'K')}) {
+        if (bytes > 0 && bytes % (qint64(1) << shift) == 0)
+            return QString::number(bytes >> shift) + QLatin1Char(unit);
+    }
+    return QString::number(bytes);
 }

@@ -16,6 +16,10 @@ QString signedNumberText(qint64 value);
 // `decimals` decimals, rounded.
 QString formatNumber(double value, int decimals = 0);
 
+// A number of bytes in the largest of G, M and K (gibibytes, mebibytes,
+// kibibytes) that it is a whole number of, else in bytes: "8G", "1536M", "100".
+QString memorySizeText(qint64 bytes);
+
 // The leading number of `text`, read leniently: blanks, tabs and line feeds
 // are skipped wherever they stand; then an optional sign, digits, one
 // decimal point with digits and an exponent (E or D, optional sign, digits)

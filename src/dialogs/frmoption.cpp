@@ -58,7 +58,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
 
 } // namespace
 
-frmOption::frmOption(ModelStore &model, Platform &platform, QWidget *parent)
+frmOption::frmOption(ModelStore &model, Platform &platform, QWidget *parent, bool limitsInForce)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , model_(model)
     , platform_(platform)
@@ -111,6 +111,9 @@ frmOption::frmOption(ModelStore &model, Platform &platform, QWidget *parent)
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     fillFromModel();
+    for (QWidget *limit : {static_cast<QWidget *>(lblStatic2), static_cast<QWidget *>(cboString),
+                           static_cast<QWidget *>(lblStatic1), static_cast<QWidget *>(cboStatue)})
+        limit->setEnabled(limitsInForce);
 }
 
 void frmOption::fillFromModel()

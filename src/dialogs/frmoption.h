@@ -26,7 +26,10 @@ class frmOption : public QDialog {
     Q_OBJECT
 
 public:
-    frmOption(ModelStore &model, Platform &platform, QWidget *parent = nullptr);
+    // With `limitsInForce` false (the model without the limits is
+    // chosen), the two limit fields and their captions are shown disabled
+    // and the limits stay as they are.
+    frmOption(ModelStore &model, Platform &platform, QWidget *parent = nullptr, bool limitsInForce = true);
 
 private:
     void fillFromModel();

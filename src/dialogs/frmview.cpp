@@ -2,6 +2,7 @@
 
 #include "model/modelstore.h"
 #include "model/statelookup.h"
+#include "widgets/windowmodel.h"
 #include "widgets/twips.h"
 #include "widgets/uifonts.h"
 
@@ -51,16 +52,33 @@ QTableWidgetItem *makeCell(const QString &text, Qt::Alignment alignment)
 } // namespace
 
 frmView::frmView(const ModelStore &model, QWidget *parent, const QString &state)
+    : frmView(
+          model.gDim, [&model](const QString &typed) { return LookupState(model, typed); },
+          [&model](const QString &typed, const QString &mark) { return NextStateText(model, typed, mark); }, parent,
+          state)
+{
+}
+
+frmView::frmView(const WindowModel &model, QWidget *parent, const QString &state)
+    : frmView(
+          model.order(), [&model](const QString &typed) { return model.lookupState(typed); },
+          [&model](const QString &typed, const QString &mark) { return model.nextStateText(typed, mark); }, parent,
+          state)
+{
+}
+
+frmView::frmView(int order, Lookup lookup, NextText nextText, QWidget *parent, const QString &state)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint)
-    , model_(model)
+    , lookup_(std::move(lookup))
+    , nextText_(std::move(nextText))
 {
     setObjectName(QStringLiteral("frmView"));
     setWindowTitle(kCaption);
     setFont(windowFont());
     setFixedSize(Twips::size(this, kClientWidth, kClientHeight));
 
-    lblStatue = makeLabel(this, "lblStatue", kStateLabel.arg(model_.gDim), 120, 180);
+    lblStatue = makeLabel(this, "lblStatue", kStateLabel.arg(order), 120, 180);
     txtStatue = new QLineEdit(this);
     txtStatue->setObjectName(QStringLiteral("txtStatue"));
     Twips::place(txtStatue, 1080, 120, 2175, 315);
@@ -116,7 +134,7 @@ void frmView::keyPressEvent(QKeyEvent *event)
 
 void frmView::showState(const QString &typed)
 {
-    const StateLookup lookup = LookupState(model_, typed);
+    const StateLookup lookup = lookup_(typed);
     if (!lookup.matched)
         return; // still being typed: keep what is shown
 
@@ -146,5 +164,5 @@ void frmView::walkFrom(int row, int column)
     // The empty row shown before the first lookup leads nowhere.
     if (!item || item->text().isEmpty())
         return;
-    txtStatue->setText(NextStateText(model_, txtStatue->text(), item->text()));
+    txtStatue->setText(nextText_(txtStatue->text(), item->text()));
 }

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "model/statelookup.h"
+
 #include <QDialog>
 
+#include <functional>
+
 class ModelStore;
+class WindowModel;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -21,15 +26,22 @@ public:
     // `state`, when given, is the field's first text (visible-mark form),
     // looked up at once.
     explicit frmView(const ModelStore &model, QWidget *parent = nullptr, const QString &state = QString());
+    // The same over the model the window chose.
+    explicit frmView(const WindowModel &model, QWidget *parent = nullptr, const QString &state = QString());
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    using Lookup = std::function<StateLookup(const QString &typed)>;
+    using NextText = std::function<QString(const QString &typed, const QString &mark)>;
+    frmView(int order, Lookup lookup, NextText nextText, QWidget *parent, const QString &state);
+
     void showState(const QString &typed);
     void walkFrom(int row, int column);
 
-    const ModelStore &model_;
+    Lookup lookup_;
+    NextText nextText_;
 
     QLabel *lblStatue = nullptr;
     QLineEdit *txtStatue = nullptr;

@@ -694,7 +694,8 @@ LearnResult LearnSource(ModelStore &model, QIODevice &device, const QString &pat
     return result;
 }
 
-LearnResult DecodeSource(QIODevice &device, QString *text, SourceEncoding encoding, SourceFilter filter)
+LearnResult DecodeSource(QIODevice &device, QString *text, SourceEncoding encoding, SourceFilter filter,
+                         ProgressReporter *progress)
 {
     LearnResult result;
     // A model of no table, which only counts what is read and keeps
@@ -702,7 +703,7 @@ LearnResult DecodeSource(QIODevice &device, QString *text, SourceEncoding encodi
     // sources.
     thread_local ModelStore counter;
     counter.keptText().setKeeping(false);
-    Learner(counter, device, nullptr, encoding, filter, result, text).run();
+    Learner(counter, device, progress, encoding, filter, result, text).run();
     device.close();
     return result;
 }

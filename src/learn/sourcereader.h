@@ -93,10 +93,12 @@ LearnResult LearnSource(ModelStore &model, QIODevice &device, const QString &pat
 // last line) and appends its characters to `text` instead of learning
 // them; the result says what LearnSource says of it, but it is not
 // numbered and has no list entries (the preview is there). The outcome is
-// Completed, EndOfFile or Failed (what was read before a failure stays in
-// `text`). Memory that runs out throws std::bad_alloc.
+// Completed, EndOfFile, Failed (what was read before a failure stays in
+// `text`) or, with `progress`, which hears of it as of learning, Cancelled
+// (the lines before the cancel stay). Memory that runs out throws
+// std::bad_alloc.
 LearnResult DecodeSource(QIODevice &device, QString *text, SourceEncoding encoding = SourceEncoding::Auto,
-                         SourceFilter filter = SourceFilter::None);
+                         SourceFilter filter = SourceFilter::None, ProgressReporter *progress = nullptr);
 
 // Opens the file at `path` and learns it as the device form does; OpenFailed
 // when it cannot be opened, with nothing changed.

@@ -319,11 +319,12 @@ ModelStore::TableResult ModelStore::InitSource()
 
 QString ModelStore::infoText() const
 {
-    return QStringLiteral("次数 =%1　文字種類数 =%2  状態数 =%3  延べ文字数 =%4")
-        .arg(dim_)
-        .arg(kindCount())
-        .arg(stateCount())
-        .arg(gTotal);
+    return modelInfoText(dim_, kindCount(), stateCount(), gTotal);
+}
+
+QString modelInfoText(int order, qint64 kinds, qint64 states, qint64 total)
+{
+    return QStringLiteral("次数 =%1　文字種類数 =%2  状態数 =%3  延べ文字数 =%4").arg(order).arg(kinds).arg(states).arg(total);
 }
 
 PackedKey ModelStore::packKey(const QString &key) const

@@ -162,7 +162,7 @@ public:
     TableResult InitSource();
 
     // The statistics line:
-    // "次数 =N　文字種類数 =K  状態数 =S  延べ文字数 =T".
+    // "次数 =N　文字種類数 =K  状態数 =S  延べ文字数 =T" (modelInfoText).
     QString infoText() const;
 
     // The characters learned, per source; emptied with the tables. Learning
@@ -263,3 +263,7 @@ private:
     bool tablesMade_ = false;
     KeptText kept_;
 };
+
+// The statistics line of a model of `order` with `kinds` character kinds,
+// `states` states and `total` characters learned.
+QString modelInfoText(int order, qint64 kinds, qint64 states, qint64 total);

@@ -36,6 +36,11 @@ QString DispToChar(const QString &text)
     return out;
 }
 
+QString stateCountLine(const QString &typed, qint64 occurrences)
+{
+    return QLatin1Char('"') + typed + QLatin1Char('"') + QStringLiteral("の登場回数 =") + signedNumberText(occurrences);
+}
+
 StateLookup LookupState(const ModelStore &model, const QString &typed)
 {
     StateLookup result;
@@ -45,8 +50,7 @@ StateLookup LookupState(const ModelStore &model, const QString &typed)
     result.matched = true;
     result.index = model.FindStatue(state);
     result.occurrences = model.gStaCount(result.index);
-    result.countLine = QLatin1Char('"') + typed + QLatin1Char('"') + QStringLiteral("の登場回数 =")
-                       + signedNumberText(result.occurrences);
+    result.countLine = stateCountLine(typed, result.occurrences);
     if (result.index == 0)
         return result;
 

@@ -33,6 +33,9 @@ struct StateLookup {
     QList<StateRow> rows; // largest count first; equal counts in order of first appearance
 };
 
+// The count line of the state typed as `typed` that occurred `occurrences` times.
+QString stateCountLine(const QString &typed, qint64 occurrences);
+
 // Looks up the state typed as `typed` (visible-mark form). A state whose
 // index lies beyond the tables shows 0 occurrences and no rows.
 StateLookup LookupState(const ModelStore &model, const QString &typed);

@@ -72,6 +72,10 @@ QString asSentence(const QString &text)
 
 // The check item that takes Aozora Bunko's notation out of the sources.
 const QString kAozoraNotationItem = QStringLiteral("mnuSourceS8");
+// The choice of the model, remembered under its group's name.
+const QString kModelChoices = QStringLiteral("mnuModel");
+const QString kLimitedModelItem = QStringLiteral("mnuModelLimited");
+const QString kWideModelItem = QStringLiteral("mnuModelWide");
 
 // Texts of the main window.
 const QString kInitQuestion = QStringLiteral("読み込んだテキストを初期化します。\r\nよろしいですか？");
@@ -154,6 +158,9 @@ constexpr int kPlacementPollMs = 5;
 constexpr qint64 kMemberLimit = qint64(1) << 30;
 // How many of the sources skipped in a collection the summary names.
 constexpr int kSkipsShown = 5;
+// The characters read for the model without the limits that are learned
+// together at most: a batch of them is learned before more are read.
+constexpr qint64 kWideBatchUnits = qint64(1) << 25;
 
 // The progress of learning a source of a collection, shown as the progress
 // of the whole collection: its percentage by the bytes of the collection
@@ -204,7 +211,7 @@ QString firstFew(const QStringList &lines, int count)
 } // namespace
 
 frmMain::frmMain(Platform &platform, QWidget *parent, qint64 allocationLimit)
-    : QMainWindow(parent), platform_(platform), model_(allocationLimit), operation_(this)
+    : QMainWindow(parent), platform_(platform), model_(allocationLimit), models_(model_), operation_(this)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Messages::kAppTitle);
@@ -220,6 +227,8 @@ frmMain::frmMain(Platform &platform, QWidget *parent, qint64 allocationLimit)
     if (model_.setOrderAndLimits(2, 10000, 1200) == ModelStore::TableResult::OutOfMemory)
         platform_.message(this, Messages::kOutOfMemory, Platform::Icon::Stop);
     random_ = std::make_unique<SeededRandom>();
+    const QAction *wide = findChild<QAction *>(kWideModelItem);
+    models_.select(wide && wide->isChecked() ? WindowModel::Kind::Wide : WindowModel::Kind::Limited);
     InitSource();
     cboLenChanged();
     ShowInfo();
@@ -371,6 +380,13 @@ void frmMain::buildMenus()
         }
     }
     mnuRSourceS = menuBar()->findChild<QMenu *>(QStringLiteral("mnuRSourceS"));
+    // The copies are not checked against the model without the limits:
+    // the item stays off whatever turned the menus on.
+    QMenu *makes = menuBar()->findChild<QMenu *>(QStringLiteral("mnuRMakeS"));
+    connect(makes, &QMenu::aboutToShow, this, [this] {
+        if (!models_.copiesOffered())
+            findChild<QAction *>(QStringLiteral("mnuShowCopies"))->setEnabled(false);
+    });
 }
 
 // Puts the menu item `action` among the exclusive choices `choices`: the
@@ -591,6 +607,8 @@ void frmMain::setGroupEnabled(CommandGroup group, bool enabled)
 void frmMain::setSourceCommandsEnabled(bool enabled)
 {
     setGroupEnabled(CommandGroup::Source, enabled);
+    if (!models_.copiesOffered())
+        findChild<QAction *>(QStringLiteral("mnuShowCopies"))->setEnabled(false);
 }
 
 void frmMain::SetMakesEnabled(bool enabled)
@@ -600,7 +618,7 @@ void frmMain::SetMakesEnabled(bool enabled)
 
 void frmMain::ShowInfo()
 {
-    lblInfo->setText(model_.infoText());
+    lblInfo->setText(models_.infoText());
     lblInfo->adjustSize();
 }
 
@@ -609,7 +627,7 @@ void frmMain::InitSource()
     copyMarks_->clear();
     copyIndex_.release();
     lstRead->clear();
-    if (model_.InitSource() == ModelStore::TableResult::OutOfMemory)
+    if (models_.clear() == ModelStore::TableResult::OutOfMemory)
         platform_.message(this, Messages::kOutOfMemory, Platform::Icon::Stop);
     lstRead->setToolTip(QString());
     setSourceCommandsEnabled(false);
@@ -666,6 +684,10 @@ void frmMain::LearnPath(const QString &path)
 
 void frmMain::learnCollection(Collection &collection, bool started, const QString &path)
 {
+    if (models_.isWide()) {
+        learnWideSources(collection, started, path);
+        return;
+    }
     copyMarks_->clear();
     LongOperation::Run run(operation_, Messages::kReadingSource);
     CollectionProgress progress(run, collection);
@@ -749,11 +771,99 @@ void frmMain::learnCollection(Collection &collection, bool started, const QStrin
     const bool closing = operation_.closeRequested();
     list();
     if (listed)
-        lstRead->setToolTip(model_.gStringList());
+        lstRead->setToolTip(models_.kindsText());
     run.end();
-    setSourceCommandsEnabled(model_.gReadCount > 0);
+    setSourceCommandsEnabled(models_.learned());
     if (closing)
         return;
+    if (skipped > 0)
+        platform_.message(this, kSkippedSources.arg(skipped) + firstFew(skips, skipped), Platform::Icon::Exclamation);
+    else if (!any)
+        platform_.message(this, kNoSourceInside + kCrLf + path, Platform::Icon::Information);
+    if (notationLosses > 0)
+        platform_.message(this, kNotationTookMostOf.arg(notationLosses) + firstFew(lossEntries, notationLosses),
+                          Platform::Icon::Information);
+}
+
+void frmMain::learnWideSources(Collection &collection, bool started, const QString &path)
+{
+    copyMarks_->clear();
+    copyIndex_.release();
+    LongOperation::Run run(operation_, Messages::kReadingSource);
+    CollectionProgress progress(run, collection);
+    run.begin();
+    const SourceFilter filter = aozoraNotationTakenOut() ? SourceFilter::AozoraNotation : SourceFilter::None;
+    int skipped = 0;
+    QStringList skips;          // the first few: cause, entry
+    int notationLosses = 0;
+    QStringList lossEntries;    // the first few
+    auto skip = [&](const QString &cause, const QString &entry) {
+        if (++skipped <= kSkipsShown)
+            skips << cause << TerminalText::escapedControls(entry);
+    };
+    bool stopped = false;
+    bool any = false;
+    // What stopped learning, told once the sources are listed.
+    QString stopMessage;
+    Platform::Icon stopIcon = Platform::Icon::Exclamation;
+    const auto learnBatch = [&] {
+        if (models_.batchSources() == 0)
+            return;
+        const WindowModel::BatchResult learned = models_.learnBatch(run);
+        lstRead->addItems(learned.entries);
+        ShowInfo();
+        if (learned.outcome == WideModel::LearnResult::Outcome::Completed)
+            return;
+        stopped = true;
+        if (learned.outOfMemory) {
+            stopMessage = Messages::kLearnFailed + kCrLf + learned.stoppedIn + kCrLf + learned.message;
+            stopIcon = Platform::Icon::Stop;
+        } else {
+            stopMessage = learned.message;
+        }
+    };
+    for (bool more = started || collection.next(); more && !stopped; more = collection.next()) {
+        any = true;
+        const CollectionSource &source = collection.current();
+        if (source.fault != SourceFault::None) {
+            const QString cause = sourceFaultText(source.fault);
+            skip(source.detail.isEmpty() ? cause : cause + QStringLiteral("(") + source.detail + QStringLiteral(")"),
+                 source.entry);
+        } else {
+            const LearnResult result = models_.readIntoBatch(*collection.device(), source.entry, &progress, filter);
+            if (result.outcome == LearnResult::Outcome::OpenFailed) {
+                skip(Messages::kOpenFailed, source.entry);
+            } else if (result.outcome == LearnResult::Outcome::Failed && result.failure != Messages::kOutOfMemory) {
+                skip(result.failure, source.entry);
+            } else if (result.outcome == LearnResult::Outcome::Failed) {
+                // What was read before is learned; memory ends the sources.
+                learnBatch();
+                if (!stopped) {
+                    stopMessage = Messages::kLearnFailed + kCrLf + source.entry + kCrLf + result.failure;
+                    stopIcon = Platform::Icon::Stop;
+                }
+                stopped = true;
+            } else if (result.notationTookMost && ++notationLosses <= kSkipsShown) {
+                lossEntries << source.entry;
+            }
+        }
+        if (!stopped && models_.batchUnits() >= kWideBatchUnits)
+            learnBatch();
+        if (progress.afterSource())
+            stopped = true;
+    }
+    // A cancel stops the batch at once: the sources before it stay.
+    learnBatch();
+
+    const bool closing = operation_.closeRequested();
+    if (models_.learned())
+        lstRead->setToolTip(models_.kindsText());
+    run.end();
+    setSourceCommandsEnabled(models_.learned());
+    if (closing)
+        return;
+    if (!stopMessage.isEmpty())
+        platform_.message(this, stopMessage, stopIcon);
     if (skipped > 0)
         platform_.message(this, kSkippedSources.arg(skipped) + firstFew(skips, skipped), Platform::Icon::Exclamation);
     else if (!any)
@@ -781,6 +891,11 @@ void frmMain::ReadSource(const QString &path)
 {
     if (operation_.closeRequested())
         return;
+    if (models_.isWide()) {
+        Collection collection(path, kMemberLimit);
+        learnWideSources(collection, false, path);
+        return;
+    }
     copyMarks_->clear();
     copyIndex_.release();
     LongOperation::Run run(operation_, Messages::kReadingSource);
@@ -799,7 +914,7 @@ void frmMain::ReadSource(const QString &path)
                               Platform::Icon::Stop);
         ShowInfo();
         run.end();
-        setSourceCommandsEnabled(model_.gReadCount > 0);
+        setSourceCommandsEnabled(models_.learned());
         return;
     case LearnResult::Outcome::LimitOverrun:
     case LearnResult::Outcome::CountLimit:
@@ -822,7 +937,7 @@ void frmMain::ReadSource(const QString &path)
     lstRead->addItem(result.firstEntry);
     lstRead->addItem(result.secondEntry);
     ShowInfo();
-    lstRead->setToolTip(model_.gStringList());
+    lstRead->setToolTip(models_.kindsText());
     setSourceCommandsEnabled(true);
     // A loss that large is said, once the source is listed: a source of
     // Aozora Bunko's own never loses so much to its notation.
@@ -858,8 +973,8 @@ void frmMain::generateText(std::optional<int> insertAt)
     // it, the same key as the viewer takes there.
     QString key;
     if (insertAt) {
-        key = stateEndingText(paneText(QStringLiteral("\n")).left(*insertAt), model_.gDim);
-        if (model_.FindStatue(key) == 0) {
+        key = models_.stateEndingText(paneText(QStringLiteral("\n")).left(*insertAt));
+        if (!models_.holdsState(key)) {
             platform_.message(this, Messages::kUnknownStartState.arg(CharToDisp(key)), Platform::Icon::Exclamation);
             return;
         }
@@ -867,8 +982,7 @@ void frmMain::generateText(std::optional<int> insertAt)
     const bool lineBreaks = chkNoneRet->checkState() == Qt::Unchecked;
     LongOperation::Run run(operation_, Messages::kGenerating);
     run.begin();
-    const GenerateResult result = insertAt ? Generate(model_, key, gMakeLen, lineBreaks, *random_, &run)
-                                           : Generate(model_, gMakeLen, lineBreaks, *random_, &run);
+    const GenerateResult result = models_.generate(insertAt ? &key : nullptr, gMakeLen, lineBreaks, *random_, &run);
     if (result.failed && !operation_.closeRequested())
         platform_.message(this, generateFailureReport(result), Platform::Icon::Information);
     if (insertAt)
@@ -914,10 +1028,10 @@ void frmMain::showPaneMenu(const QPoint &position, int textPosition)
     const std::unique_ptr<QMenu> menu(rtxtMain->createStandardContextMenu(position));
     menu->addSeparator();
     QAction *showState = menu->addAction(kShowStateHere);
-    showState->setEnabled(model_.gReadCount > 0 && textPosition > 0);
+    showState->setEnabled(models_.learned() && textPosition > 0);
     connect(showState, &QAction::triggered, this, [this, textPosition] { showStateAt(textPosition); });
     QAction *continueHere = menu->addAction(kContinueHere);
-    continueHere->setEnabled(model_.gReadCount > 0);
+    continueHere->setEnabled(models_.learned());
     connect(continueHere, &QAction::triggered, this, [this, textPosition] { continueAt(textPosition); });
     platform_.execMenu(*menu, rtxtMain->viewport()->mapToGlobal(position));
 }
@@ -926,7 +1040,7 @@ void frmMain::showStateAt(int textPosition)
 {
     // A line end, one position in the pane, is the model's line feed.
     const QString before = paneText(QStringLiteral("\n")).left(textPosition);
-    frmView dlg(model_, this, CharToDisp(stateEndingText(before, model_.gDim)));
+    frmView dlg(models_, this, CharToDisp(models_.stateEndingText(before)));
     platform_.execDialog(dlg);
 }
 
@@ -1019,7 +1133,7 @@ void frmMain::openModelFromDialog()
 
 void frmMain::openModelGiven(const QString &path)
 {
-    if (model_.gReadCount == 0) {
+    if (!models_.learned()) {
         OpenModel(path);
         return;
     }
@@ -1027,16 +1141,14 @@ void frmMain::openModelGiven(const QString &path)
         return;
     // The file is read aside first, so that the question comes only when
     // the file can replace what is learned, and a refused one leaves it.
-    ModelFileFault fault;
+    WindowModel::FileFault fault;
     {
-        ModelStore aside(model_.allocationLimit());
-        ModelFileSources sources;
         LongOperation::Run run(operation_, Messages::kOpeningModel);
-        fault = openModelFile(path, &aside, &sources, &run);
+        fault = models_.check(path, &run);
     }
     if (operation_.closeRequested())
         return;
-    if (fault.kind != ModelFileFault::Kind::None) {
+    if (fault.failed) {
         reportModelFault(path, fault);
         return;
     }
@@ -1047,10 +1159,10 @@ void frmMain::openModelGiven(const QString &path)
     OpenModel(path);
 }
 
-void frmMain::reportModelFault(const QString &path, const ModelFileFault &fault)
+void frmMain::reportModelFault(const QString &path, const WindowModel::FileFault &fault)
 {
-    if (fault.kind != ModelFileFault::Kind::Cancelled && !operation_.closeRequested())
-        platform_.message(this, Messages::kModelOpenFailed + kCrLf + path + kCrLf + asSentence(fault.text()),
+    if (!fault.cancelled && !operation_.closeRequested())
+        platform_.message(this, Messages::kModelOpenFailed + kCrLf + path + kCrLf + asSentence(fault.text),
                           Platform::Icon::Stop);
 }
 
@@ -1058,19 +1170,19 @@ void frmMain::OpenModel(const QString &path)
 {
     if (operation_.closeRequested())
         return;
-    ModelFileSources sources;
-    ModelFileFault fault;
+    QStringList entries;
+    WindowModel::FileFault fault;
     copyIndex_.release();
     {
         LongOperation::Run run(operation_, Messages::kOpeningModel);
-        fault = openModelFile(path, &model_, &sources, &run);
+        fault = models_.open(path, &entries, &run);
     }
-    if (fault.kind == ModelFileFault::Kind::OutOfMemory && model_.gReadCount == 0)
+    if (fault.failed && !models_.learned())
         lstRead->clear(); // the model was emptied
-    if (fault.kind != ModelFileFault::Kind::None) {
+    if (fault.failed) {
         reportModelFault(path, fault);
         ShowInfo();
-        setSourceCommandsEnabled(model_.gReadCount > 0);
+        setSourceCommandsEnabled(models_.learned());
         return;
     }
     copyMarks_->clear();
@@ -1078,10 +1190,12 @@ void frmMain::OpenModel(const QString &path)
     // the file; this window has none.
     model_.gClipRead = false;
     lstRead->clear();
-    lstRead->addItems(sources.entries);
+    lstRead->addItems(entries);
+    // The file's kind of model is the one chosen now.
+    showModelChoice();
     ShowInfo();
-    lstRead->setToolTip(model_.gReadCount > 0 ? model_.gStringList() : QString());
-    setSourceCommandsEnabled(model_.gReadCount > 0);
+    lstRead->setToolTip(models_.learned() ? models_.kindsText() : QString());
+    setSourceCommandsEnabled(models_.learned());
 }
 
 void frmMain::saveModel()
@@ -1090,14 +1204,14 @@ void frmMain::saveModel()
     if (!chosen)
         return;
     modelFileName_ = *chosen;
-    ModelFileSources sources;
+    QStringList entries;
     for (int i = 0; i < lstRead->count(); ++i)
-        sources.entries << lstRead->item(i)->text();
+        entries << lstRead->item(i)->text();
     QString error;
     bool saved = false;
     {
         LongOperation::Run run(operation_, Messages::kSavingModel);
-        saved = saveModelFile(*chosen, model_, sources, &error, &run);
+        saved = models_.save(*chosen, entries, &error, &run);
     }
     if (!saved && !error.isEmpty())
         platform_.message(this, Messages::kModelSaveFailed + kCrLf + *chosen + kCrLf + error, Platform::Icon::Stop);
@@ -1114,19 +1228,22 @@ void frmMain::confirmAndInitSource()
 
 void frmMain::openSettings()
 {
-    if (model_.gReadCount > 0
+    if (models_.learned()
         && platform_.message(this, kSettingsQuestion, Platform::Icon::Question, Platform::Buttons::OkCancel,
                              Platform::Answer::Ok)
                != Platform::Answer::Ok)
         return;
     InitSource();
-    frmOption dlg(model_, platform_, this);
+    frmOption dlg(model_, platform_, this, !models_.isWide());
     platform_.execDialog(dlg);
+    models_.followOrder();
     ShowInfo();
 }
 
 void frmMain::showCopies()
 {
+    if (!models_.copiesOffered())
+        return;
     const QString text = paneText(QStringLiteral("\n"));
     const CopyMatches matches = copyIndex_.indexOf(model_.keptText()).match(text);
     copyMarks_->mark(matches.stretches(kMarkedCopyLength));
@@ -1134,6 +1251,39 @@ void frmMain::showCopies()
     for (int i = 0; i < lstRead->count(); i += 2)
         entries << lstRead->item(i)->text();
     platform_.message(this, copiesReport(matches, text, entries), Platform::Icon::Information);
+}
+
+void frmMain::chooseLimitedModel()
+{
+    chooseModel(WindowModel::Kind::Limited);
+}
+
+void frmMain::chooseWideModel()
+{
+    chooseModel(WindowModel::Kind::Wide);
+}
+
+void frmMain::chooseModel(WindowModel::Kind kind)
+{
+    if (models_.kind() == kind)
+        return;
+    if (models_.learned()
+        && platform_.message(this, kInitQuestion, Platform::Icon::Question, Platform::Buttons::YesNo,
+                             Platform::Answer::Yes)
+               == Platform::Answer::No) {
+        showModelChoice();
+        return;
+    }
+    models_.select(kind);
+    InitSource();
+    showModelChoice();
+}
+
+void frmMain::showModelChoice()
+{
+    const bool wide = models_.isWide();
+    findChild<QAction *>(wide ? kWideModelItem : kLimitedModelItem)->setChecked(true);
+    UserSettings().setValue(kModelChoices, wide ? kWideModelItem : kLimitedModelItem);
 }
 
 void frmMain::rememberAozoraNotation()
@@ -1149,7 +1299,7 @@ bool frmMain::aozoraNotationTakenOut() const
 
 void frmMain::showViewer()
 {
-    frmView dlg(model_, this);
+    frmView dlg(models_, this);
     platform_.execDialog(dlg);
 }
 

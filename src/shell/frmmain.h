@@ -4,6 +4,7 @@
 #include "model/modelstore.h"
 #include "shell/longoperation.h"
 #include "shell/maincommands.h"
+#include "widgets/windowmodel.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -81,6 +82,10 @@ public:
 
     ModelStore &model() { return model_; }
     const ModelStore &model() const { return model_; }
+    // The model learned into, as 設定(O) chose it: the store above or the
+    // model without the limits.
+    WindowModel &models() { return models_; }
+    const WindowModel &models() const { return models_; }
 
     // Replaces the generator's random source (seeded from the clock at start-up).
     void setRandomSource(std::unique_ptr<RandomSource> random);
@@ -144,6 +149,9 @@ private:
     // Every source of `collection` in turn, from the one it stands at
     // (`started`) or from its first; `path` is what the user gave.
     void learnCollection(Collection &collection, bool started, const QString &path);
+    // The same for the model without the limits: the sources read into
+    // batches, each learned at once.
+    void learnWideSources(Collection &collection, bool started, const QString &path);
     QPushButton *buttonTakingAccessKey(const QKeyEvent &key) const;
     // Switches every control of the commands of `group`.
     void setGroupEnabled(CommandGroup group, bool enabled);
@@ -167,7 +175,15 @@ private:
     void openModelGiven(const QString &path);
     // Tells the user why the model file at `path` was refused, unless the
     // user stopped it or the window is closing.
-    void reportModelFault(const QString &path, const ModelFileFault &fault);
+    void reportModelFault(const QString &path, const WindowModel::FileFault &fault);
+    // The choice of the model in 設定(O): asks as 初期化(I) does when
+    // something is learned, then empties the model and remembers the
+    // choice; the answer No keeps the old choice checked.
+    void chooseLimitedModel();
+    void chooseWideModel();
+    void chooseModel(WindowModel::Kind kind);
+    // Checks the menu's choice of the model in force and remembers it.
+    void showModelChoice();
     void showViewer();
     // Marks in the pane the runs copied from the sources and reports them.
     void showCopies();
@@ -196,6 +212,7 @@ private:
 
     Platform &platform_;
     ModelStore model_;
+    WindowModel models_;
     // The copies' index of model_'s kept text, made when 元文章と同じ部分を表示(&D)
     // first asks for it; let go, with its memory, as learning, initialising
     // or opening a model begins.

@@ -38,6 +38,11 @@ const std::vector<MainCommand> &frmMain::commandTable()
             .withButton("cmdOption", "設定(&O)", 1, &frmMain::cmdOption)
             .withToolbarButton(8, 6, "設定")
             .inMenu("mnuOption", 1, "mnuOptionS", "設定(&O)"),
+        MainCommand(&frmMain::chooseLimitedModel, G::Free)
+            .inMenu("mnuOption", 3, "mnuModelLimited", "文字単位・上限あり(&S)").afterSeparator("mnuModelLine")
+            .asChoiceOf("mnuModel"),
+        MainCommand(&frmMain::chooseWideModel, G::Free)
+            .inMenu("mnuOption", 4, "mnuModelWide", "文字単位・上限なし(&W)").asChoiceOf("mnuModel"),
         MainCommand(&frmMain::showViewer, G::Source)
             .inMenu("mnuRSourceS", 7, "mnuSourceS6", "状態遷移ﾋﾞｭｰｱ(&V)").afterSeparator("mnuSourceS5"),
         MainCommand(&frmMain::rememberAozoraNotation, G::Free)

@@ -24,8 +24,13 @@ constexpr std::uint64_t kThreadedFrom = std::uint64_t(1) << 18;
 constexpr int kThreadsMax = 8;
 constexpr int kKindBits = 21; // a kind index is below 0x110000
 constexpr std::uint32_t kInPlace = 0xFFFFFFFFu;
+// How many transitions the walk of a stretch takes between looks at the stop.
+constexpr std::uint32_t kStopCheckEvery = 1u << 16;
 // How many keys ahead the rows of their states are asked for.
 constexpr std::size_t kRowAhead = 16;
+
+// Thrown where a stretch hears the watch's stop: the stretch is undone.
+struct Stopped {};
 
 std::size_t powerOfTwoAtLeast(std::size_t n)
 {
@@ -190,6 +195,12 @@ int WideLearner::threadsFor(std::uint64_t transitions, int asked)
     return std::clamp(QThread::idealThreadCount(), 1, kThreadsMax);
 }
 
+void WideLearner::checkStop() const
+{
+    if (watch_ && watch_->stop.load(std::memory_order_relaxed))
+        throw Stopped();
+}
+
 WideModel::LearnResult WideLearner::learn(const std::vector<QStringView> &sources, int threads)
 {
     switch (model_.states_.words()) {
@@ -213,6 +224,10 @@ WideModel::LearnResult WideLearner::learnWords(const std::vector<QStringView> &s
     std::uint64_t cap = kStretchMax;
 
     while (!stream.atEnd()) {
+        if (watch_ && watch_->stop.load(std::memory_order_relaxed)) {
+            result.outcome = WideModel::LearnResult::Outcome::Stopped;
+            break;
+        }
         std::uint64_t room = m.countMax_ - m.largestCount_;
         if (room == 0) {
             // A count is at the top: the next transition alone, unless it is the one.
@@ -244,7 +259,12 @@ WideModel::LearnResult WideLearner::learnWords(const std::vector<QStringView> &s
             std::vector<std::uint64_t> partitionStart(kPartitions + 1, 0);
             std::uint64_t closing = 0;
             WideSourceStream<W> first = stream;
+            std::uint32_t sinceCheck = 0;
             const std::uint64_t n = walked = first.walk(limit, [&](const Key &key, char32_t code, bool flush) {
+                if (++sinceCheck == kStopCheckEvery) {
+                    sinceCheck = 0;
+                    checkStop();
+                }
                 if (m.kinds_.find(code) == WideKinds::kNone) {
                     ledger.charge(m.kinds_.growthFor(code));
                     m.kinds_.findOrAdd(code);
@@ -275,7 +295,9 @@ WideModel::LearnResult WideLearner::learnWords(const std::vector<QStringView> &s
             std::vector<Partition<W>> partitions(kPartitions);
             ledger.charge(qint64((n / 64 + 1) * sizeof(std::uint64_t)));
             std::vector<std::atomic<std::uint64_t>> newAt(std::size_t(n / 64 + 1));
+            checkStop();
             runParallelTasks(kPartitions, used, [&](int p) {
+                checkStop();
                 Partition<W> &part = partitions[std::size_t(p)];
                 const std::uint64_t from = partitionStart[std::size_t(p)];
                 countPartition<W>(entries.data() + from, std::size_t(partitionStart[std::size_t(p) + 1] - from), part,
@@ -355,6 +377,7 @@ WideModel::LearnResult WideLearner::learnWords(const std::vector<QStringView> &s
                 added[std::size_t(p)] = std::uint32_t(fresh);
             });
 
+            checkStop();
             // 4. All the memory first; then the model changes, with nothing left to fail.
             WideStates::Growth stateGrowth = m.states_.prepare(added, ledger);
             const std::uint32_t states = stateGrowth.count;
@@ -402,11 +425,17 @@ WideModel::LearnResult WideLearner::learnWords(const std::vector<QStringView> &s
             m.largestCount_ = std::max(m.largestCount_, *std::max_element(largest.begin(), largest.end()));
             m.total_ += n - closing;
             result.transitions += n;
+            if (watch_)
+                watch_->transitions.store(result.transitions, std::memory_order_relaxed);
             const std::size_t done = end.sourcesDone() - stream.sourcesDone();
             result.sourcesCompleted += done;
             m.sourcesCompleted_ += done;
             stream = end;
             cap = std::min(kStretchMax, 2 * cap);
+        } catch (const Stopped &) {
+            m.kinds_.truncate(kindsBefore);
+            result.outcome = WideModel::LearnResult::Outcome::Stopped;
+            break;
         } catch (const BoundReached &) {
             m.kinds_.truncate(kindsBefore);
             if (walked <= 1) {

@@ -26,7 +26,7 @@
 // learning. A stretch is never longer than the largest count can grow.
 class WideLearner {
 public:
-    explicit WideLearner(WideModel &model) : model_(model) {}
+    explicit WideLearner(WideModel &model, WideModel::Watch *watch = nullptr) : model_(model), watch_(watch) {}
     WideModel::LearnResult learn(const std::vector<QStringView> &sources, int threads);
 
     // The threads for a stretch of `transitions`: `asked` when it is not 0,
@@ -37,5 +37,9 @@ private:
     template <int W>
     WideModel::LearnResult learnWords(const std::vector<QStringView> &sources, int threads);
 
+    // Throws Stopped when the watch's stop is set.
+    void checkStop() const;
+
     WideModel &model_;
+    WideModel::Watch *watch_;
 };

@@ -29,9 +29,9 @@ WideModel::WideModel(int order, qint64 memoryBound, std::uint32_t countMax)
 
 WideModel::~WideModel() = default;
 
-WideModel::LearnResult WideModel::learn(const std::vector<QStringView> &sources, int threads)
+WideModel::LearnResult WideModel::learn(const std::vector<QStringView> &sources, int threads, Watch *watch)
 {
-    return WideLearner(*this).learn(sources, threads);
+    return WideLearner(*this, watch).learn(sources, threads);
 }
 
 WideModel::LearnResult WideModel::learn(QStringView source, int threads)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,6 +47,7 @@ public:
             Completed,    // every source learned to its end
             MemoryBound,  // the memory bound was reached (or memory ran out); not flushed
             CountLimit,   // a count would pass countMax; not flushed
+            Stopped,      // the watch's stop was set; not flushed
         };
         Outcome outcome = Outcome::Completed;
         // The transitions counted by this call, the closing line feeds included.
@@ -68,12 +70,20 @@ public:
     qint64 memoryBound() const { return memoryBound_; }
     std::uint32_t countMax() const { return countMax_; }
 
+    // What another thread may see of a learning run and ask of it: the
+    // transitions counted so far, and a stop, heard within a partition of
+    // a stretch (the stretch then is undone, as at the memory bound).
+    struct Watch {
+        std::atomic<std::uint64_t> transitions{0};
+        std::atomic<bool> stop{false};
+    };
+
     // Learns `sources` in order, each from the start state (see
     // WideSourceStream), on `threads` threads (0: as many as pay). The
     // model is the same whatever the threads.
-    // Stops at the memory bound or a count at countMax; what was counted
-    // before stays.
-    LearnResult learn(const std::vector<QStringView> &sources, int threads = 0);
+    // Stops at the memory bound, a count at countMax or `watch`'s stop;
+    // what was counted before stays.
+    LearnResult learn(const std::vector<QStringView> &sources, int threads = 0, Watch *watch = nullptr);
     LearnResult learn(QStringView source, int threads = 0);
 
     const WideKinds &kinds() const { return kinds_; }

@@ -1,0 +1,399 @@
+#include "widgets/windowmodel.h"
+
+#include "common/messages.h"
+#include "common/modelfilekind.h"
+#include "common/numbertext.h"
+#include "model/modelfile.h"
+#include "widemodel/widemodelfile.h"
+#include "widemodel/widewalk.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <future>
+#include <new>
+#include <system_error>
+
+namespace {
+
+// How often the window's thread looks in on a batch being learned: the
+// progress dialog's rounds of events come no more often than this anyway.
+constexpr std::chrono::milliseconds kBatchPoll{10};
+
+int heldInInt(std::uint64_t value)
+{
+    return int(std::min<std::uint64_t>(value, INT_MAX));
+}
+
+// `text` as code points, as the wide model reads a key: a surrogate pair is
+// one, an unpaired surrogate stands for itself.
+std::u32string codePoints(const QString &text)
+{
+    std::u32string codes;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text.at(i).unicode();
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            codes += char32_t(QChar::surrogateToUcs4(unit, text.at(i + 1).unicode()));
+            ++i;
+        } else {
+            codes += char32_t(unit);
+        }
+    }
+    return codes;
+}
+
+// The kind of model of the file at `path` (modelFileKind), 0 when it
+// cannot be read.
+quint32 fileKind(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return modelFileKind(file.read(12));
+}
+
+WindowModel::FileFault faultOf(const ModelFileFault &fault)
+{
+    WindowModel::FileFault out;
+    out.failed = fault.kind != ModelFileFault::Kind::None;
+    out.cancelled = fault.kind == ModelFileFault::Kind::Cancelled;
+    if (out.failed)
+        out.text = fault.text();
+    return out;
+}
+
+WindowModel::FileFault faultOf(const WideModelFileFault &fault)
+{
+    WindowModel::FileFault out;
+    out.failed = fault.kind != WideModelFileFault::Kind::None;
+    if (out.failed)
+        out.text = fault.text();
+    return out;
+}
+
+// Reads the wide model file at `path`.
+WideModelFileFault readWideFile(const QString &path, qint64 memoryBound, std::unique_ptr<WideModel> *model,
+                                QStringList *entries)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        WideModelFileFault fault;
+        fault.kind = WideModelFileFault::Kind::OpenFailed;
+        fault.detail = file.errorString();
+        return fault;
+    }
+    WideModelFileSources sources;
+    WideModelFileFault fault;
+    try {
+        fault = readWideModelFile(file, memoryBound, model, &sources);
+    } catch (const std::bad_alloc &) {
+        fault.kind = WideModelFileFault::Kind::OutOfMemory;
+    }
+    if (fault.kind == WideModelFileFault::Kind::None)
+        *entries = sources.entries;
+    return fault;
+}
+
+} // namespace
+
+WindowModel::WindowModel(ModelStore &store, qint64 memoryBound) : store_(store), memoryBound_(memoryBound) {}
+
+WindowModel::~WindowModel() = default;
+
+ModelStore::TableResult WindowModel::choose(Kind kind)
+{
+    kind_ = kind;
+    return clear();
+}
+
+ModelStore::TableResult WindowModel::clear()
+{
+    batch_.clear();
+    batchUnits_ = 0;
+    aside_.reset();
+    asidePath_.clear();
+    wide_.reset();
+    wideSources_ = 0;
+    const ModelStore::TableResult result = store_.InitSource();
+    if (kind_ == Kind::Wide)
+        wide_ = std::make_unique<WideModel>(store_.gDim, memoryBound_);
+    return result;
+}
+
+void WindowModel::followOrder()
+{
+    if (wide_ && wide_->order() != store_.gDim) {
+        wide_ = std::make_unique<WideModel>(store_.gDim, memoryBound_);
+        wideSources_ = 0;
+    }
+}
+
+bool WindowModel::learned() const
+{
+    return wide_ ? wideSources_ > 0 : store_.gReadCount > 0;
+}
+
+QString WindowModel::infoText() const
+{
+    if (!wide_)
+        return store_.infoText();
+    return modelInfoText(wide_->order(), wide_->kindCount(), wide_->stateCount(), qint64(wide_->total()));
+}
+
+QString WindowModel::kindsText() const
+{
+    if (!wide_)
+        return store_.gStringList();
+    std::u32string codes;
+    for (std::uint32_t kind = 0; kind < wide_->kindCount(); ++kind)
+        codes += wide_->kinds().at(kind);
+    return wideText(codes);
+}
+
+StateLookup WindowModel::lookupState(const QString &typed) const
+{
+    if (!wide_)
+        return LookupState(store_, typed);
+    StateLookup result;
+    const QString state = DispToChar(typed);
+    if (int(codePoints(state).size()) != wide_->order())
+        return result;
+    result.matched = true;
+    const std::uint32_t index = wide_->stateOf(QStringView(state));
+    const std::uint64_t occurrences = index == WideModel::kNone ? 0 : wide_->occurrences(index);
+    result.index = index == WideModel::kNone ? 0 : heldInInt(std::uint64_t(index) + 1);
+    result.occurrences = heldInInt(occurrences);
+    result.countLine = stateCountLine(typed, qint64(occurrences));
+    std::vector<WideModel::Next> next = wide_->nextOf(index);
+    std::stable_sort(next.begin(), next.end(),
+                     [](const WideModel::Next &a, const WideModel::Next &b) { return a.count > b.count; });
+    for (const WideModel::Next &cell : next) {
+        StateRow row;
+        row.mark = CharToDisp(wideText(std::u32string_view(&cell.code, 1)));
+        row.count = heldInInt(cell.count);
+        row.countText = QString::number(cell.count);
+        row.percentText = formatNumber(double(cell.count) / double(occurrences) * 100.0, 2);
+        result.rows.append(row);
+    }
+    return result;
+}
+
+QString WindowModel::nextStateText(const QString &typed, const QString &mark) const
+{
+    if (!wide_)
+        return NextStateText(store_, typed, mark);
+    std::u32string codes = codePoints(DispToChar(typed));
+    if (!codes.empty())
+        codes.erase(0, 1);
+    codes.resize(std::min<std::size_t>(codes.size(), std::size_t(wide_->order() - 1)));
+    return CharToDisp(wideText(codes) + mark);
+}
+
+QString WindowModel::stateEndingText(const QString &before) const
+{
+    if (!wide_)
+        return ::stateEndingText(before, store_.gDim);
+    const std::u32string text = codePoints(before);
+    const std::size_t order = std::size_t(wide_->order());
+    std::u32string codes(order, U'\n');
+    const std::size_t take = std::min(order, text.size());
+    std::copy(text.end() - std::ptrdiff_t(take), text.end(), codes.end() - std::ptrdiff_t(take));
+    return wideText(codes);
+}
+
+bool WindowModel::holdsState(const QString &key) const
+{
+    if (!wide_)
+        return store_.FindStatue(key) != 0;
+    return wide_->stateOf(QStringView(key)) != WideModel::kNone;
+}
+
+GenerateResult WindowModel::generate(const QString *startKey, int length, bool lineBreaks, RandomSource &random,
+                                     ProgressReporter *progress)
+{
+    if (!wide_) {
+        return startKey ? Generate(store_, *startKey, length, lineBreaks, random, progress)
+                        : Generate(store_, length, lineBreaks, random, progress);
+    }
+    const WideWalkResult walk = startKey ? wideGenerate(*wide_, length, lineBreaks, random, *startKey)
+                                         : wideGenerate(*wide_, length, lineBreaks, random);
+    GenerateResult result;
+    result.output = walk.output;
+    result.steps = walk.steps;
+    result.failed = walk.failed;
+    result.unknownStart = walk.unknownStart;
+    return result;
+}
+
+WindowModel::FileFault WindowModel::check(const QString &path, ProgressReporter *progress)
+{
+    aside_.reset();
+    asidePath_.clear();
+    if (fileKind(path) != kModelFileKindWide) {
+        ModelStore aside(store_.allocationLimit());
+        ModelFileSources sources;
+        return faultOf(openModelFile(path, &aside, &sources, progress));
+    }
+    if (progress)
+        progress->started();
+    const FileFault fault = faultOf(readWideFile(path, memoryBound_, &aside_, &asideEntries_));
+    if (!fault.failed)
+        asidePath_ = path;
+    return fault;
+}
+
+WindowModel::FileFault WindowModel::open(const QString &path, QStringList *entries, ProgressReporter *progress)
+{
+    if (fileKind(path) != kModelFileKindWide) {
+        aside_.reset();
+        asidePath_.clear();
+        ModelFileSources sources;
+        const FileFault fault = faultOf(openModelFile(path, &store_, &sources, progress));
+        if (!fault.failed) {
+            kind_ = Kind::Limited;
+            wide_.reset();
+            wideSources_ = 0;
+            batch_.clear();
+            batchUnits_ = 0;
+            *entries = sources.entries;
+        }
+        return fault;
+    }
+    std::unique_ptr<WideModel> opened;
+    QStringList kept;
+    if (aside_ && asidePath_ == path) {
+        opened = std::move(aside_);
+        kept = asideEntries_;
+    } else {
+        if (progress)
+            progress->started();
+        const FileFault fault = faultOf(readWideFile(path, memoryBound_, &opened, &kept));
+        if (fault.failed)
+            return fault;
+    }
+    aside_.reset();
+    asidePath_.clear();
+    kind_ = Kind::Wide;
+    store_.InitSource();
+    // The file's order is the order in force.
+    if (store_.gDim != opened->order())
+        store_.setOrderAndLimits(opened->order(), store_.gStatueMax, store_.gStringMax);
+    wide_ = std::move(opened);
+    wideSources_ = int(kept.size() / 2);
+    batch_.clear();
+    batchUnits_ = 0;
+    *entries = kept;
+    return FileFault();
+}
+
+bool WindowModel::save(const QString &path, const QStringList &entries, QString *error,
+                       ProgressReporter *progress) const
+{
+    if (!wide_)
+        return saveModelFile(path, store_, ModelFileSources{entries}, error, progress);
+    if (progress)
+        progress->started();
+    return saveWideModelFile(path, *wide_, WideModelFileSources{entries}, error);
+}
+
+LearnResult WindowModel::readIntoBatch(QIODevice &device, const QString &entry, ProgressReporter *progress,
+                                       SourceFilter filter)
+{
+    Pending pending;
+    LearnResult result;
+    try {
+        result = DecodeSource(device, &pending.text, SourceEncoding::Auto, filter, progress);
+    } catch (const std::bad_alloc &) {
+        device.close();
+        result = LearnResult();
+        result.outcome = LearnResult::Outcome::Failed;
+        result.failure = Messages::kOutOfMemory;
+        return result;
+    }
+    if (!result.recorded())
+        return result;
+    pending.entry = entry;
+    pending.preview = result.preview;
+    pending.fromClipboard = store_.gClipRead;
+    store_.gClipRead = false;
+    batchUnits_ += pending.text.size();
+    try {
+        batch_.push_back(std::move(pending));
+    } catch (const std::bad_alloc &) {
+        result.outcome = LearnResult::Outcome::Failed;
+        result.failure = Messages::kOutOfMemory;
+    }
+    return result;
+}
+
+WindowModel::BatchResult WindowModel::learnBatch(ProgressReporter &progress)
+{
+    BatchResult out;
+    std::vector<Pending> batch;
+    batch.swap(batch_);
+    const qint64 units = std::max<qint64>(batchUnits_, 1);
+    batchUnits_ = 0;
+    if (!wide_ || batch.empty())
+        return out;
+
+    std::vector<QStringView> views;
+    views.reserve(batch.size());
+    for (const Pending &p : batch)
+        views.emplace_back(p.text);
+    WideModel::Watch watch;
+    bool outOfMemory = false;
+    WideModel &model = *wide_;
+    auto learn = [&] {
+        try {
+            return model.learn(views, 0, &watch);
+        } catch (const std::bad_alloc &) {
+            outOfMemory = true;
+            WideModel::LearnResult r;
+            r.outcome = WideModel::LearnResult::Outcome::MemoryBound;
+            return r;
+        }
+    };
+    WideModel::LearnResult r;
+    std::future<WideModel::LearnResult> running;
+    try {
+        running = std::async(std::launch::async, learn);
+    } catch (const std::system_error &) {
+        // No thread to be had: learned here, the dialog still until it is done.
+    }
+    if (running.valid()) {
+        while (running.wait_for(kBatchPoll) != std::future_status::ready) {
+            progress.setPercent(int(qint64(watch.transitions.load(std::memory_order_relaxed)) * 100 / units));
+            progress.processEvents();
+            if (progress.cancelRequested())
+                watch.stop.store(true, std::memory_order_relaxed);
+        }
+        r = running.get();
+    } else {
+        r = learn();
+    }
+
+    std::size_t listed = r.sourcesCompleted;
+    // The source in which learning stopped is listed, as a source in which
+    // a limit was reached is, once any of it was learned.
+    if (r.outcome != WideModel::LearnResult::Outcome::Completed && listed < batch.size() && r.transitions > 0) {
+        if (r.outcome != WideModel::LearnResult::Outcome::Stopped)
+            out.stoppedIn = batch[listed].entry;
+        ++listed;
+    }
+    out.outcome = r.outcome;
+    out.outOfMemory = outOfMemory;
+    if (outOfMemory)
+        out.message = Messages::kOutOfMemory;
+    else if (r.outcome == WideModel::LearnResult::Outcome::MemoryBound)
+        out.message = Messages::kMemoryBoundReached.arg(memorySizeText(model.memoryBound()));
+    else if (r.outcome == WideModel::LearnResult::Outcome::CountLimit)
+        out.message = Messages::kCountLimit.arg(model.countMax());
+    for (std::size_t i = 0; i < listed; ++i) {
+        ++wideSources_;
+        out.entries << sourceFirstEntry(wideSources_, batch[i].entry, batch[i].fromClipboard)
+                    << sourceSecondEntry(batch[i].preview);
+    }
+    return out;
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "generate/generator.h"
+#include "learn/sourcereader.h"
+#include "model/modelstore.h"
+#include "model/statelookup.h"
+#include "widemodel/widemodel.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class QIODevice;
+class RandomSource;
+
+// The model that the window learns into, as the user chose it: the store of
+// the 16-bit limits (ModelStore, whose code the window runs as it always
+// has) or the model without them (WideModel), bounded by memory. The window
+// asks this class, and only it, for what depends on which: the statistics
+// line, the viewer's lookup, the walk, the model file, learning.
+//
+// The order is the store's gDim whichever is chosen: the settings dialog
+// sets it, and the wide model is made anew at it (followOrder()). The store
+// keeps its limits while the wide model is chosen.
+//
+// The wide model learns sources in batches: each source is read and decoded
+// into the batch (readIntoBatch), then the batch is learned at once on a
+// thread of its own while the window's thread serves the progress dialog
+// (learnBatch), so that a cancel is heard within a partition of a stretch.
+class WindowModel {
+public:
+    enum class Kind {
+        Limited, // the store of the 16-bit limits
+        Wide,    // the model without them
+    };
+
+    explicit WindowModel(ModelStore &store, qint64 memoryBound = defaultMemoryBound());
+    ~WindowModel();
+    WindowModel(const WindowModel &) = delete;
+    WindowModel &operator=(const WindowModel &) = delete;
+
+    Kind kind() const { return kind_; }
+    bool isWide() const { return kind_ == Kind::Wide; }
+    ModelStore &store() { return store_; }
+    const ModelStore &store() const { return store_; }
+    // The wide model while it is chosen, else null.
+    const WideModel *wide() const { return wide_.get(); }
+
+    // The wide model's memory bound; a new one holds from the next emptying.
+    qint64 memoryBound() const { return memoryBound_; }
+    void setMemoryBound(qint64 bytes) { memoryBound_ = bytes; }
+
+    // Makes `kind` the chosen model from the next clear() on (at start-up).
+    void select(Kind kind) { kind_ = kind; }
+    // Makes `kind` the chosen model, empty: the store is emptied
+    // (InitSource) and the wide model made anew at the order, or let go.
+    // Returns what InitSource() returned.
+    ModelStore::TableResult choose(Kind kind);
+    // Empties the chosen model; the store's InitSource() either way.
+    ModelStore::TableResult clear();
+    // After the settings dialog: the wide model made anew when the order changed.
+    void followOrder();
+
+    int order() const { return store_.gDim; }
+    // Whether a source was learned since the model was last emptied.
+    bool learned() const;
+    // The statistics line.
+    QString infoText() const;
+    // Every character kind, in the order first met (the source list's tooltip).
+    QString kindsText() const;
+    // Whether the copies can be checked against what was learned.
+    bool copiesOffered() const { return kind_ == Kind::Limited; }
+
+    // The viewer: the state typed (visible-mark form) looked up, and the
+    // field's text after a click on a following character. For the wide
+    // model a state is `order` code points; counts that pass the int of
+    // StateRow and StateLookup are held there at its largest value, their
+    // texts written whole.
+    StateLookup lookupState(const QString &typed) const;
+    QString nextStateText(const QString &typed, const QString &mark) const;
+    // The state that `before` (line ends as single line feeds) ends in.
+    QString stateEndingText(const QString &before) const;
+    // Whether the model holds the state of `key`.
+    bool holdsState(const QString &key) const;
+
+    // The walk of `length` steps from the start state, or from the state
+    // of `*startKey`. The wide model's walk is short and reports nothing.
+    GenerateResult generate(const QString *startKey, int length, bool lineBreaks, RandomSource &random,
+                            ProgressReporter *progress);
+
+    // Model files. A file of either kind is read; reading one of the kind
+    // not chosen makes its kind the chosen one.
+    struct FileFault {
+        bool failed = false;
+        bool cancelled = false;
+        QString text; // one line, as the user is told it
+    };
+    // Reads the file at `path` aside, to know whether it can replace what
+    // is learned; the model stays as it is (a wide model read is kept for
+    // open() of the same path).
+    FileFault check(const QString &path, ProgressReporter *progress);
+    // Reads the file at `path` in place of the model; `*entries` are the
+    // source list's entries it keeps. On a fault the model stays, but for
+    // the store, which may be emptied by memory that ran out (learned()
+    // then says so).
+    FileFault open(const QString &path, QStringList *entries, ProgressReporter *progress);
+    // Writes the chosen model with the source list's `entries`.
+    bool save(const QString &path, const QStringList &entries, QString *error, ProgressReporter *progress) const;
+
+    // The wide model's batch. Reads the source from `device` into the
+    // batch (DecodeSource); a source of the clipboard (the store's
+    // gClipRead, then cleared) is listed as one. Memory that runs out is
+    // Failed with Messages::kOutOfMemory.
+    LearnResult readIntoBatch(QIODevice &device, const QString &entry, ProgressReporter *progress,
+                              SourceFilter filter);
+    // The characters and the sources waiting in the batch.
+    qint64 batchUnits() const { return batchUnits_; }
+    std::size_t batchSources() const { return batch_.size(); }
+
+    struct BatchResult {
+        QStringList entries; // the list's two entries of each source learned
+        WideModel::LearnResult::Outcome outcome = WideModel::LearnResult::Outcome::Completed;
+        // The source in which a bound, a count at the top or memory that
+        // ran out stopped learning; it is among those listed.
+        QString stoppedIn;
+        bool outOfMemory = false;
+        // The message that tells of the stop (empty when there is none to tell).
+        QString message;
+    };
+    // Learns the batch and empties it; `progress` hears of the transitions
+    // counted and is asked for a cancel, which stops learning in the
+    // stretch it is in: the sources before stay learned.
+    BatchResult learnBatch(ProgressReporter &progress);
+
+private:
+    struct Pending {
+        QString text;
+        QString entry;
+        QString preview;
+        bool fromClipboard = false;
+    };
+
+    ModelStore &store_;
+    qint64 memoryBound_;
+    Kind kind_ = Kind::Limited;
+    std::unique_ptr<WideModel> wide_;
+    // Sources learned into the wide model since it was made.
+    int wideSources_ = 0;
+    std::vector<Pending> batch_;
+    qint64 batchUnits_ = 0;
+    // A wide model file read by check(), and the path it was read from.
+    std::unique_ptr<WideModel> aside_;
+    QStringList asideEntries_;
+    QString asidePath_;
+};
