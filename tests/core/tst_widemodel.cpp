@@ -38,6 +38,8 @@ private Q_SLOTS:
     void codePointsBeyondTheBasicPlane();
     void memoryBoundStopsLearning_data();
     void memoryBoundStopsLearning();
+    void watchHearsTheStopAndCounts_data();
+    void watchHearsTheStopAndCounts();
     void countAtItsTopStopsLearning_data();
     void countAtItsTopStopsLearning();
     void drawReachesEveryCellInProportion_data();
@@ -274,6 +276,39 @@ void tst_WideModel::codePointsBeyondTheBasicPlane()
             QVERIFY2(kinds.contains(unit.unicode()), qPrintable(QString::number(unit.unicode(), 16)));
         }
     }
+}
+
+void tst_WideModel::watchHearsTheStopAndCounts_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("one_thread_learns") << 1 << false;
+    QTest::newRow("four_threads_learn") << 4 << false;
+    QTest::newRow("one_thread_stopped") << 1 << true;
+    QTest::newRow("four_threads_stopped") << 4 << true;
+}
+
+// A stop set before learning undoes the stretch it is heard in: nothing is
+// counted and the model stays whole; without it the watch sees every
+// transition counted.
+void tst_WideModel::watchHearsTheStopAndCounts()
+{
+    QFETCH(int, threads);
+    QFETCH(bool, stop);
+    QRandomGenerator rng(7);
+    QString text;
+    for (int j = 0; j < 300000; ++j)
+        text += QChar(char16_t(0x4E00 + rng.bounded(3000)));
+    WideModel wide(2);
+    WideModel::Watch watch;
+    watch.stop = stop;
+    const WideModel::LearnResult r = wide.learn(std::vector<QStringView>{text}, threads, &watch);
+    QCOMPARE(r.outcome, stop ? WideModel::LearnResult::Outcome::Stopped : WideModel::LearnResult::Outcome::Completed);
+    QCOMPARE(watch.transitions.load(), r.transitions);
+    QCOMPARE(r.transitions, stop ? 0u : 300002u); // the line end closing the text, and one line feed
+    QCOMPARE(wide.kindCount(), stop ? 1u : wide.kindCount());
+    QCOMPARE(wide.stateCount(), stop ? 1u : wide.stateCount());
+    QCOMPARE(wide.invariantViolation(), QString());
 }
 
 void tst_WideModel::memoryBoundStopsLearning_data()

@@ -1,0 +1,374 @@
+// The window on the model without the limits: the choice in 設定(O), the
+// settings dialog's limits shown off, learning (with its bound and its
+// cancel), generating, the viewer, the pane's menu and the model file.
+#include "mainwindowfixture.h"
+
+#include "common/messages.h"
+#include "common/modelfilekind.h"
+#include "common/numbertext.h"
+#include "dialogs/frmoption.h"
+#include "dialogs/frmview.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableWidget>
+
+namespace {
+
+const QString kInitQuestion = QStringLiteral("読み込んだテキストを初期化します。\r\nよろしいですか？");
+const QString kShowState = QStringLiteral("この位置の状態を表示(&V)");
+const QString kContinueHere = QStringLiteral("この位置から続けて作成(&G)");
+const QString kLimited = QStringLiteral("mnuModelLimited");
+const QString kWide = QStringLiteral("mnuModelWide");
+
+// `text` as a UTF-8 file with its mark, so that characters beyond the
+// basic plane (which code page 932 lacks) come through.
+QString utf8Source(TempFiles &files, const QString &name, const QString &text)
+{
+    return files.write(name, QByteArray("\xEF\xBB\xBF") + text.toUtf8());
+}
+
+// `count` characters of a few hundred kinds in an order of no pattern, in
+// lines of 60: many states at order 2.
+QString varied(int count, std::uint64_t seed)
+{
+    SeededRandom random(seed);
+    QString text;
+    for (int i = 0; i < count; ++i) {
+        text += QChar(char16_t(0x4E00 + random.nextBits() % 400));
+        if (i % 60 == 59)
+            text += QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+void clickCancel(const frmMain &w)
+{
+    QTest::mouseClick(w.findChild<frmWait *>()->findChild<QPushButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+}
+
+} // namespace
+
+class tst_WideModelWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void choiceStartsLimitedAndIsRemembered();
+    void changingEmptiesAfterTheQuestion_data();
+    void changingEmptiesAfterTheQuestion();
+    void settingsShowTheLimitsOff_data();
+    void settingsShowTheLimitsOff();
+    void statisticsLineKeepsLargeCountsWhole();
+    void learnsGeneratesAndViews();
+    void paneMenuOnCodePoints();
+    void modelFileOfEitherKindChoosesItsModel();
+    void memoryBoundStopsWithOneMessage();
+    void cancelStopsTheBatch();
+
+private:
+    void chooseWide()
+    {
+        f->action(kWide)->trigger();
+        QVERIFY(f->w->models().isWide());
+    }
+
+    std::unique_ptr<MainWindowFixture> f;
+};
+
+void tst_WideModelWindow::init()
+{
+    f = std::make_unique<MainWindowFixture>();
+}
+
+void tst_WideModelWindow::cleanup()
+{
+    f.reset();
+    verifyNoWindowLeftVisible();
+}
+
+void tst_WideModelWindow::choiceStartsLimitedAndIsRemembered()
+{
+    QVERIFY(f->action(kLimited)->isChecked());
+    QVERIFY(!f->action(kWide)->isChecked());
+    QVERIFY(!f->w->models().isWide());
+
+    // Nothing learned: nothing asked.
+    chooseWide();
+    QCOMPARE(f->platform.messageTexts(), QStringList());
+    QVERIFY(f->action(kWide)->isChecked());
+    QCOMPARE(f->w->models().wide()->order(), 2);
+
+    // The next window starts with it.
+    FakePlatform platform;
+    frmMain next(platform);
+    QVERIFY(next.findChild<QAction *>(kWide)->isChecked());
+    QVERIFY(next.models().isWide());
+
+    f->action(kLimited)->trigger();
+    QVERIFY(!f->w->models().isWide());
+    frmMain third(platform);
+    QVERIFY(!third.models().isWide());
+}
+
+void tst_WideModelWindow::changingEmptiesAfterTheQuestion_data()
+{
+    QTest::addColumn<bool>("fromWide");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("limited_to_wide_yes") << false << true;
+    QTest::newRow("limited_to_wide_no") << false << false;
+    QTest::newRow("wide_to_limited_yes") << true << true;
+    QTest::newRow("wide_to_limited_no") << true << false;
+}
+
+void tst_WideModelWindow::changingEmptiesAfterTheQuestion()
+{
+    QFETCH(bool, fromWide);
+    QFETCH(bool, yes);
+    if (fromWide)
+        chooseWide();
+    f->learn(QStringLiteral("abcabd"));
+    QVERIFY(f->w->models().learned());
+    f->platform.answers.enqueue(yes ? Platform::Answer::Yes : Platform::Answer::No);
+    f->action(fromWide ? kLimited : kWide)->trigger();
+
+    QCOMPARE(f->platform.messageTexts(), QStringList{kInitQuestion});
+    const bool wideNow = fromWide != yes;
+    QCOMPARE(f->w->models().isWide(), wideNow);
+    QVERIFY(f->action(wideNow ? kWide : kLimited)->isChecked());
+    QVERIFY(!f->action(wideNow ? kLimited : kWide)->isChecked());
+    QCOMPARE(f->w->models().learned(), !yes);
+    QCOMPARE(f->list()->count(), yes ? 0 : 2);
+    QCOMPARE(namesWithState(*f->w, {QStringLiteral("cmdRun"), QStringLiteral("cmdInit")}, true).size(), yes ? 0 : 2);
+    QCOMPARE(f->control<QLabel>(QStringLiteral("lblInfo"))->text(), f->w->models().infoText());
+    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("tobelu"), QStringLiteral("tobelu"));
+    QCOMPARE(settings.value(QStringLiteral("mnuModel")).toString(), wideNow ? kWide : kLimited);
+}
+
+void tst_WideModelWindow::settingsShowTheLimitsOff_data()
+{
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("limited") << false;
+    QTest::newRow("wide") << true;
+}
+
+void tst_WideModelWindow::settingsShowTheLimitsOff()
+{
+    QFETCH(bool, wide);
+    if (wide)
+        chooseWide();
+    // Where the controls stand with the limits in force.
+    QHash<QString, QRect> places;
+    {
+        frmOption reference(f->w->model(), f->platform);
+        for (QWidget *child : reference.findChildren<QWidget *>()) {
+            if (!child->objectName().isEmpty())
+                places.insert(child->objectName(), child->geometry());
+        }
+    }
+    const QStringList limits{QStringLiteral("lblStatic1"), QStringLiteral("lblStatic2"), QStringLiteral("cboString"),
+                             QStringLiteral("cboStatue")};
+    QStringList on;
+    QStringList moved;
+    f->platform.dialogScripts.enqueue([&](QDialog &dialog) {
+        for (const QString &name : limits) {
+            if (dialog.findChild<QWidget *>(name)->isEnabled())
+                on << name;
+        }
+        for (QWidget *child : dialog.findChildren<QWidget *>()) {
+            if (!child->objectName().isEmpty() && places.value(child->objectName()) != child->geometry())
+                moved << child->objectName();
+        }
+        dialog.findChild<QRadioButton *>(QStringLiteral("optDim2"))->setChecked(true);
+        dialog.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+    });
+    f->button(QStringLiteral("cmdOption"))->click();
+
+    QCOMPARE(on, wide ? QStringList() : limits);
+    QCOMPARE(moved, QStringList());
+    QCOMPARE(f->w->models().order(), 3);
+    if (wide)
+        QCOMPARE(f->w->models().wide()->order(), 3);
+    QVERIFY(f->control<QLabel>(QStringLiteral("lblInfo"))->text().startsWith(QStringLiteral("次数 =3")));
+    // The limits stay as they were.
+    QCOMPARE(f->w->model().gStatueMax, 10000);
+    QCOMPARE(f->w->model().gStringMax, 1200);
+}
+
+void tst_WideModelWindow::statisticsLineKeepsLargeCountsWhole()
+{
+    // The line of the largest models the wide model makes: eight-digit
+    // kinds and states, a nine-digit total.
+    chooseWide();
+    f->w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f->w.get()));
+    auto *info = f->control<QLabel>(QStringLiteral("lblInfo"));
+    info->setText(modelInfoText(8, 12345678, 87654321, 987654321));
+    info->adjustSize();
+    QVERIFY(info->width() >= info->sizeHint().width());
+    QVERIFY2(info->geometry().right() < info->parentWidget()->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(info->geometry().right()).arg(info->parentWidget()->width())));
+}
+
+void tst_WideModelWindow::learnsGeneratesAndViews()
+{
+    chooseWide();
+    // 𠮷 is one kind and one character of a state.
+    const QString text = QStringLiteral("𠮷野家の𠮷野家\r\n𠮷野の家");
+    const QString path = utf8Source(f->files, QStringLiteral("wide.txt"), text);
+    f->w->ReadSource(path);
+
+    QCOMPARE(f->entries(), (QStringList{QStringLiteral(" 1. ") + path, QStringLiteral("　.....") + QStringLiteral("𠮷野家の𠮷野家𠮷野の家")}));
+    const WideModel &wide = *f->w->models().wide();
+    QCOMPARE(wide.kindCount(), 5u); // line feed, 𠮷, 野, 家, の
+    QCOMPARE(wide.total(), 13u);
+    QCOMPARE(f->control<QLabel>(QStringLiteral("lblInfo"))->text(),
+             modelInfoText(2, wide.kindCount(), wide.stateCount(), 13));
+    QCOMPARE(f->list()->toolTip(), QStringLiteral("\n𠮷野家の"));
+    // Every source command, but the copies, which are not checked against it.
+    QCOMPARE(namesWithState(*f->w, kSourceCommands, false), QStringList{QStringLiteral("mnuShowCopies")});
+
+    f->w->setRandomSource(std::make_unique<SeededRandom>(7));
+    f->lengthBox()->setEditText(QStringLiteral("200"));
+    f->button(QStringLiteral("cmdRun"))->click();
+    const QString made = f->w->paneText(QStringLiteral("\n"));
+    QVERIFY(!made.isEmpty());
+    for (const uint code : made.toUcs4())
+        QVERIFY2(QStringLiteral("𠮷野家の\n").toUcs4().contains(code), qPrintable(QString::number(code, 16)));
+    QCOMPARE(f->platform.messageTexts(), QStringList());
+
+    // The viewer: a state of two code points, three units.
+    frmView view(f->w->models(), nullptr, QStringLiteral("𠮷野"));
+    QCOMPARE(view.findChild<QLabel *>(QStringLiteral("lblStaCount"))->text(),
+             QStringLiteral("\"𠮷野\"の登場回数 = 3"));
+    auto *grid = view.findChild<QTableWidget *>(QStringLiteral("grdView"));
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("家"));
+    QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("2"));
+    QCOMPARE(grid->item(0, 2)->text(), QStringLiteral("66.67"));
+    QCOMPARE(grid->item(1, 0)->text(), QStringLiteral("の"));
+    // A click on a following character walks on to the state it leads to.
+    Q_EMIT grid->cellClicked(0, 0);
+    QCOMPARE(view.findChild<QLineEdit *>(QStringLiteral("txtStatue"))->text(), QStringLiteral("野家"));
+    QCOMPARE(view.findChild<QLabel *>(QStringLiteral("lblStaCount"))->text(), QStringLiteral("\"野家\"の登場回数 = 2"));
+}
+
+void tst_WideModelWindow::paneMenuOnCodePoints()
+{
+    chooseWide();
+    f->w->ReadSource(utf8Source(f->files, QStringLiteral("menu.txt"), QStringLiteral("ab𠮷c")));
+    f->w->appendToPane(QStringLiteral("ab𠮷"));
+    QTextCursor cursor = f->pane()->textCursor();
+    cursor.setPosition(4); // after 𠮷, two units
+    f->pane()->setTextCursor(cursor);
+
+    QString field;
+    f->platform.dialogScripts.enqueue(
+        [&](QDialog &dialog) { field = dialog.findChild<QLineEdit *>(QStringLiteral("txtStatue"))->text(); });
+    f->platform.menuChoices.enqueue(kShowState);
+    Q_EMIT f->pane()->customContextMenuRequested(QPoint(5, 5));
+    QCOMPARE(field, QStringLiteral("b𠮷"));
+
+    // From there the only way on is c.
+    f->lengthBox()->setEditText(QStringLiteral("1"));
+    f->platform.menuChoices.enqueue(kContinueHere);
+    Q_EMIT f->pane()->customContextMenuRequested(QPoint(5, 5));
+    QCOMPARE(f->w->paneText(), QStringLiteral("ab𠮷c"));
+    QCOMPARE(f->platform.messageTexts(), QStringList());
+}
+
+void tst_WideModelWindow::modelFileOfEitherKindChoosesItsModel()
+{
+    const QString limitedPath = f->files.path(QStringLiteral("limited.tbm"));
+    const QString widePath = f->files.path(QStringLiteral("wide.tbm"));
+    f->learn(QStringLiteral("xyzxy"));
+    const QStringList limitedEntries = f->entries();
+    f->platform.saveModelResults.enqueue(limitedPath);
+    f->action(QStringLiteral("mnuSaveModel"))->trigger();
+
+    f->action(kWide)->trigger(); // the question's default: Yes
+    f->w->ReadSource(utf8Source(f->files, QStringLiteral("w.txt"), QStringLiteral("a𠮷ba𠮷c\r\nb")));
+    const QStringList wideEntries = f->entries();
+    const QString wideInfo = f->w->models().infoText();
+    f->platform.saveModelResults.enqueue(widePath);
+    f->action(QStringLiteral("mnuSaveModel"))->trigger();
+    QCOMPARE(modelFileKind(f->files.read(QStringLiteral("wide.tbm"))), kModelFileKindWide);
+    QCOMPARE(modelFileKind(f->files.read(QStringLiteral("limited.tbm"))), kModelFileKindLimited);
+
+    // A window of the limited model opens the wide file as the wide model.
+    MainWindowFixture g;
+    g.platform.openModelResults.enqueue(widePath);
+    g.action(QStringLiteral("mnuOpenModel"))->trigger();
+    QCOMPARE(g.platform.messageTexts(), QStringList());
+    QVERIFY(g.w->models().isWide());
+    QVERIFY(g.action(kWide)->isChecked());
+    QCOMPARE(g.entries(), wideEntries);
+    QCOMPARE(g.w->models().infoText(), wideInfo);
+    QCOMPARE(g.w->models().wide()->invariantViolation(), QString());
+    // It learns on: the next source is number 2.
+    g.learn(QStringLiteral("c"));
+    QCOMPARE(g.entries().at(2).left(4), QStringLiteral(" 2. "));
+
+    // And the limited file back as the limited model, after the question.
+    g.platform.openModelResults.enqueue(limitedPath);
+    g.action(QStringLiteral("mnuOpenModel"))->trigger();
+    QCOMPARE(g.platform.messageTexts(), QStringList{kInitQuestion});
+    QVERIFY(!g.w->models().isWide());
+    QVERIFY(g.action(kLimited)->isChecked());
+    QCOMPARE(g.entries(), limitedEntries);
+    QCOMPARE(g.w->model().gReadCount, 1);
+}
+
+void tst_WideModelWindow::memoryBoundStopsWithOneMessage()
+{
+    chooseWide();
+    // Room for the empty model and a little more.
+    const qint64 bound = (f->w->models().wide()->bytes() / 1024 + 64) * 1024;
+    f->w->models().setMemoryBound(bound);
+    f->w->InitSource();
+    const QString path = utf8Source(f->files, QStringLiteral("big.txt"), varied(200000, 1));
+    f->w->ReadSource(path);
+
+    QCOMPARE(f->platform.messageTexts(), QStringList{Messages::kMemoryBoundReached.arg(memorySizeText(bound))});
+    QCOMPARE(f->platform.messages.at(0).icon, Platform::Icon::Exclamation);
+    // What was learned stays, and the source is listed.
+    QCOMPARE(f->list()->count(), 2);
+    QVERIFY(f->w->models().wide()->total() > 0);
+    QVERIFY(f->w->models().wide()->total() < 200000);
+    QVERIFY(f->w->models().wide()->bytes() <= bound);
+    QVERIFY(!f->w->isBusy());
+}
+
+void tst_WideModelWindow::cancelStopsTheBatch()
+{
+    chooseWide();
+    const QString folder = f->files.path(QStringLiteral("two"));
+    QDir().mkpath(folder);
+    utf8Source(f->files, QStringLiteral("two/1.txt"), varied(4000000, 2));
+    utf8Source(f->files, QStringLiteral("two/2.txt"), varied(2000, 3));
+    // 中止 once both are read and the batch is being learned.
+    bool bothRead = false;
+    bool cancelled = false;
+    f->w->setProgressHook([&] {
+        bothRead = bothRead || f->w->models().batchSources() == 2;
+        if (bothRead && !cancelled && f->w->models().batchSources() == 0) {
+            cancelled = true;
+            clickCancel(*f->w);
+        }
+    });
+    f->w->LearnPath(folder);
+
+    QVERIFY(cancelled);
+    // Heard in the batch's stretch: nothing of it stays, nothing is said.
+    QCOMPARE(f->list()->count(), 0);
+    QVERIFY(!f->w->models().learned());
+    QCOMPARE(f->w->models().wide()->total(), 0u);
+    QCOMPARE(f->w->models().wide()->invariantViolation(), QString());
+    QCOMPARE(f->platform.messageTexts(), QStringList());
+    QVERIFY(!f->w->isBusy());
+}
+
+QTEST_MAIN(tst_WideModelWindow)
+#include "tst_widemodelwindow.moc"
