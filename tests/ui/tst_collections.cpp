@@ -116,6 +116,7 @@ private Q_SLOTS:
     void oneProgressOverTheCollection();
     void cancelEndsTheCollection();
     void limitStopsTheCollection();
+    void countLimitNamesTheCount();
     void memoryBoundStopsTheCollection();
 
 private:
@@ -350,6 +351,17 @@ void tst_Collections::limitStopsTheCollection()
     QCOMPARE(f->platform.moments.at(0).waitVisible, true);
     QCOMPARE(f->platform.moments.at(0).locked, false);
     QCOMPARE(f->control<QLabel>(QStringLiteral("lblInfo"))->text(), f->w->model().infoText());
+}
+
+void tst_Collections::countLimitNamesTheCount()
+{
+    Folder folder{f->files.path(QStringLiteral("counts")), {}};
+    folder.write(QStringLiteral("1.txt"), QByteArray(32770, 'a'));
+    folder.write(QStringLiteral("2.txt"), QByteArray("b"));
+    f->w->LearnPath(folder.root);
+
+    QCOMPARE(f->w->model().gReadCount, 1);
+    QCOMPARE(f->platform.messageTexts(), QStringList{Messages::kCountLimit.arg(ModelStore::kCountMax)});
 }
 
 void tst_Collections::memoryBoundStopsTheCollection()
