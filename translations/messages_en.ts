@@ -267,5 +267,9 @@ There is NO WARRANTY, to the extent permitted by law.
         <source>状態と回数の一覧が整っていない</source>
         <translation>the states and counts do not make a whole model</translation>
     </message>
+    <message>
+        <source>メモリの上限 %1 に達したため、ここで学習を止めました。</source>
+        <translation>the memory limit of %1 was reached; learning stopped there</translation>
+    </message>
 </context>
 </TS>
