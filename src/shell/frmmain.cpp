@@ -149,6 +149,8 @@ constexpr int kClientWidth = 7125;
 constexpr int kClientHeight = 6045;
 constexpr double kToolbarHeight = 420;
 constexpr int kToolbarGapPixels = 8;
+// The least room between the statistics line and the panel beside it.
+constexpr int kInfoGapPixels = 4;
 constexpr double kClipBoardFontSize = 8.25;
 // How long learning the command line's files waits for the window manager.
 constexpr int kPlacementWaitMs = 5000;
@@ -507,6 +509,8 @@ void frmMain::applyLayout()
     lblStatic[0]->move(point(layout->listLabel));
     lstRead->setGeometry(rect(layout->list));
     lblInfo->move(point(layout->info));
+    if (models_.isWide())
+        showInfoText(lblInfo->text());
 }
 
 void frmMain::closeEvent(QCloseEvent *event)
@@ -618,8 +622,20 @@ void frmMain::SetMakesEnabled(bool enabled)
 
 void frmMain::ShowInfo()
 {
-    lblInfo->setText(models_.infoText());
+    showInfoText(models_.infoText());
+}
+
+void frmMain::showInfoText(const QString &text)
+{
+    lblInfo->setText(text);
     lblInfo->adjustSize();
+    // The model without the limits counts in eight and nine digits: its
+    // line keeps to the room before the panel of the source commands, in a
+    // smaller font where it must.
+    if (models_.isWide()) {
+        lblInfo->setFont(QFont());
+        shrinkToWidth(lblInfo, picStatic[1]->x() - lblInfo->x() - kInfoGapPixels);
+    }
 }
 
 void frmMain::InitSource()

@@ -118,6 +118,9 @@ public:
     void InitSource();
     // Shows the statistics line in lblInfo.
     void ShowInfo();
+    // Shows `text` as the statistics line; for the model without the limits
+    // it is kept to the room before the panel beside it.
+    void showInfoText(const QString &text);
     // Switches the text commands, the controls that act on the pane.
     void SetMakesEnabled(bool enabled);
 

@@ -61,6 +61,7 @@ private Q_SLOTS:
     void changingEmptiesAfterTheQuestion();
     void settingsShowTheLimitsOff_data();
     void settingsShowTheLimitsOff();
+    void statisticsLineKeepsLargeCountsWhole_data();
     void statisticsLineKeepsLargeCountsWhole();
     void learnsGeneratesAndViews();
     void paneMenuOnCodePoints();
@@ -197,19 +198,34 @@ void tst_WideModelWindow::settingsShowTheLimitsOff()
     QCOMPARE(f->w->model().gStringMax, 1200);
 }
 
+void tst_WideModelWindow::statisticsLineKeepsLargeCountsWhole_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::newRow("small") << modelInfoText(2, 22, 26, 26);
+    QTest::newRow("eight_digits") << modelInfoText(3, 7789, 12345678, 70123456);
+    QTest::newRow("nine_digits") << modelInfoText(8, 1114111, 987654321, 987654321);
+}
+
+// The line of the largest models the wide model makes, whole and clear of
+// the panel beside it, which stays where it is.
 void tst_WideModelWindow::statisticsLineKeepsLargeCountsWhole()
 {
-    // The line of the largest models the wide model makes: eight-digit
-    // kinds and states, a nine-digit total.
+    QFETCH(QString, line);
     chooseWide();
     f->w->show();
     QVERIFY(QTest::qWaitForWindowExposed(f->w.get()));
+    auto *panel = f->control<QWidget>(QStringLiteral("picStatic1"));
+    const QRect panelPlace = panel->geometry();
     auto *info = f->control<QLabel>(QStringLiteral("lblInfo"));
-    info->setText(modelInfoText(8, 12345678, 87654321, 987654321));
-    info->adjustSize();
+    f->w->showInfoText(line);
+    QCOMPARE(info->text(), line);
     QVERIFY(info->width() >= info->sizeHint().width());
-    QVERIFY2(info->geometry().right() < info->parentWidget()->width(),
-             qPrintable(QStringLiteral("%1 > %2").arg(info->geometry().right()).arg(info->parentWidget()->width())));
+    QVERIFY2(info->geometry().right() < panel->x(),
+             qPrintable(QStringLiteral("%1 >= %2").arg(info->geometry().right()).arg(panel->x())));
+    QCOMPARE(panel->geometry(), panelPlace);
+    // A short line again has the window's font.
+    f->w->showInfoText(modelInfoText(2, 1, 1, 0));
+    QCOMPARE(info->font().pointSizeF(), f->w->font().pointSizeF());
 }
 
 void tst_WideModelWindow::learnsGeneratesAndViews()
