@@ -11,7 +11,11 @@
 // what the window adds to each source weighs most. The summary prints the
 // window's time over the core's (the target: at most 1.3 times the
 // command-line program, which learns as the core does here), and what
-// showing and scrolling the full list costs.
+// showing and scrolling the full list costs. Beside them the corpus
+// folder learned whole by the model without the limits at order 3: the
+// window (its batches, on a thread of their own, with the progress dialog)
+// against the core reading every source and learning them as one batch,
+// as tobelu-cli --no-limits does.
 //
 // Needs a real X server for the window's traffic: bench/window-bench.sh
 // bench_window_collection starts Xvfb.
@@ -24,6 +28,7 @@
 #include "silentplatform.h"
 #include "sources/collection.h"
 #include "sources/folderwalk.h"
+#include "widemodel/widemodel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -143,6 +148,7 @@ struct Window {
 
     int learn(const Case &c)
     {
+        window->models().select(WindowModel::Kind::Limited);
         resetModel(window->model(), c.order);
         window->InitSource();
         QCoreApplication::processEvents();
@@ -151,8 +157,43 @@ struct Window {
         return window->model().gReadCount;
     }
 
+    // The corpus by the model without the limits; the characters learned.
+    quint64 learnWide(const Case &c)
+    {
+        window->model().setOrderAndLimits(c.order, kLimit, kLimit);
+        window->models().choose(WindowModel::Kind::Wide);
+        window->InitSource();
+        QCoreApplication::processEvents();
+        window->LearnPath(c.path);
+        QCoreApplication::processEvents();
+        return window->models().wide()->total();
+    }
+
     QListWidget *list() const { return window->findChild<QListWidget *>(QStringLiteral("lstRead")); }
 };
+
+Case wideCase()
+{
+    return {folderPath(), 3};
+}
+
+// The core as tobelu-cli --no-limits learns: every source read, then one
+// batch; the characters learned.
+quint64 coreLearnWide(const Case &c)
+{
+    Collection collection(c.path, kMemberBound);
+    std::vector<QString> texts;
+    while (collection.next()) {
+        if (QIODevice *device = collection.device()) {
+            texts.emplace_back();
+            DecodeSource(*device, &texts.back());
+        }
+    }
+    std::vector<QStringView> views(texts.begin(), texts.end());
+    WideModel model(c.order);
+    model.learn(views);
+    return model.total();
+}
 
 std::unique_ptr<Window> gWindow;
 std::unique_ptr<ModelStore> gCore;
@@ -238,12 +279,18 @@ void printSummary()
 {
     double windowCorpus = 1e300, coreCorpus = 1e300, pointsCorpus = 1e300;
     double windowSlices = 1e300, coreSlices = 1e300, pointsSlices = 1e300;
+    double windowWide = 1e300, coreWide = 1e300;
+    quint64 windowWideTotal = 0, coreWideTotal = 0;
+    int wideEntries = 0;
     int corpusSources = 0, slicesSources = 0, coreCorpusSources = 0;
     ProgressReporter silent;
     for (int round = 0; round < kRounds; ++round) {
         windowCorpus = std::min(windowCorpus, bench::secondsOf([&] { corpusSources = window().learn(corpusCase()); }));
         coreCorpus = std::min(coreCorpus, bench::secondsOf([&] { coreCorpusSources = coreLearn(core(), corpusCase()); }));
         pointsCorpus = std::min(pointsCorpus, bench::secondsOf([&] { coreLearn(core(), corpusCase(), &silent); }));
+        windowWide = std::min(windowWide, bench::secondsOf([&] { windowWideTotal = window().learnWide(wideCase()); }));
+        wideEntries = window().list()->count();
+        coreWide = std::min(coreWide, bench::secondsOf([&] { coreWideTotal = coreLearnWide(wideCase()); }));
         windowSlices = std::min(windowSlices, bench::secondsOf([&] { slicesSources = window().learn(slicesCase()); }));
         coreSlices = std::min(coreSlices, bench::secondsOf([&] { coreLearn(core(), slicesCase()); }));
         pointsSlices = std::min(pointsSlices, bench::secondsOf([&] { coreLearn(core(), slicesCase(), &silent); }));
@@ -274,6 +321,11 @@ void printSummary()
                 windowSlices / pointsSlices);
     std::printf("    the window beyond the core, per source: %.1f us\n",
                 (windowSlices - coreSlices) / std::max(slicesSources, 1) * 1e6);
+    std::printf("  the corpus folder whole, without the limits, at order 3: %llu characters (the core %llu), %d entries\n",
+                static_cast<unsigned long long>(windowWideTotal), static_cast<unsigned long long>(coreWideTotal),
+                wideEntries);
+    std::printf("    window %.1f ms, core %.1f ms; window / core %.3f (target at most %.1f): %s\n", windowWide * 1e3,
+                coreWide * 1e3, windowWide / coreWide, kTarget, windowWide / coreWide <= kTarget ? "met" : "NOT MET");
     std::printf("  the source list of %d entries: added at once and shown %.1f ms; scrolled to its end, %d pages,"
                 " %.1f ms (%.2f ms a page)\n",
                 entries, listing * 1e3, pages, scroll * 1e3, scroll / std::max(pages, 1) * 1e3);

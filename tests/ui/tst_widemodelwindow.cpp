@@ -8,6 +8,8 @@
 #include "common/numbertext.h"
 #include "dialogs/frmoption.h"
 #include "dialogs/frmview.h"
+#include "shell/sourcelistbox.h"
+#include "support/archivemaker.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -64,6 +66,8 @@ private Q_SLOTS:
     void statisticsLineKeepsLargeCountsWhole_data();
     void statisticsLineKeepsLargeCountsWhole();
     void learnsGeneratesAndViews();
+    void everyInputLearnsIntoIt_data();
+    void everyInputLearnsIntoIt();
     void paneMenuOnCodePoints();
     void modelFileOfEitherKindChoosesItsModel();
     void memoryBoundStopsWithOneMessage();
@@ -269,6 +273,52 @@ void tst_WideModelWindow::learnsGeneratesAndViews()
     Q_EMIT grid->cellClicked(0, 0);
     QCOMPARE(view.findChild<QLineEdit *>(QStringLiteral("txtStatue"))->text(), QStringLiteral("野家"));
     QCOMPARE(view.findChild<QLabel *>(QStringLiteral("lblStaCount"))->text(), QStringLiteral("\"野家\"の登場回数 = 2"));
+}
+
+void tst_WideModelWindow::everyInputLearnsIntoIt_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::newRow("clipboard") << "clipboard";
+    QTest::newRow("drop") << "drop";
+    QTest::newRow("command_line") << "command_line";
+    QTest::newRow("archive") << "archive";
+}
+
+// Each way in reads its sources into a batch of the wide model and lists
+// them as the store's sources are listed.
+void tst_WideModelWindow::everyInputLearnsIntoIt()
+{
+    QFETCH(QString, input);
+    chooseWide();
+    const QString text = QStringLiteral("𠮷野家の牛丼");
+    const QString path = utf8Source(f->files, QStringLiteral("in.txt"), text);
+    QStringList firstEntries;
+    if (input == QLatin1String("clipboard")) {
+        f->platform.clipboard = text;
+        f->button(QStringLiteral("cmdClipBoard"))->click();
+        firstEntries << QStringLiteral(" 1. <ｸﾘｯﾌﾟﾎﾞｰﾄﾞから>");
+    } else if (input == QLatin1String("drop")) {
+        Q_EMIT static_cast<SourceListBox *>(f->list())->sourcesDropped(DroppedSources{QString(), {path, path}});
+        firstEntries << QStringLiteral(" 1. ") + path << QStringLiteral(" 2. ") + path;
+    } else if (input == QLatin1String("command_line")) {
+        f->w->LoadCommandLine({path});
+        firstEntries << QStringLiteral(" 1. ") + path;
+    } else {
+        const QString zip = f->files.write(
+            QStringLiteral("in.zip"),
+            ArchiveMaker::make(ArchiveMaker::Form::Zip,
+                               {{"a.txt", "\xEF\xBB\xBF" + text.toUtf8()}, {"b.txt", "\xEF\xBB\xBF" + text.toUtf8()}}));
+        f->w->LearnPath(zip);
+        firstEntries << QStringLiteral(" 1. ") + zip + QStringLiteral(":a.txt") << QStringLiteral(" 2. ") + zip + QStringLiteral(":b.txt");
+    }
+    QCOMPARE(f->platform.messageTexts(), QStringList());
+    QStringList shown;
+    for (qsizetype i = 0; i < f->entries().size(); i += 2)
+        shown << f->entries().at(i);
+    QCOMPARE(shown, firstEntries);
+    QCOMPARE(f->entries().at(1), QStringLiteral("　.....") + text);
+    QCOMPARE(f->w->models().wide()->total(), quint64(7 * firstEntries.size())); // six characters and a line end
+    QCOMPARE(f->w->model().gReadCount, 0);
 }
 
 void tst_WideModelWindow::paneMenuOnCodePoints()
