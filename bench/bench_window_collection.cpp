@@ -24,6 +24,7 @@
 #include "sharedcorpus.h"
 #include "learn/sourcereader.h"
 #include "model/modelstore.h"
+#include "dialogs/frmwait.h"
 #include "shell/frmmain.h"
 #include "silentplatform.h"
 #include "sources/collection.h"
@@ -37,7 +38,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -169,6 +172,31 @@ struct Window {
         return window->models().wide()->total();
     }
 
+    // The same, with 中止 pressed in the first batch, once it is being
+    // learned: the time from the press until the window is idle again.
+    double cancelWide(const Case &c)
+    {
+        window->model().setOrderAndLimits(c.order, kLimit, kLimit);
+        window->models().choose(WindowModel::Kind::Wide);
+        window->InitSource();
+        QCoreApplication::processEvents();
+        bool read = false;
+        bool pressed = false;
+        QElapsedTimer sincePress;
+        window->setProgressHook([&] {
+            read = read || window->models().batchSources() > 0;
+            if (read && !pressed && window->models().batchSources() == 0) {
+                pressed = true;
+                sincePress.start();
+                window->findChild<frmWait *>()->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
+            }
+        });
+        window->LearnPath(c.path);
+        const double seconds = pressed ? double(sincePress.nsecsElapsed()) * 1e-9 : -1;
+        window->setProgressHook(nullptr);
+        return seconds;
+    }
+
     QListWidget *list() const { return window->findChild<QListWidget *>(QStringLiteral("lstRead")); }
 };
 
@@ -281,6 +309,7 @@ void printSummary()
     double windowSlices = 1e300, coreSlices = 1e300, pointsSlices = 1e300;
     double windowWide = 1e300, coreWide = 1e300;
     quint64 windowWideTotal = 0, coreWideTotal = 0;
+    double cancelFastest = 1e300, cancelSlowest = 0;
     int wideEntries = 0;
     int corpusSources = 0, slicesSources = 0, coreCorpusSources = 0;
     ProgressReporter silent;
@@ -290,6 +319,9 @@ void printSummary()
         pointsCorpus = std::min(pointsCorpus, bench::secondsOf([&] { coreLearn(core(), corpusCase(), &silent); }));
         windowWide = std::min(windowWide, bench::secondsOf([&] { windowWideTotal = window().learnWide(wideCase()); }));
         wideEntries = window().list()->count();
+        const double cancel = window().cancelWide(wideCase());
+        cancelFastest = std::min(cancelFastest, cancel);
+        cancelSlowest = std::max(cancelSlowest, cancel);
         coreWide = std::min(coreWide, bench::secondsOf([&] { coreWideTotal = coreLearnWide(wideCase()); }));
         windowSlices = std::min(windowSlices, bench::secondsOf([&] { slicesSources = window().learn(slicesCase()); }));
         coreSlices = std::min(coreSlices, bench::secondsOf([&] { coreLearn(core(), slicesCase()); }));
@@ -326,6 +358,8 @@ void printSummary()
                 wideEntries);
     std::printf("    window %.1f ms, core %.1f ms; window / core %.3f (target at most %.1f): %s\n", windowWide * 1e3,
                 coreWide * 1e3, windowWide / coreWide, kTarget, windowWide / coreWide <= kTarget ? "met" : "NOT MET");
+    std::printf("    中止 in the first batch: idle again %.1f to %.1f ms after the press (target at most 50)\n",
+                cancelFastest * 1e3, cancelSlowest * 1e3);
     std::printf("  the source list of %d entries: added at once and shown %.1f ms; scrolled to its end, %d pages,"
                 " %.1f ms (%.2f ms a page)\n",
                 entries, listing * 1e3, pages, scroll * 1e3, scroll / std::max(pages, 1) * 1e3);
