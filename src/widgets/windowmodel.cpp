@@ -377,10 +377,11 @@ WindowModel::BatchResult WindowModel::learnBatch(ProgressReporter &progress)
     std::size_t listed = r.sourcesCompleted;
     // The source in which learning stopped is listed, as a source in which
     // a limit was reached is, once any of it was learned.
-    if (r.outcome != WideModel::LearnResult::Outcome::Completed && listed < batch.size() && r.transitions > 0) {
+    if (r.outcome != WideModel::LearnResult::Outcome::Completed && listed < batch.size()) {
         if (r.outcome != WideModel::LearnResult::Outcome::Stopped)
             out.stoppedIn = batch[listed].entry;
-        ++listed;
+        if (r.transitions > 0)
+            ++listed;
     }
     out.outcome = r.outcome;
     out.outOfMemory = outOfMemory;

@@ -123,7 +123,8 @@ public:
         QStringList entries; // the list's two entries of each source learned
         WideModel::LearnResult::Outcome outcome = WideModel::LearnResult::Outcome::Completed;
         // The source in which a bound, a count at the top or memory that
-        // ran out stopped learning; it is among those listed.
+        // ran out stopped learning; it is listed when any of the batch was
+        // learned.
         QString stoppedIn;
         bool outOfMemory = false;
         // The message that tells of the stop (empty when there is none to tell).
