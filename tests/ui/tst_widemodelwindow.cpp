@@ -70,6 +70,7 @@ private Q_SLOTS:
     void everyInputLearnsIntoIt();
     void paneMenuOnCodePoints();
     void modelFileOfEitherKindChoosesItsModel();
+    void memoryBoundStopsWithOneMessage_data();
     void memoryBoundStopsWithOneMessage();
     void cancelStopsTheBatch();
 
@@ -387,11 +388,21 @@ void tst_WideModelWindow::modelFileOfEitherKindChoosesItsModel()
     QCOMPARE(g.w->model().gReadCount, 1);
 }
 
+void tst_WideModelWindow::memoryBoundStopsWithOneMessage_data()
+{
+    QTest::addColumn<qint64>("room");
+    QTest::newRow("room_for_some") << qint64(64 << 10);
+    QTest::newRow("no_room") << qint64(0);
+}
+
+// The bound a little above the empty model: learning stops with one
+// message naming the bound; what was learned stays, and the source is
+// listed when any of it was learned.
 void tst_WideModelWindow::memoryBoundStopsWithOneMessage()
 {
+    QFETCH(qint64, room);
     chooseWide();
-    // Room for the empty model and a little more.
-    const qint64 bound = (f->w->models().wide()->bytes() / 1024 + 64) * 1024;
+    const qint64 bound = (f->w->models().wide()->bytes() + 1023) / 1024 * 1024 + room;
     f->w->models().setMemoryBound(bound);
     f->w->InitSource();
     const QString path = utf8Source(f->files, QStringLiteral("big.txt"), varied(200000, 1));
@@ -399,11 +410,13 @@ void tst_WideModelWindow::memoryBoundStopsWithOneMessage()
 
     QCOMPARE(f->platform.messageTexts(), QStringList{Messages::kMemoryBoundReached.arg(memorySizeText(bound))});
     QCOMPARE(f->platform.messages.at(0).icon, Platform::Icon::Exclamation);
-    // What was learned stays, and the source is listed.
-    QCOMPARE(f->list()->count(), 2);
-    QVERIFY(f->w->models().wide()->total() > 0);
-    QVERIFY(f->w->models().wide()->total() < 200000);
-    QVERIFY(f->w->models().wide()->bytes() <= bound);
+    const WideModel &wide = *f->w->models().wide();
+    QCOMPARE(f->list()->count(), room > 0 ? 2 : 0);
+    QCOMPARE(f->w->models().learned(), room > 0);
+    QCOMPARE(wide.total() > 0, room > 0);
+    QVERIFY(wide.total() < 200000);
+    QVERIFY(wide.bytes() <= bound);
+    QCOMPARE(wide.invariantViolation(), QString());
     QVERIFY(!f->w->isBusy());
 }
 
