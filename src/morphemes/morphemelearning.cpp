@@ -6,15 +6,20 @@
 #include <QThread>
 
 #include <algorithm>
+#include <exception>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <string_view>
 #include <unordered_map>
 
 namespace {
 
 // A batch holds sources of at most this many characters in all (one source
-// at the least); a piece split on one thread about kPieceChars, whole lines.
-constexpr qsizetype kBatchChars = qsizetype(1) << 25;
+// at the least): small enough that the split of the next overlaps the
+// learning of one well, large enough that learning a batch pays; a piece
+// split on one thread about kPieceChars, whole lines.
+constexpr qsizetype kBatchChars = qsizetype(1) << 23;
 constexpr qsizetype kPieceChars = qsizetype(1) << 18;
 constexpr int kThreadsMax = 16;
 constexpr std::uint32_t kLineEnd = 0xFFFFFFFFu;
@@ -49,6 +54,13 @@ struct Piece {
     std::vector<std::u16string_view> surfaces;  // of each local number
     std::vector<std::uint32_t> codes;           // of each local number, in the model
     std::size_t at = 0;                         // where its units go in its source's
+};
+
+// Sources [first, last) of the batch and their pieces.
+struct Batch {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    std::vector<Piece> pieces;
 };
 
 struct ViewHash {
@@ -137,30 +149,30 @@ QStringList morphemeUnits(const MorphemeDictionary &dictionary, QStringView text
 }
 
 MorphemeLearnResult learnMorphemes(WideModel &model, const MorphemeDictionary &dictionary,
-                                   const std::vector<QStringView> &sources, int threads)
+                                   const std::vector<QStringView> &sources, int threads, qsizetype batchChars)
 {
     MorphemeLearnResult result;
     if (!splitsAlike(model, dictionary)) {
         result.otherSplit = true;
         return result;
     }
+    const qsizetype batchMax = batchChars > 0 ? batchChars : kBatchChars;
     WideUnits &units = *model.units();
     const int used = threadsFor(threads);
     SplitterPool pool(dictionary);
     std::size_t next = 0;
-    while (next < sources.size()) {
-        // The batch: sources [first, last).
-        const std::size_t first = next;
+    // The next batch's sources, [first, last), split into pieces.
+    const auto nextBatch = [&] {
+        Batch batch;
+        batch.first = next;
         qsizetype chars = 0;
-        do {
-            chars += sources[next].size();
-            ++next;
-        } while (next < sources.size() && chars + sources[next].size() <= kBatchChars);
-        const std::size_t last = next;
-
-        // Its pieces, whole lines of about kPieceChars.
-        std::vector<Piece> pieces;
-        for (std::size_t s = first; s < last; ++s) {
+        while (next < sources.size() && (next == batch.first || chars + sources[next].size() <= batchMax))
+            chars += sources[next++].size();
+        batch.last = next;
+        return batch;
+    };
+    const auto split = [&](Batch &batch) {
+        for (std::size_t s = batch.first; s < batch.last; ++s) {
             const QStringView text = sources[s];
             qsizetype from = 0;
             do {
@@ -170,27 +182,33 @@ MorphemeLearnResult learnMorphemes(WideModel &model, const MorphemeDictionary &d
                 // A CR LF is not parted.
                 if (to < text.size() && text.at(to - 1) == u'\r' && text.at(to) == u'\n')
                     ++to;
-                pieces.push_back(Piece{s, from, to, {}, {}, {}, 0});
+                batch.pieces.push_back(Piece{s, from, to, {}, {}, {}, 0});
                 from = to;
             } while (from < text.size());
         }
-        runParallelTasks(int(pieces.size()), used, [&](int i) {
-            Piece &piece = pieces[std::size_t(i)];
+        runParallelTasks(int(batch.pieces.size()), used, [&](int i) {
+            Piece &piece = batch.pieces[std::size_t(i)];
             std::unique_ptr<MorphemeSplitter> splitter = pool.take();
             splitPiece(piece, sources[piece.source], *splitter);
             pool.give(std::move(splitter));
         });
+    };
 
+    Batch current = nextBatch();
+    split(current);
+    while (current.first < current.last) {
         // The new units numbered in the order first met; each source's codes.
-        std::size_t fitting = last; // the sources whose units all have codes
-        std::vector<std::size_t> lengths(last - first, 0);
-        for (Piece &piece : pieces) {
+        const std::size_t first = current.first;
+        std::size_t fitting = current.last; // the sources whose units all have codes
+        const std::uint32_t unitsBefore = units.size();
+        std::vector<std::size_t> lengths(current.last - first, 0);
+        for (Piece &piece : current.pieces) {
             if (piece.source >= fitting)
                 break;
             piece.codes.resize(piece.surfaces.size());
             for (std::size_t k = 0; k < piece.surfaces.size(); ++k) {
-                const std::u16string_view s = piece.surfaces[k];
-                const std::uint32_t code = units.findOrAdd(QStringView(s.data(), qsizetype(s.size())));
+                const std::u16string_view surface = piece.surfaces[k];
+                const std::uint32_t code = units.findOrAdd(QStringView(surface.data(), qsizetype(surface.size())));
                 if (code == WideUnits::kNone) {
                     fitting = piece.source;
                     result.unitsFull = true;
@@ -201,11 +219,19 @@ MorphemeLearnResult learnMorphemes(WideModel &model, const MorphemeDictionary &d
             piece.at = lengths[piece.source - first];
             lengths[piece.source - first] += piece.locals.size();
         }
+        // The units count in the model's bytes: a batch whose new units pass
+        // the memory bound is not learned.
+        if (model.bytes() > model.memoryBound()) {
+            units.truncate(unitsBefore);
+            result.learned.outcome = WideModel::LearnResult::Outcome::MemoryBound;
+            result.unitsFull = false;
+            break;
+        }
         std::vector<std::u32string> codes(fitting - first);
         for (std::size_t s = first; s < fitting; ++s)
             codes[s - first].resize(lengths[s - first]);
-        runParallelTasks(int(pieces.size()), used, [&](int i) {
-            Piece &piece = pieces[std::size_t(i)];
+        runParallelTasks(int(current.pieces.size()), used, [&](int i) {
+            Piece &piece = current.pieces[std::size_t(i)];
             if (piece.source >= fitting)
                 return;
             char32_t *out = codes[piece.source - first].data() + piece.at;
@@ -213,16 +239,46 @@ MorphemeLearnResult learnMorphemes(WideModel &model, const MorphemeDictionary &d
                 *out++ = local == kLineEnd ? widekey::kLineFeed : piece.codes[local];
             piece = Piece{piece.source, 0, 0, {}, {}, {}, 0};
         });
-        pieces.clear();
+        current.pieces.clear();
 
-        std::vector<std::u32string_view> views(codes.begin(), codes.end());
-        const WideModel::LearnResult r = model.learnUnits(views, threads);
+        // The next batch is split while this one is learned: MeCab takes
+        // most of the time, learning little of it.
+        Batch following = result.unitsFull ? Batch{next, next, {}} : nextBatch();
+        std::exception_ptr failure;
+        std::thread splitting;
+        if (following.first < following.last) {
+            try {
+                splitting = std::thread([&] {
+                    try {
+                        split(following);
+                    } catch (...) {
+                        failure = std::current_exception();
+                    }
+                });
+            } catch (const std::system_error &) {
+                split(following);
+            }
+        }
+        const std::vector<std::u32string_view> views(codes.begin(), codes.end());
+        WideModel::LearnResult r;
+        try {
+            r = model.learnUnits(views, threads);
+        } catch (...) {
+            if (splitting.joinable())
+                splitting.join();
+            throw;
+        }
+        if (splitting.joinable())
+            splitting.join();
+        if (failure)
+            std::rethrow_exception(failure);
         result.learned.transitions += r.transitions;
         result.learned.sourcesCompleted += r.sourcesCompleted;
         result.learned.threads = std::max({result.learned.threads, r.threads, used});
         result.learned.outcome = r.outcome;
         if (r.outcome != WideModel::LearnResult::Outcome::Completed || result.unitsFull)
             break;
+        current = std::move(following);
     }
     return result;
 }

@@ -38,6 +38,8 @@ struct MorphemeLearnResult {
 // sources at a time, each line split into units on `threads` threads (0:
 // as many as pay), a splitter a thread, the new units numbered in the
 // order first met whatever the threads, then the batch's units learned as
-// WideModel::learnUnits learns them. Stops where the model stops.
+// WideModel::learnUnits learns them while the next batch is split. Stops
+// where the model stops. A batch holds sources of at most `batchChars`
+// characters in all (0: about 8 M), one at the least.
 MorphemeLearnResult learnMorphemes(WideModel &model, const MorphemeDictionary &dictionary,
-                                   const std::vector<QStringView> &sources, int threads = 0);
+                                   const std::vector<QStringView> &sources, int threads = 0, qsizetype batchChars = 0);

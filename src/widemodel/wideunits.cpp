@@ -1,5 +1,7 @@
 #include "widemodel/wideunits.h"
 
+#include <new>
+
 WideUnits::WideUnits(Origin origin) : origin_(std::move(origin))
 {
     findOrAdd(QStringView(u"\n"));
@@ -39,6 +41,13 @@ void WideUnits::truncate(std::uint32_t count)
         index_.erase(std::u16string_view(reinterpret_cast<const char16_t *>(last.utf16()), std::size_t(last.size())));
         textBytes_ -= qint64(last.size()) * 2;
         surfaces_.pop_back();
+    }
+    // What the forgotten units took is given back (the surfaces keep their
+    // characters where they are when the list moves).
+    try {
+        surfaces_.shrink_to_fit();
+        index_.rehash(0);
+    } catch (const std::bad_alloc &) {
     }
 }
 

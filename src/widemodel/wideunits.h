@@ -67,7 +67,8 @@ public:
     // Throws std::bad_alloc, with nothing changed, when memory runs out.
     std::uint32_t findOrAdd(QStringView surface);
 
-    // Forgets every unit from number `count` on.
+    // Forgets every unit from number `count` on (the line end stays), and
+    // gives back what they took.
     void truncate(std::uint32_t count);
 
     // What the table takes, about.

@@ -21,6 +21,8 @@ private Q_SLOTS:
     void unitsAreTheLineExactly();
     void learnsAsAPlainMapOverTheSplit_data();
     void learnsAsAPlainMapOverTheSplit();
+    void memoryBoundKeepsWhatWasLearned_data();
+    void memoryBoundKeepsWhatWasLearned();
     void walkWritesWholeUnitsWithinTheLength_data();
     void walkWritesWholeUnitsWithinTheLength();
     void otherSplitLearnsNothing();
@@ -59,8 +61,10 @@ struct PlainMorphemes {
     explicit PlainMorphemes(int n) : order(n) { states << start(); }
     QStringList start() const { return QStringList(order, QStringLiteral("\n")); }
 
-    void learn(const QStringList &sourceUnits)
+    // Learns the units of a source, at most `limit` transitions; returns how many.
+    std::uint64_t learn(const QStringList &sourceUnits, std::uint64_t limit = ~std::uint64_t(0))
     {
+        std::uint64_t done = 0;
         QStringList units = sourceUnits;
         if (!units.isEmpty() && units.last() != QLatin1String("\n"))
             units << QStringLiteral("\n");
@@ -68,7 +72,13 @@ struct PlainMorphemes {
         for (int i = 1; i < order; ++i)
             units << QStringLiteral("\n");
         QStringList key = start();
-        for (const QString &unit : std::as_const(units)) {
+        for (qsizetype i = 0; i < units.size(); ++i) {
+            const QString &unit = units.at(i);
+            if (done == limit) {
+                total -= quint64(std::max<qsizetype>(sourceUnits.size() + (units.size() - sourceUnits.size() - order + 1) - i, 0));
+                return done;
+            }
+            ++done;
             if (!counts.count(key) && key != start())
                 states << key;
             if (!kinds.contains(unit))
@@ -77,6 +87,7 @@ struct PlainMorphemes {
             key.removeFirst();
             key << unit;
         }
+        return done;
     }
 };
 
@@ -171,14 +182,19 @@ void tst_Morphemes::learnsAsAPlainMapOverTheSplit_data()
     QTest::addColumn<int>("order");
     QTest::addColumn<int>("threads");
     QTest::addColumn<QStringList>("sources");
+    QTest::addColumn<qsizetype>("batchChars");
     for (int order : {1, 2, 3, 4, 8})
-        QTest::addRow("order %d", order) << order << 1 << QStringList{sentences(40), sentences(30, 40)};
+        QTest::addRow("order %d", order) << order << 1 << QStringList{sentences(40), sentences(30, 40)} << qsizetype(0);
     QTest::newRow("empty sources and blank lines") << 2 << 2
-        << QStringList{QString(), QStringLiteral("\n\n"), QStringLiteral("猫 "), QString(), QStringLiteral("猫")};
-    // Sources of many pieces each, split on one thread and on several.
+        << QStringList{QString(), QStringLiteral("\n\n"), QStringLiteral("猫 "), QString(), QStringLiteral("猫")}
+        << qsizetype(0);
+    // Sources of many pieces each, split on one thread and on several, in
+    // one batch and a batch a source (each split while the one before is learned).
     const QStringList longer{sentences(12000), QStringLiteral("犬"), sentences(12000, 12000)};
-    for (int threads : {1, 4})
-        QTest::addRow("sources of many pieces, %d threads", threads) << 2 << threads << longer;
+    for (int threads : {1, 4}) {
+        QTest::addRow("sources of many pieces, %d threads", threads) << 2 << threads << longer << qsizetype(0);
+        QTest::addRow("a batch a source, %d threads", threads) << 3 << threads << longer << qsizetype(1);
+    }
 }
 
 void tst_Morphemes::learnsAsAPlainMapOverTheSplit()
@@ -186,9 +202,10 @@ void tst_Morphemes::learnsAsAPlainMapOverTheSplit()
     QFETCH(int, order);
     QFETCH(int, threads);
     QFETCH(QStringList, sources);
+    QFETCH(qsizetype, batchChars);
     const std::unique_ptr<WideModel> model = makeMorphemeModel(order, *dictionary_, kBound);
     const std::vector<QStringView> views(sources.begin(), sources.end());
-    const MorphemeLearnResult r = learnMorphemes(*model, *dictionary_, views, threads);
+    const MorphemeLearnResult r = learnMorphemes(*model, *dictionary_, views, threads, batchChars);
     QVERIFY(!r.otherSplit && !r.unitsFull);
     QCOMPARE(r.learned.outcome, WideModel::LearnResult::Outcome::Completed);
     QCOMPARE(r.learned.sourcesCompleted, std::size_t(sources.size()));
@@ -196,6 +213,33 @@ void tst_Morphemes::learnsAsAPlainMapOverTheSplit()
     PlainMorphemes plain(order);
     for (const QString &source : sources)
         plain.learn(morphemeUnits(*dictionary_, source));
+    QCOMPARE(difference(*model, plain), QString());
+}
+
+void tst_Morphemes::memoryBoundKeepsWhatWasLearned_data()
+{
+    QTest::addColumn<qint64>("bound");
+    QTest::newRow("in the first batch") << qint64(300000);
+    QTest::newRow("in a later batch") << qint64(900000);
+}
+
+// A memory bound stops learning in the batch it is reached in: what was
+// learned before it stays, as the plain model learns it.
+void tst_Morphemes::memoryBoundKeepsWhatWasLearned()
+{
+    QFETCH(qint64, bound);
+    const QStringList sources{sentences(300), sentences(300, 300), sentences(3000, 600)};
+    const std::unique_ptr<WideModel> model = makeMorphemeModel(2, *dictionary_, bound);
+    const std::vector<QStringView> views(sources.begin(), sources.end());
+    const MorphemeLearnResult r = learnMorphemes(*model, *dictionary_, views, 2, 1);
+    QCOMPARE(r.learned.outcome, WideModel::LearnResult::Outcome::MemoryBound);
+    QVERIFY(r.learned.sourcesCompleted < std::size_t(sources.size()));
+    QCOMPARE(model->invariantViolation(), QString());
+    PlainMorphemes plain(2);
+    std::uint64_t left = r.learned.transitions;
+    for (const QString &source : sources)
+        left -= plain.learn(morphemeUnits(*dictionary_, source), left);
+    QCOMPARE(left, 0u);
     QCOMPARE(difference(*model, plain), QString());
 }
 
