@@ -186,18 +186,26 @@ MorphemeLearnResult learnMorphemes(WideModel &model, const MorphemeDictionary &d
                 from = to;
             } while (from < text.size());
         }
+        // Each piece's units split, and those the model knows given their
+        // codes (the table is only read meanwhile).
         runParallelTasks(int(batch.pieces.size()), used, [&](int i) {
             Piece &piece = batch.pieces[std::size_t(i)];
             std::unique_ptr<MorphemeSplitter> splitter = pool.take();
             splitPiece(piece, sources[piece.source], *splitter);
             pool.give(std::move(splitter));
+            piece.codes.resize(piece.surfaces.size());
+            for (std::size_t k = 0; k < piece.surfaces.size(); ++k) {
+                const std::u16string_view surface = piece.surfaces[k];
+                piece.codes[k] = units.find(QStringView(surface.data(), qsizetype(surface.size())));
+            }
         });
     };
 
     Batch current = nextBatch();
     split(current);
     while (current.first < current.last) {
-        // The new units numbered in the order first met; each source's codes.
+        // The new units numbered in the order first met (the units met
+        // before all have codes); each source's codes.
         const std::size_t first = current.first;
         std::size_t fitting = current.last; // the sources whose units all have codes
         const std::uint32_t unitsBefore = units.size();
@@ -205,8 +213,9 @@ MorphemeLearnResult learnMorphemes(WideModel &model, const MorphemeDictionary &d
         for (Piece &piece : current.pieces) {
             if (piece.source >= fitting)
                 break;
-            piece.codes.resize(piece.surfaces.size());
             for (std::size_t k = 0; k < piece.surfaces.size(); ++k) {
+                if (piece.codes[k] != WideUnits::kNone)
+                    continue;
                 const std::u16string_view surface = piece.surfaces[k];
                 const std::uint32_t code = units.findOrAdd(QStringView(surface.data(), qsizetype(surface.size())));
                 if (code == WideUnits::kNone) {
