@@ -7,7 +7,7 @@ source "$(dirname "$0")/common.sh"
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libgl-dev libbenchmark-dev libdivsufsort-dev zlib1g-dev libuchardet-dev libarchive-dev libmecab-dev)
 # IPAPGothic has the metrics the windows were laid out for; Noto is the fallback.
 window=(fonts-ipafont-gothic fonts-noto-cjk qt6-qpa-plugins qt6-translations-l10n)
-fuzzer=(clang libclang-rt-14-dev)
+fuzzer=(clang libclang-rt-14-dev mecab-ipadic-utf8)
 case "${1:-build}" in
   run) packages+=("${window[@]}") ;;
   fuzz) packages+=("${fuzzer[@]}") ;;

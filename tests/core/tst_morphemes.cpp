@@ -2,10 +2,10 @@
 #include "morphemes/morphemedictionary.h"
 #include "morphemes/morphemelearning.h"
 #include "widemodel/widewalk.h"
+#include "support/plainmorphemes.h"
 
 #include <QTest>
 
-#include <map>
 
 // Morphemes as the wide model's unit: MeCab's split gives the line back
 // exactly, the model learned equals a plain map of maps over the split
@@ -47,77 +47,6 @@ QString sentences(int count, int from = 0)
         text += i % 3 == 2 ? QStringLiteral("\r\n") : i % 5 == 4 ? QStringLiteral(" \n") : QString();
     }
     return text;
-}
-
-// The model learned the plain way from MeCab's units: the units, the
-// states and the counts in maps, each listed in the order first met.
-struct PlainMorphemes {
-    int order;
-    QStringList kinds{QStringLiteral("\n")};
-    QList<QStringList> states;
-    std::map<QStringList, std::map<QString, std::uint64_t>> counts;
-    std::uint64_t total = 0;
-
-    explicit PlainMorphemes(int n) : order(n) { states << start(); }
-    QStringList start() const { return QStringList(order, QStringLiteral("\n")); }
-
-    // Learns the units of a source, at most `limit` transitions; returns how many.
-    std::uint64_t learn(const QStringList &sourceUnits, std::uint64_t limit = ~std::uint64_t(0))
-    {
-        std::uint64_t done = 0;
-        QStringList units = sourceUnits;
-        if (!units.isEmpty() && units.last() != QLatin1String("\n"))
-            units << QStringLiteral("\n");
-        total += quint64(units.size());
-        for (int i = 1; i < order; ++i)
-            units << QStringLiteral("\n");
-        QStringList key = start();
-        for (qsizetype i = 0; i < units.size(); ++i) {
-            const QString &unit = units.at(i);
-            if (done == limit) {
-                total -= quint64(std::max<qsizetype>(sourceUnits.size() + (units.size() - sourceUnits.size() - order + 1) - i, 0));
-                return done;
-            }
-            ++done;
-            if (!counts.count(key) && key != start())
-                states << key;
-            if (!kinds.contains(unit))
-                kinds << unit;
-            ++counts[key][unit];
-            key.removeFirst();
-            key << unit;
-        }
-        return done;
-    }
-};
-
-QString difference(const WideModel &model, const PlainMorphemes &plain)
-{
-    const WideUnits &units = *model.units();
-    if (model.kindCount() != std::uint32_t(plain.kinds.size()))
-        return QStringLiteral("%1 kinds, plainly %2").arg(model.kindCount()).arg(plain.kinds.size());
-    for (std::uint32_t k = 0; k < model.kindCount(); ++k) {
-        if (units.surface(model.kinds().at(k)) != plain.kinds[int(k)])
-            return QStringLiteral("kind %1 is %2, plainly %3").arg(k).arg(units.surface(model.kinds().at(k)), plain.kinds[int(k)]);
-    }
-    if (model.stateCount() != std::uint32_t(plain.states.size()))
-        return QStringLiteral("%1 states, plainly %2").arg(model.stateCount()).arg(plain.states.size());
-    for (std::uint32_t s = 0; s < model.stateCount(); ++s) {
-        QStringList key;
-        for (char32_t code : model.keyOf(s))
-            key << units.surface(code);
-        if (key != plain.states[int(s)])
-            return QStringLiteral("state %1 is %2, plainly %3").arg(s).arg(key.join(u'|'), plain.states[int(s)].join(u'|'));
-        std::map<QString, std::uint64_t> row;
-        for (const WideModel::Next &next : model.nextOf(s))
-            row[units.surface(next.code)] = next.count;
-        const auto found = plain.counts.find(key);
-        if (row != (found == plain.counts.end() ? std::map<QString, std::uint64_t>() : found->second))
-            return QStringLiteral("the row of state %1 (%2) differs").arg(s).arg(key.join(u'|'));
-    }
-    if (model.total() != plain.total)
-        return QStringLiteral("total %1, plainly %2").arg(model.total()).arg(plain.total);
-    return QString();
 }
 
 // The draws of a fixed sequence, for a walk whose every row holds one cell.
@@ -213,7 +142,7 @@ void tst_Morphemes::learnsAsAPlainMapOverTheSplit()
     PlainMorphemes plain(order);
     for (const QString &source : sources)
         plain.learn(morphemeUnits(*dictionary_, source));
-    QCOMPARE(difference(*model, plain), QString());
+    QCOMPARE(morphemeDifference(*model, plain), QString());
 }
 
 void tst_Morphemes::memoryBoundKeepsWhatWasLearned_data()
@@ -240,7 +169,7 @@ void tst_Morphemes::memoryBoundKeepsWhatWasLearned()
     for (const QString &source : sources)
         left -= plain.learn(morphemeUnits(*dictionary_, source), left);
     QCOMPARE(left, 0u);
-    QCOMPARE(difference(*model, plain), QString());
+    QCOMPARE(morphemeDifference(*model, plain), QString());
 }
 
 void tst_Morphemes::walkWritesWholeUnitsWithinTheLength_data()
