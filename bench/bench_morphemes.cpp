@@ -233,9 +233,11 @@ void summary(int rounds)
     std::uint64_t cells = 0, states = 0, kinds = 0, total = 0;
     qint64 bytes = 0;
     double walk = 0;
+    long resident = 0;
     for (int round = 0; round < rounds; ++round) {
         std::unique_ptr<WideModel> model;
         learning.push_back(bench::secondsOf([&] { model = learned(); }));
+        resident = std::max(resident, bench::residentKiB());
         parsing.push_back(bench::secondsOf([&] { mecabParse(threads()); }));
         cells = model->cellCount();
         states = model->stateCount();
@@ -248,6 +250,7 @@ void summary(int rounds)
     const auto [lMin, lMax] = std::minmax_element(learning.begin(), learning.end());
     const auto [pMin, pMax] = std::minmax_element(parsing.begin(), parsing.end());
     const double peak = double(peakKiB()) / 1024.0 / 1024.0;
+    const double held = double(resident) / 1024.0 / 1024.0;
     std::printf("order %d: %llu morphemes learned, %llu kinds, %llu states, %llu cells; %.1f MB kept, "
                 "%.2f bytes a cell\n",
                 kOrder, static_cast<unsigned long long>(total), static_cast<unsigned long long>(kinds),
@@ -257,9 +260,10 @@ void summary(int rounds)
                 "times the parse, fastest beside fastest (target %.1f, %s)\n",
                 *lMin, *lMax, kLearnTarget, bench::verdict(*lMax <= kLearnTarget), *pMin, *pMax, *lMin / *pMin,
                 kRatioTarget, bench::verdict(*lMin / *pMin <= kRatioTarget));
-    std::printf("peak resident %.2f GB, the corpus's text included (target %.1f GB, %s); a walk of %d characters "
-                "%.1f ms (target %.0f ms, %s)\n",
-                peak, kMemoryTarget, bench::verdict(peak <= kMemoryTarget), kWalkLength, walk * 1e3,
+    std::printf("resident after learning %.2f GB, the decoded corpus (UTF-16) included (target %.1f GB, %s); the "
+                "process's peak %.2f GB, which also holds the corpus in UTF-8 for MeCab's own parse; a walk of %d "
+                "characters %.1f ms (target %.0f ms, %s)\n",
+                held, kMemoryTarget, bench::verdict(held <= kMemoryTarget), peak, kWalkLength, walk * 1e3,
                 kWalkTarget * 1e3, bench::verdict(walk <= kWalkTarget));
 }
 
