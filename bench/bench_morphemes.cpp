@@ -51,6 +51,10 @@ constexpr double kMemoryTarget = 1.2;  // GB
 constexpr double kWalkTarget = 0.050;  // seconds
 constexpr int kThreadsMax = 16;
 
+// The resident memory after the first learning, before anything else is
+// held (the corpus in UTF-8 for MeCab's parse); -1 until then.
+long residentAfterLearning = -1;
+
 QString corpusFolder()
 {
     const char *env = std::getenv("TOBELU_AOZORA_DIR");
@@ -169,6 +173,8 @@ void BM_MorphemeLearnAozora(benchmark::State &state)
     for (auto _ : state) {
         MorphemeLearnResult r;
         const std::unique_ptr<WideModel> model = learned(&r);
+        if (residentAfterLearning < 0)
+            residentAfterLearning = bench::residentKiB();
         state.counters["threads"] = r.learned.threads;
         state.counters["kinds"] = double(model->kindCount());
         state.counters["states"] = double(model->stateCount());
@@ -229,15 +235,17 @@ void summary(int rounds)
         return;
     }
     utf8Pieces();
+    if (residentAfterLearning < 0) {
+        learned();
+        residentAfterLearning = bench::residentKiB();
+    }
     std::vector<double> learning, parsing;
     std::uint64_t cells = 0, states = 0, kinds = 0, total = 0;
     qint64 bytes = 0;
     double walk = 0;
-    long resident = 0;
     for (int round = 0; round < rounds; ++round) {
         std::unique_ptr<WideModel> model;
         learning.push_back(bench::secondsOf([&] { model = learned(); }));
-        resident = std::max(resident, bench::residentKiB());
         parsing.push_back(bench::secondsOf([&] { mecabParse(threads()); }));
         cells = model->cellCount();
         states = model->stateCount();
@@ -250,7 +258,7 @@ void summary(int rounds)
     const auto [lMin, lMax] = std::minmax_element(learning.begin(), learning.end());
     const auto [pMin, pMax] = std::minmax_element(parsing.begin(), parsing.end());
     const double peak = double(peakKiB()) / 1024.0 / 1024.0;
-    const double held = double(resident) / 1024.0 / 1024.0;
+    const double held = double(residentAfterLearning) / 1024.0 / 1024.0;
     std::printf("order %d: %llu morphemes learned, %llu kinds, %llu states, %llu cells; %.1f MB kept, "
                 "%.2f bytes a cell\n",
                 kOrder, static_cast<unsigned long long>(total), static_cast<unsigned long long>(kinds),
@@ -260,7 +268,7 @@ void summary(int rounds)
                 "times the parse, fastest beside fastest (target %.1f, %s)\n",
                 *lMin, *lMax, kLearnTarget, bench::verdict(*lMax <= kLearnTarget), *pMin, *pMax, *lMin / *pMin,
                 kRatioTarget, bench::verdict(*lMin / *pMin <= kRatioTarget));
-    std::printf("resident after learning %.2f GB, the decoded corpus (UTF-16) included (target %.1f GB, %s); the "
+    std::printf("resident after the first learning %.2f GB, the decoded corpus (UTF-16) included (target %.1f GB, %s); the "
                 "process's peak %.2f GB, which also holds the corpus in UTF-8 for MeCab's own parse; a walk of %d "
                 "characters %.1f ms (target %.0f ms, %s)\n",
                 held, kMemoryTarget, bench::verdict(held <= kMemoryTarget), peak, kWalkLength, walk * 1e3,
