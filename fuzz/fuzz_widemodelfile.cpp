@@ -7,9 +7,9 @@
 // the store's reader must refuse whatever this one accepts. A refused file
 // must say why in one line and leave the model given as it was. An accepted
 // one must hold the model's invariants, be written again to the same bytes,
-// and learn on. Any difference aborts; scripts/fuzz.sh runs it under a
-// memory limit (64 MB an allocation), so that an allocation out of
-// proportion to the input is a finding too.
+// and learn on (a model of units in its units). Any difference aborts;
+// scripts/fuzz.sh runs it under a memory limit (64 MB an allocation), so
+// that an allocation out of proportion to the input is a finding too.
 #include "model/modelfile.h"
 #include "model/modelstore.h"
 #include "widemodel/widemodel.h"
@@ -70,7 +70,15 @@ void readAndCheck(const QByteArray &bytes)
     if (deviceSources.entries != sources.entries || encodeWideModelFile(*fromDevice, deviceSources) != bytes)
         fail("the device's model differs");
     const QByteArray tail = bytes.right(48);
-    model->learn(QString::fromLatin1(tail), 1);
+    if (const WideUnits *units = model->units()) {
+        // A model of units learns on in its units.
+        std::u32string codes;
+        for (char byte : tail)
+            codes += WideUnits::codeOf(std::uint32_t(uchar(byte)) % units->size());
+        model->learnUnits({std::u32string_view(codes)}, 1);
+    } else {
+        model->learn(QString::fromLatin1(tail), 1);
+    }
     if (const QString violation = model->invariantViolation(); !violation.isEmpty())
         fail("learning on from a file broke an invariant:", violation);
 }

@@ -41,6 +41,12 @@ if grep -Eq 'libqt6(gui|widgets)|fonts-' <<<"$cli_depends"; then
   exit 1
 fi
 
+# Morphemes need MeCab's dictionary, which the package recommends.
+if ! dpkg-deb -f "$out/tobelu-cli_${version}_${arch}.deb" Recommends | grep -q 'mecab-ipadic-utf8'; then
+  echo "tobelu-cli does not recommend mecab-ipadic-utf8" >&2
+  exit 1
+fi
+
 echo "== Each package unpacked alone"
 trees=$(mktemp -d)
 trap 'rm -rf "$trees"' EXIT

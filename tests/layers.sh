@@ -4,7 +4,9 @@
 #
 #   common < sources, copies < model < learn, generate < widgets < dialogs < shell < app
 #   widemodel sits beside learn and generate, but never includes model/.
-#   cli sits on the core (common to generate).
+#   morphemes (MeCab, a library of its own) sits on widemodel and, like it,
+#   never includes model/.
+#   cli sits on the core (common to generate) and morphemes.
 #
 # Inside the folders of the core that are untangled (listed in `untangled`),
 # also that no two files know each other: a file and its header (name.h,
@@ -13,7 +15,7 @@ src=${1:?usage: layers.sh <src folder>}
 rank() {
   case $1 in
     common) echo 1 ;; sources | copies) echo 2 ;; model) echo 3 ;;
-    learn | generate | widemodel) echo 4 ;; cli | widgets) echo 5 ;; dialogs) echo 6 ;;
+    learn | generate | widemodel) echo 4 ;; cli | widgets | morphemes) echo 5 ;; dialogs) echo 6 ;;
     shell) echo 7 ;; app) echo 8 ;;
     *) echo 0 ;;
   esac
@@ -24,7 +26,8 @@ for file in $(find "$src" -name '*.h' -o -name '*.cpp' -o -name '*.h.in'); do
   own=$(rank "$folder")
   for included in $(sed -n 's/^#include "\([a-z]*\)\/.*"/\1/p' "$file" | sort -u); do
     if [ "$(rank "$included")" -gt "$own" ] || { [ "$folder" = cli ] && [ "$included" = widgets ]; } \
-       || { [ "$folder" = widemodel ] && [ "$included" = model ]; }; then
+       || { [ "$folder" = widemodel ] && [ "$included" = model ]; } \
+       || { [ "$folder" = morphemes ] && { [ "$included" = model ] || [ "$included" = widgets ] || [ "$included" = cli ]; }; }; then
       echo "${file#"$src"/} includes a header of $included/, a layer above $folder/"
       status=1
     elif [ "$folder" = sources ] && [ "$included" != common ] && [ "$included" != sources ]; then

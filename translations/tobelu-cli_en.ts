@@ -419,5 +419,50 @@ the memory limit; not with a limit given)</translation>
 or G after it if need be; default half of the
 physical memory)</translation>
     </message>
+    <message>
+        <source>単位は char か morpheme で指定して下さい。</source>
+        <translation>the unit must be char or morpheme</translation>
+    </message>
+    <message>
+        <source>MeCab の辞書がありません。Debian のパッケージ %1 を入れて下さい。</source>
+        <translation>MeCab&apos;s dictionary is missing; install the Debian package %1</translation>
+    </message>
+    <message>
+        <source>MeCab の辞書を開けません: %1</source>
+        <translation>cannot open MeCab&apos;s dictionary: %1</translation>
+    </message>
+    <message>
+        <source>状態は %1 個の形態素で指定して下さい。</source>
+        <translation>the state must be %1 morphemes long</translation>
+    </message>
+    <message>
+        <source>続ける文章は %1 個以上の形態素で指定して下さい。</source>
+        <translation>the text to continue must be at least %1 morphemes long</translation>
+    </message>
+    <message>
+        <source>%1 は --unit=morpheme とはまだ使えません。</source>
+        <translation>%1 cannot be used with --unit=morpheme yet</translation>
+    </message>
+    <message>
+        <source>形態素の種類数が上限の %1 に達したので、ここで学習を止めました。</source>
+        <translation>learning stopped here: the morpheme kinds reached their limit of %1</translation>
+    </message>
+    <message>
+        <source>次数 =%1&#x3000;形態素種類数 =%2  状態数 =%3  延べ形態素数 =%4</source>
+        <translation>order =%1  morpheme kinds =%2  states =%3  morphemes learned =%4</translation>
+    </message>
+    <message>
+        <source>学習の単位 (既定 char): char は文字、morpheme は
+MeCab で分けた形態素 (--no-limits を含む)</source>
+        <translation>unit of learning (default char): char for characters,
+morpheme for morphemes split by MeCab (implies
+--no-limits)</translation>
+    </message>
+    <message>
+        <source>形態素に分ける MeCab の辞書のフォルダ
+(既定は MeCab の設定の辞書)</source>
+        <translation>folder of the MeCab dictionary that splits morphemes
+(default: the one MeCab&apos;s configuration names)</translation>
+    </message>
 </context>
 </TS>

@@ -115,7 +115,11 @@ public:
         }
         // The state's length is known once the order is: before any source
         // is read, unless the order comes from a model file.
-        if (!done() && result_.options.view && !result_.options.loadModel
+        // Morphemes imply the model without the limits; their state's
+        // length is known once the dictionary splits it.
+        if (result_.options.morphemes)
+            result_.options.noLimits = true;
+        if (!done() && result_.options.view && !result_.options.loadModel && !result_.options.morphemes
             && stateLength(*result_.options.view, result_.options.noLimits) != result_.options.order)
             fail(CliTexts::text(CliTexts::kStateLength).arg(result_.options.order));
         if (!done()) {
@@ -131,7 +135,8 @@ public:
                          .arg(o.statesLimit ? QStringLiteral("--states-limit") : QStringLiteral("--kinds-limit"),
                               QStringLiteral("--no-limits")));
             else if (o.noLimits && !notYet.isEmpty())
-                fail(CliTexts::text(CliTexts::kNotYetWithNoLimits).arg(notYet));
+                fail(CliTexts::text(o.morphemes ? CliTexts::kNotYetWithMorphemes : CliTexts::kNotYetWithNoLimits)
+                         .arg(notYet));
             else if (o.loadModel && (o.orderGiven || o.kindsLimit || o.statesLimit))
                 fail(CliTexts::text(CliTexts::kModelHasItsOrder));
             else if (zeroLength_ && (!o.saveModel || o.sentences))
@@ -191,6 +196,10 @@ private:
         case CliOptionTable::Needs::NoLimits:
             if (!o.noLimits)
                 fail(CliTexts::text(CliTexts::kNeedsPartner).arg(name, QStringLiteral("--no-limits")));
+            break;
+        case CliOptionTable::Needs::Morphemes:
+            if (!o.morphemes)
+                fail(CliTexts::text(CliTexts::kNeedsPartner).arg(name, QStringLiteral("--unit=morpheme")));
             break;
         case CliOptionTable::Needs::SourceFile:
             if (o.loadModel && o.files.isEmpty())
@@ -320,6 +329,14 @@ private:
         }
         case Id::View:
             o.view = value;
+            break;
+        case Id::Unit:
+            if (value != QLatin1String("char") && value != QLatin1String("morpheme"))
+                return badValue(name, value, CliTexts::text(CliTexts::kUnitNames));
+            o.morphemes = value == QLatin1String("morpheme");
+            break;
+        case Id::Dictionary:
+            o.dictionary = value;
             break;
         case Id::Start:
             o.start = value;

@@ -18,6 +18,10 @@ struct CliOptions {
     // The model without the limits, and its memory bound in bytes.
     bool noLimits = false;
     std::optional<qint64> memoryLimit;
+    // Morphemes as the unit (which implies the model without the limits),
+    // and the MeCab dictionary's folder when another than MeCab's own.
+    bool morphemes = false;
+    std::optional<QString> dictionary;
     int length = 1000;
     bool lengthGiven = false;
     bool lineBreaks = true;

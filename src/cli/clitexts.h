@@ -72,6 +72,19 @@ inline constexpr char kOrderRange[] = QT_TRANSLATE_NOOP("tobelu-cli", "次数は
 inline constexpr char kMemorySize[] = QT_TRANSLATE_NOOP(
     "tobelu-cli", "メモリの上限は 1 以上の整数 (K、M、G を付けられる) で指定して下さい。");
 // An option that the model without the limits does not take yet.
+inline constexpr char kUnitNames[] = QT_TRANSLATE_NOOP("tobelu-cli", "単位は char か morpheme で指定して下さい。");
+// Morphemes: the dictionary missing, one that cannot be opened, a state
+// that is not N morphemes, a model split otherwise.
+inline constexpr char kNoDictionary[] =
+    QT_TRANSLATE_NOOP("tobelu-cli", "MeCab の辞書がありません。Debian のパッケージ %1 を入れて下さい。");
+inline constexpr char kDictionaryFailed[] = QT_TRANSLATE_NOOP("tobelu-cli", "MeCab の辞書を開けません: %1");
+inline constexpr char kStateMorphemes[] = QT_TRANSLATE_NOOP("tobelu-cli", "状態は %1 個の形態素で指定して下さい。");
+inline constexpr char kStartMorphemes[] =
+    QT_TRANSLATE_NOOP("tobelu-cli", "続ける文章は %1 個以上の形態素で指定して下さい。");
+inline constexpr char kNotYetWithMorphemes[] =
+    QT_TRANSLATE_NOOP("tobelu-cli", "%1 は --unit=morpheme とはまだ使えません。");
+inline constexpr char kUnitsFull[] =
+    QT_TRANSLATE_NOOP("tobelu-cli", "形態素の種類数が上限の %1 に達したので、ここで学習を止めました。");
 inline constexpr char kNotYetWithNoLimits[] = QT_TRANSLATE_NOOP("tobelu-cli", "%1 は --no-limits とはまだ使えません。");
 inline constexpr char kLimitNotWhole[] = QT_TRANSLATE_NOOP("tobelu-cli", "上限は整数で指定して下さい。");
 inline constexpr char kSeedRange[] =
@@ -123,6 +136,8 @@ inline constexpr char kSentencesSkipped[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "%1 文は %2 回試しても作成できませんでした。");
 // The statistics line of --stats: the order, the character kinds, the
 // states and the characters learned; in Japanese the window's own line.
+inline constexpr char kMorphemeStatsLine[] =
+    QT_TRANSLATE_NOOP("tobelu-cli", "次数 =%1　形態素種類数 =%2  状態数 =%3  延べ形態素数 =%4");
 inline constexpr char kStatsLine[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "次数 =%1　文字種類数 =%2  状態数 =%3  延べ文字数 =%4");
 // The seed that a run drew, the last number of its line in --stats.

@@ -22,6 +22,8 @@
 #include "model/modelstore.h"
 #include "learn/sourcereader.h"
 #include "model/statelookup.h"
+#include "morphemes/morphemedictionary.h"
+#include "morphemes/morphemelearning.h"
 #include "widemodel/widemodel.h"
 #include "widemodel/widewalk.h"
 
@@ -520,6 +522,10 @@ public:
 
 private:
     bool makeOrLoadModel();
+    std::optional<int> openDictionary();
+    WideModel::LearnResult learnMorphemeSources(const std::vector<QStringView> &sources, bool *unitsFull);
+    std::optional<int> writeMorphemeView();
+    int writeMorphemeText();
     void learnSources();
     void learnWide(WideBatch &batch);
     void writeStats();
@@ -538,6 +544,8 @@ private:
     ModelStore model_;
     // The model without the limits, with --no-limits.
     std::unique_ptr<WideModel> wide_;
+    // With --unit=morpheme, what splits the text (the model's units).
+    std::unique_ptr<MorphemeDictionary> dictionary_;
     QStringList entries_;
     QStringList names_; // of the sources learned, in order
     CopyIndexCache copies_;
@@ -547,6 +555,8 @@ private:
 
 int CliRun::exec()
 {
+    if (const std::optional<int> refused = openDictionary())
+        return *refused;
     if (!makeOrLoadModel())
         return kExitFailed;
     learnSources();
@@ -560,7 +570,10 @@ int CliRun::exec()
     seed_ = options_.seed ? *options_.seed : SeededRandom::clockSeed();
     if (options_.stats)
         writeStats();
-    if (options_.view && wide_) {
+    if (options_.view && dictionary_) {
+        if (const std::optional<int> refused = writeMorphemeView())
+            return *refused;
+    } else if (options_.view && wide_) {
         writeWideView();
     } else if (options_.view) {
         if (const std::optional<int> refused = writeView())
@@ -569,7 +582,7 @@ int CliRun::exec()
     if (options_.sentences)
         return writeSentences();
     if (options_.generates())
-        return wide_ ? writeWideText() : writeText();
+        return dictionary_ ? writeMorphemeText() : wide_ ? writeWideText() : writeText();
     return finish(status_);
 }
 
@@ -577,6 +590,10 @@ int CliRun::exec()
 // when the model file cannot be opened.
 bool CliRun::makeOrLoadModel()
 {
+    if (dictionary_) {
+        wide_ = makeMorphemeModel(options_.order, *dictionary_, options_.memoryLimit.value_or(defaultMemoryBound()));
+        return true;
+    }
     if (options_.noLimits) {
         wide_ = std::make_unique<WideModel>(options_.order, options_.memoryLimit.value_or(defaultMemoryBound()));
         return true;
@@ -620,16 +637,19 @@ void CliRun::learnWide(WideBatch &batch)
 {
     std::vector<QStringView> sources(batch.texts.begin(), batch.texts.end());
     WideModel::LearnResult r;
+    bool unitsFull = false;
     try {
-        r = wide_->learn(sources);
+        r = dictionary_ ? learnMorphemeSources(sources, &unitsFull) : wide_->learn(sources);
     } catch (const std::bad_alloc &) {
         printMessage(CliTexts::shared(Messages::kOutOfMemory));
         throw MemoryReported();
     }
     std::size_t listed = r.sourcesCompleted;
-    if (r.outcome != WideModel::LearnResult::Outcome::Completed && listed < sources.size()) {
+    if ((r.outcome != WideModel::LearnResult::Outcome::Completed || unitsFull) && listed < sources.size()) {
         const QString prefix = batch.names.at(qsizetype(listed)) + QStringLiteral(": ");
-        if (r.outcome == WideModel::LearnResult::Outcome::MemoryBound)
+        if (unitsFull)
+            printMessage(prefix + CliTexts::text(CliTexts::kUnitsFull).arg(WideUnits::kMax));
+        else if (r.outcome == WideModel::LearnResult::Outcome::MemoryBound)
             printMessage(prefix + CliTexts::text(CliTexts::kMemoryBoundReached).arg(sizeText(wide_->memoryBound())));
         else
             printMessage(prefix + CliTexts::shared(Messages::kCountLimit).arg(wide_->countMax()));
@@ -657,7 +677,7 @@ void CliRun::writeStats()
         out_.write(TerminalText::escapedControls(entry) + lineEnd_);
     // In the language of the seed's line.
     if (wide_) {
-        out_.write(CliTexts::text(CliTexts::kStatsLine)
+        out_.write(CliTexts::text(wide_->units() ? CliTexts::kMorphemeStatsLine : CliTexts::kStatsLine)
                        .arg(wide_->order())
                        .arg(wide_->kindCount())
                        .arg(wide_->stateCount())
@@ -809,6 +829,112 @@ int CliRun::writeWideText()
     if (result.failed) {
         // A dead end: where learning stopped at a bound, before the
         // source's closing line feeds.
+        const int failed = finish(kExitFailed);
+        printMessage(CliTexts::shared(Messages::kGenerateFailed1));
+        printMessage(CliTexts::shared(Messages::kGenerateFailed2));
+        return failed;
+    }
+    return finish(status_);
+}
+
+// With --unit=morpheme, the dictionary that splits the text: MeCab's own,
+// or the one --dictionary names; the usage error when there is none.
+std::optional<int> CliRun::openDictionary()
+{
+    if (!options_.morphemes)
+        return std::nullopt;
+    QString error;
+    dictionary_ = MorphemeDictionary::open(options_.dictionary.value_or(QString()), &error);
+    if (dictionary_)
+        return std::nullopt;
+    if (options_.dictionary)
+        printMessage(TerminalText::quotedName(QFile::encodeName(*options_.dictionary)) + QStringLiteral(": ")
+                     + CliTexts::text(CliTexts::kDictionaryFailed).arg(error));
+    else
+        printMessage(CliTexts::text(CliTexts::kNoDictionary).arg(QLatin1String(kMorphemeDictionaryPackage)));
+    return kExitUsage;
+}
+
+// The sources split into morphemes and learned; `*unitsFull` tells that the
+// units' table filled.
+WideModel::LearnResult CliRun::learnMorphemeSources(const std::vector<QStringView> &sources, bool *unitsFull)
+{
+    const MorphemeLearnResult r = learnMorphemes(*wide_, *dictionary_, sources);
+    *unitsFull = r.unitsFull;
+    return r.learned;
+}
+
+// The codes of `units` in the model, or nothing when one is none of its units.
+std::optional<std::u32string> unitCodes(const WideModel &model, const QStringList &units)
+{
+    std::u32string codes;
+    for (const QString &unit : units) {
+        const std::uint32_t code = model.units()->find(unit);
+        if (code == WideUnits::kNone)
+            return std::nullopt;
+        codes += char32_t(code);
+    }
+    return codes;
+}
+
+// --view for morphemes: the typed state split as the sources are, which
+// must give N units; then as writeWideView() writes it, each next unit a row.
+std::optional<int> CliRun::writeMorphemeView()
+{
+    const QStringList units = morphemeUnits(*dictionary_, DispToChar(*options_.view));
+    if (units.size() != wide_->order()) {
+        out_.flush();
+        return usageError(CliTexts::text(CliTexts::kStateMorphemes).arg(wide_->order()));
+    }
+    const std::optional<std::u32string> codes = unitCodes(*wide_, units);
+    const std::uint32_t index = codes ? wide_->stateOf(std::u32string_view(*codes)) : WideModel::kNone;
+    const std::uint64_t occurrences = index == WideModel::kNone ? 0 : wide_->occurrences(index);
+    out_.write(TerminalText::escapedControls(QLatin1Char('"') + *options_.view + QLatin1Char('"')
+                                             + QStringLiteral("の登場回数 =") + signedNumberText(qint64(occurrences)))
+               + lineEnd_);
+    std::vector<WideModel::Next> next = wide_->nextOf(index);
+    std::stable_sort(next.begin(), next.end(),
+                     [](const WideModel::Next &a, const WideModel::Next &b) { return a.count > b.count; });
+    for (const WideModel::Next &cell : next) {
+        out_.write(TerminalText::escapedControls(CharToDisp(wide_->units()->surface(cell.code))) + QLatin1Char('\t')
+                   + formatNumber(double(cell.count)) + QLatin1Char('\t')
+                   + formatNumber(double(cell.count) / double(occurrences) * 100.0, 2) + lineEnd_);
+    }
+    return std::nullopt;
+}
+
+// The text of a model of morphemes, after the --start text it continues
+// (split as the sources are, its last N units the state to start from), as
+// writeWideText() writes it; returns the exit status.
+int CliRun::writeMorphemeText()
+{
+    SeededRandom random(seed_);
+    const QString start = options_.start ? lineFeedsOnly(*options_.start) : QString();
+    std::uint32_t state = 0;
+    if (options_.start) {
+        const QStringList units = morphemeUnits(*dictionary_, start);
+        if (units.size() < wide_->order()) {
+            out_.flush();
+            return usageError(CliTexts::text(CliTexts::kStartMorphemes).arg(wide_->order()));
+        }
+        const QStringList key = units.mid(units.size() - wide_->order());
+        const std::optional<std::u32string> codes = unitCodes(*wide_, key);
+        state = codes ? wide_->stateOf(std::u32string_view(*codes)) : WideModel::kNone;
+        if (state == WideModel::kNone) {
+            printMessage(CliTexts::shared(Messages::kUnknownStartState).arg(CharToDisp(key.join(QString()))));
+            return finish(kExitFailed);
+        }
+    }
+    const WideWalkResult result = wideGenerateUnits(*wide_, options_.length, options_.lineBreaks, random, state);
+    const QString text = start + lineFeedsOnly(result.output);
+    if (options_.crlf) {
+        QString crlf = start;
+        crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        out_.write(crlf + result.output);
+    } else if (!text.isEmpty()) {
+        out_.write(text + QLatin1Char('\n'));
+    }
+    if (result.failed) {
         const int failed = finish(kExitFailed);
         printMessage(CliTexts::shared(Messages::kGenerateFailed1));
         printMessage(CliTexts::shared(Messages::kGenerateFailed2));

@@ -29,6 +29,14 @@ const QList<Option> kOptionTable{
      QT_TRANSLATE_NOOP("tobelu-cli", "状態数と文字種類数の上限なしで学習 (メモリの上限\n"
                                      "まで。上限の指定とは指定できない)"),
      nullptr},
+    {Id::Unit, "unit", 0, "UNIT",
+     QT_TRANSLATE_NOOP("tobelu-cli", "学習の単位 (既定 char): char は文字、morpheme は\n"
+                                     "MeCab で分けた形態素 (--no-limits を含む)"),
+     "char morpheme"},
+    {Id::Dictionary, "dictionary", 0, "DIR",
+     QT_TRANSLATE_NOOP("tobelu-cli", "形態素に分ける MeCab の辞書のフォルダ\n"
+                                     "(既定は MeCab の設定の辞書)"),
+     kCompleteFiles, Needs::Morphemes},
     {Id::MemoryLimit, "memory-limit", 0, "SIZE",
      QT_TRANSLATE_NOOP("tobelu-cli", "--no-limits のメモリの上限 (バイト数。K、M、G を\n"
                                      "付けられる。既定は物理メモリの半分)"),

@@ -36,6 +36,8 @@ enum class Id {
     KindsLimit,
     StatesLimit,
     NoLimits,
+    Unit,
+    Dictionary,
     MemoryLimit,
     Length,
     NoLineBreaks,
@@ -70,6 +72,7 @@ enum class Needs {
     Copies,        // --copies
     SourceFile,    // a source to learn (not --load-model alone)
     NoLimits,      // --no-limits
+    Morphemes,     // --unit=morpheme
 };
 
 // For a value that names a file.

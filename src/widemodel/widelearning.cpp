@@ -2,6 +2,7 @@
 
 #include "widemodel/paralleltasks.h"
 #include "widemodel/widesourcestream.h"
+#include "widemodel/wideunitstream.h"
 
 #include <QThread>
 #include <QtAlgorithms>
@@ -203,24 +204,36 @@ void WideLearner::checkStop() const
 
 WideModel::LearnResult WideLearner::learn(const std::vector<QStringView> &sources, int threads)
 {
-    switch (model_.states_.words()) {
+    const widekey::Shape &shape = model_.states_.shape();
+    switch (shape.words) {
     case 1:
-        return learnWords<1>(sources, threads);
+        return learnStream<1>(WideSourceStream<1>(sources, shape), threads);
     case 2:
-        return learnWords<2>(sources, threads);
+        return learnStream<2>(WideSourceStream<2>(sources, shape), threads);
     default:
-        return learnWords<3>(sources, threads);
+        return learnStream<3>(WideSourceStream<3>(sources, shape), threads);
     }
 }
 
-template <int W>
-WideModel::LearnResult WideLearner::learnWords(const std::vector<QStringView> &sources, int threads)
+WideModel::LearnResult WideLearner::learnUnits(const std::vector<std::u32string_view> &sources, int threads)
+{
+    const widekey::Shape &shape = model_.states_.shape();
+    switch (shape.words) {
+    case 1:
+        return learnStream<1>(WideUnitStream<1>(sources, shape), threads);
+    case 2:
+        return learnStream<2>(WideUnitStream<2>(sources, shape), threads);
+    default:
+        return learnStream<3>(WideUnitStream<3>(sources, shape), threads);
+    }
+}
+
+template <int W, typename Stream>
+WideModel::LearnResult WideLearner::learnStream(Stream stream, int threads)
 {
     using Key = widekey::Key<W>;
     WideModel &m = model_;
-    const widekey::Shape &shape = m.states_.shape();
     WideModel::LearnResult result;
-    WideSourceStream<W> stream(sources, shape);
     std::uint64_t cap = kStretchMax;
 
     while (!stream.atEnd()) {
@@ -231,7 +244,7 @@ WideModel::LearnResult WideLearner::learnWords(const std::vector<QStringView> &s
         std::uint64_t room = m.countMax_ - m.largestCount_;
         if (room == 0) {
             // A count is at the top: the next transition alone, unless it is the one.
-            WideSourceStream<W> peek = stream;
+            Stream peek = stream;
             bool atTop = false;
             peek.walk(1, [&](const Key &key, char32_t code, bool) {
                 const std::uint32_t kind = m.kinds_.find(code);
@@ -250,7 +263,7 @@ WideModel::LearnResult WideLearner::learnWords(const std::vector<QStringView> &s
         const std::uint64_t wanted = std::clamp<std::uint64_t>(2 * m.rows_.cellCount(), kStretchMin, kStretchMax);
         const std::uint64_t limit = std::max<std::uint64_t>(1, std::min({wanted, cap, room}));
         const std::uint32_t kindsBefore = m.kinds_.size();
-        WideSourceStream<W> end = stream;
+        Stream end = stream;
         std::uint64_t walked = limit; // what the stretch holds, once known
         try {
             MemoryLedger ledger(m.memoryBound_, m.bytes());
@@ -258,7 +271,7 @@ WideModel::LearnResult WideLearner::learnWords(const std::vector<QStringView> &s
             // 1. Kinds, and the transitions counted by partition.
             std::vector<std::uint64_t> partitionStart(kPartitions + 1, 0);
             std::uint64_t closing = 0;
-            WideSourceStream<W> first = stream;
+            Stream first = stream;
             std::uint32_t sinceCheck = 0;
             const std::uint64_t n = walked = first.walk(limit, [&](const Key &key, char32_t code, bool flush) {
                 if (++sinceCheck == kStopCheckEvery) {

@@ -28,14 +28,17 @@ class WideLearner {
 public:
     explicit WideLearner(WideModel &model, WideModel::Watch *watch = nullptr) : model_(model), watch_(watch) {}
     WideModel::LearnResult learn(const std::vector<QStringView> &sources, int threads);
+    // The same for sources of units, each the codes of its units.
+    WideModel::LearnResult learnUnits(const std::vector<std::u32string_view> &sources, int threads);
 
     // The threads for a stretch of `transitions`: `asked` when it is not 0,
     // else as many as pay (one for a short stretch).
     static int threadsFor(std::uint64_t transitions, int asked);
 
 private:
-    template <int W>
-    WideModel::LearnResult learnWords(const std::vector<QStringView> &sources, int threads);
+    // Learns what `stream` walks (a WideSourceStream<W> or a WideUnitStream<W>).
+    template <int W, typename Stream>
+    WideModel::LearnResult learnStream(Stream stream, int threads);
 
     // Throws Stopped when the watch's stop is set.
     void checkStop() const;

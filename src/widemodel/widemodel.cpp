@@ -39,9 +39,19 @@ WideModel::LearnResult WideModel::learn(QStringView source, int threads)
     return learn(std::vector<QStringView>{source}, threads);
 }
 
+void WideModel::setUnits(std::unique_ptr<WideUnits> units)
+{
+    units_ = std::move(units);
+}
+
+WideModel::LearnResult WideModel::learnUnits(const std::vector<std::u32string_view> &sources, int threads)
+{
+    return WideLearner(*this).learnUnits(sources, threads);
+}
+
 qint64 WideModel::bytes() const
 {
-    return qint64(sizeof(*this)) + kinds_.bytes() + states_.bytes() + rows_.bytes();
+    return qint64(sizeof(*this)) + kinds_.bytes() + states_.bytes() + rows_.bytes() + (units_ ? units_->bytes() : 0);
 }
 
 std::uint32_t WideModel::stateOf(std::u32string_view key) const
@@ -120,6 +130,10 @@ QString WideModel::invariantViolation() const
     }
     if (kinds_.at(0) != widekey::kLineFeed)
         return QStringLiteral("kind 0 is not the line feed");
+    for (std::uint32_t k = 0; units_ && k < kinds_.size(); ++k) {
+        if (WideUnits::numberOf(kinds_.at(k)) >= units_->size())
+            return QStringLiteral("kind %1 is no unit").arg(k);
+    }
     const widekey::Shape &shape = states_.shape();
     for (std::uint32_t s = 0; s < states_.count(); ++s) {
         const std::uint64_t *key = states_.key(s);
@@ -165,6 +179,8 @@ QString WideModel::assign(const Parts &parts, MemoryLedger &ledger)
         const char32_t code = parts.kinds[k];
         if (code >= WideKinds::kCodeEnd || kinds_.find(code) != WideKinds::kNone)
             return QStringLiteral("kind %1 twice or beyond the code points").arg(k);
+        if (units_ && WideUnits::numberOf(code) >= units_->size())
+            return QStringLiteral("kind %1 is no unit").arg(k);
         ledger.charge(kinds_.growthFor(code));
         kinds_.findOrAdd(code);
     }

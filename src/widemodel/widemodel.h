@@ -4,13 +4,16 @@
 #include "widemodel/widekinds.h"
 #include "widemodel/widerows.h"
 #include "widemodel/widestates.h"
+#include "widemodel/wideunits.h"
 
 #include <QString>
 #include <QStringView>
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The UTF-16 text of `codes`: a code point beyond the basic plane as its
@@ -86,6 +89,16 @@ public:
     LearnResult learn(const std::vector<QStringView> &sources, int threads = 0, Watch *watch = nullptr);
     LearnResult learn(QStringView source, int threads = 0);
 
+    // A model of units other than characters (units() not null): its codes
+    // are the units' (WideUnits::codeOf), and it learns sources of units,
+    // each the codes of its units in order, a line end as the line feed's
+    // code; otherwise as learn(). The units are given to the model, empty
+    // as constructed, before it learns or is assigned its parts.
+    void setUnits(std::unique_ptr<WideUnits> units);
+    const WideUnits *units() const { return units_.get(); }
+    WideUnits *units() { return units_.get(); }
+    LearnResult learnUnits(const std::vector<std::u32string_view> &sources, int threads = 0);
+
     const WideKinds &kinds() const { return kinds_; }
     const WideStates &states() const { return states_; }
     const WideRows &rows() const { return rows_; }
@@ -159,4 +172,5 @@ private:
     std::uint32_t largestCount_ = 0;
     std::uint64_t total_ = 0;
     std::uint64_t sourcesCompleted_ = 0;
+    std::unique_ptr<WideUnits> units_;
 };

@@ -5,6 +5,7 @@
 #include "common/textfile.h"
 #include "widemodel/memoryledger.h"
 #include "widemodel/widemodel.h"
+#include "widemodel/wideunits.h"
 
 #include <QIODevice>
 #include <QtEndian>
@@ -21,11 +22,21 @@ using Kind = WideModelFileFault::Kind;
 // The parts of the file, in this order; a later step adds the kept
 // characters as a fifth, and the header says how many there are.
 constexpr quint32 kParts = 4;
+// The flag of a model of units other than characters, whose file holds the
+// units as a part after the others.
+constexpr quint32 kFlagUnits = 1;
+constexpr quint32 kUnitsPart = kParts;
+constexpr quint32 kPartsMax = kParts + 1;
 // magic, kind, version, order, flags, parts, total (u64), sources (u64),
 // kinds, states, rows, cells (u64), entries.
 constexpr qsizetype kHeaderBytes = 8 + 4 * 5 + 8 + 8 + 4 * 3 + 8 + 4;
 constexpr qsizetype kCrcBytes = 4;
 constexpr qsizetype kSmallestFile = kHeaderBytes + qsizetype(kParts) * 8 + kCrcBytes;
+
+quint32 partsOf(quint32 flags)
+{
+    return flags & kFlagUnits ? kPartsMax : kParts;
+}
 // A stream is read at most this many bytes at a time.
 constexpr qint64 kReadPiece = qint64(1) << 20;
 
@@ -190,9 +201,9 @@ WideModelFileFault headerFault(const Header &h, qint64 memoryBound)
 {
     if (h.order < 1 || h.order > quint32(widekey::kOrderMax))
         return fault(Kind::BadOrder, h.order);
-    if (h.flags != 0)
+    if ((h.flags & ~kFlagUnits) != 0)
         return malformed(Messages::kModelUnknownFlags);
-    if (h.parts != kParts)
+    if (h.parts != partsOf(h.flags))
         return malformed(Messages::kModelPartsDisagree);
     if (h.kinds == 0 || h.kinds > WideKinds::kCodeEnd || h.states == 0 || h.states == WideModel::kNone
         || (h.rows != 0 && h.rows != h.states) || h.cells < h.rows || h.total > quint64(std::numeric_limits<qint64>::max()))
@@ -214,8 +225,11 @@ qint64 leastPartBytes(const Header &h, quint32 part)
         return qint64(h.states) - 1;
     case 2:
         return qint64(std::min<quint64>(h.cells, quint64(1) << 60)) * 2;
-    default:
+    case 3:
         return h.entries;
+    default:
+        // Two names, two numbers, the surfaces' count and the line end.
+        return 7;
     }
 }
 
@@ -278,16 +292,75 @@ QByteArray encodeRows(const WideModel &model)
     return out;
 }
 
+void putText(QByteArray &out, const QString &text)
+{
+    putVar(out, quint64(text.size()));
+    const qsizetype at = out.size();
+    out.resize(at + text.size() * 2);
+    qToLittleEndian<char16_t>(text.utf16(), text.size(), out.data() + at);
+}
+
 QByteArray encodeEntries(const WideModelFileSources &sources)
 {
     QByteArray out;
-    for (const QString &text : sources.entries) {
-        putVar(out, quint64(text.size()));
-        const qsizetype at = out.size();
-        out.resize(at + text.size() * 2);
-        qToLittleEndian<char16_t>(text.utf16(), text.size(), out.data() + at);
-    }
+    for (const QString &text : sources.entries)
+        putText(out, text);
     return out;
+}
+
+// The units: where they came from (the unit's name, the dictionary's name,
+// version and words), then their count and each surface, in their order.
+QByteArray encodeUnits(const WideUnits &units)
+{
+    QByteArray out;
+    putText(out, units.origin().unit);
+    putText(out, units.origin().dictionary);
+    putVar(out, units.origin().version);
+    putVar(out, units.origin().words);
+    putVar(out, units.size());
+    for (std::uint32_t n = 0; n < units.size(); ++n)
+        putText(out, units.surface(WideUnits::codeOf(n)));
+    return out;
+}
+
+// Reads the units' part into `*units`.
+WideModelFileFault readUnits(QByteArrayView bytes, std::unique_ptr<WideUnits> *units, MemoryLedger &ledger)
+{
+    const WideModelFileFault disagree = malformed(Messages::kModelPartsDisagree);
+    Reader in(bytes);
+    WideUnits::Origin origin;
+    quint64 v = 0;
+    quint64 words = 0;
+    if (!in.var(&v) || !in.units(v, &origin.unit) || !in.var(&v) || !in.units(v, &origin.dictionary)
+        || !in.var(&v) || !in.var(&words) || v > 0xFFFFFFFFu || words > 0xFFFFFFFFu)
+        return disagree;
+    origin.version = std::uint32_t(v);
+    origin.words = std::uint32_t(words);
+    ledger.charge(qint64(origin.unit.size() + origin.dictionary.size()) * 2);
+    quint64 count = 0;
+    // A surface takes two bytes at the least.
+    if (!in.var(&count) || count == 0 || count > WideUnits::kMax || count > quint64(in.left()) / 2)
+        return disagree;
+    auto made = std::make_unique<WideUnits>(origin);
+    QString surface;
+    for (quint64 n = 0; n < count; ++n) {
+        if (!in.var(&v) || v == 0 || !in.units(v, &surface))
+            return disagree;
+        if (n == 0) {
+            if (surface != QLatin1String("\n"))
+                return disagree;
+            continue;
+        }
+        if (made->find(surface) != WideUnits::kNone)
+            return malformed(Messages::kModelNotWhole);
+        const qint64 before = made->bytes();
+        made->findOrAdd(surface);
+        ledger.charge(made->bytes() - before);
+    }
+    if (in.left() != 0)
+        return disagree;
+    *units = std::move(made);
+    return {};
 }
 
 // Reads the parts that follow the header into `parts` and `sources`.
@@ -465,7 +538,7 @@ WideModelFileFault takeWideModelFile(QIODevice &device, qint64 memoryBound, QByt
     if (WideModelFileFault f = headerFault(h, memoryBound); f.kind != Kind::None)
         return f;
     qint64 taken = kHeaderBytes;
-    for (quint32 part = 0; part < kParts; ++part) {
+    for (quint32 part = 0; part < partsOf(h.flags); ++part) {
         if (!in.take(8))
             return ended();
         const quint64 length = Reader(QByteArrayView(bytes).last(8)).u64();
@@ -526,8 +599,11 @@ QString WideModelFileFault::text(QString (*translate)(const QString &)) const
 
 QByteArray encodeWideModelFile(const WideModel &model, const WideModelFileSources &sources)
 {
-    const QByteArray parts[kParts] = {encodeKinds(model), encodeStates(model), encodeRows(model), encodeEntries(sources)};
-    qsizetype size = kSmallestFile;
+    const quint32 flags = model.units() ? kFlagUnits : 0;
+    const QByteArray parts[kPartsMax] = {encodeKinds(model), encodeStates(model), encodeRows(model),
+                                         encodeEntries(sources),
+                                         model.units() ? encodeUnits(*model.units()) : QByteArray()};
+    qsizetype size = kSmallestFile + (flags ? 8 : 0);
     for (const QByteArray &part : parts)
         size += part.size();
     QByteArray out;
@@ -536,8 +612,8 @@ QByteArray encodeWideModelFile(const WideModel &model, const WideModelFileSource
     appendU32(out, kModelFileKindWide);
     appendU32(out, kWideModelFileVersion);
     appendU32(out, quint32(model.order()));
-    appendU32(out, 0);
-    appendU32(out, kParts);
+    appendU32(out, flags);
+    appendU32(out, partsOf(flags));
     appendU64(out, model.total());
     appendU64(out, model.sourcesCompleted());
     appendU32(out, model.kindCount());
@@ -545,9 +621,9 @@ QByteArray encodeWideModelFile(const WideModel &model, const WideModelFileSource
     appendU32(out, model.rows().rowCount());
     appendU64(out, model.cellCount());
     appendU32(out, quint32(sources.entries.size()));
-    for (const QByteArray &part : parts) {
-        appendU64(out, quint64(part.size()));
-        out.append(part);
+    for (quint32 part = 0; part < partsOf(flags); ++part) {
+        appendU64(out, quint64(parts[part].size()));
+        out.append(parts[part]);
     }
     appendU32(out, crc32Of(out));
     return out;
@@ -579,10 +655,11 @@ WideModelFileFault readWideModelFile(QByteArrayView bytes, qint64 memoryBound, s
     if (WideModelFileFault f = headerFault(h, memoryBound); f.kind != Kind::None)
         return f;
     // The parts, each after its length, as far as the bytes go.
-    QByteArrayView partBytes[kParts];
+    const quint32 partCount = partsOf(h.flags);
+    QByteArrayView partBytes[kPartsMax];
     qsizetype at = kHeaderBytes;
     bool fits = true;
-    for (quint32 part = 0; part < kParts && fits; ++part) {
+    for (quint32 part = 0; part < partCount && fits; ++part) {
         const quint64 length = Reader(bytes.sliced(at, std::min<qsizetype>(8, bytes.size() - at))).u64();
         fits = bytes.size() - at >= 8 + kCrcBytes && length <= quint64(bytes.size() - at - 8 - kCrcBytes);
         if (fits) {
@@ -596,7 +673,7 @@ WideModelFileFault readWideModelFile(QByteArrayView bytes, qint64 memoryBound, s
         return malformed(Messages::kModelPartsDisagree);
     if (at + kCrcBytes != bytes.size())
         return malformed(Messages::kModelTrailingBytes);
-    for (quint32 part = 0; part < kParts; ++part) {
+    for (quint32 part = 0; part < partCount; ++part) {
         if (partBytes[part].size() < leastPartBytes(h, part))
             return malformed(Messages::kModelPartsDisagree);
     }
@@ -606,7 +683,13 @@ WideModelFileFault readWideModelFile(QByteArrayView bytes, qint64 memoryBound, s
         WideModelFileSources read;
         if (WideModelFileFault f = readParts(h, partBytes, parts, read, ledger); f.kind != Kind::None)
             return f;
+        std::unique_ptr<WideUnits> units;
+        if (h.flags & kFlagUnits) {
+            if (WideModelFileFault f = readUnits(partBytes[kUnitsPart], &units, ledger); f.kind != Kind::None)
+                return f;
+        }
         auto made = std::make_unique<WideModel>(int(h.order), memoryBound);
+        made->setUnits(std::move(units));
         if (!made->assign(parts, ledger).isEmpty())
             return malformed(Messages::kModelNotWhole);
         *model = std::move(made);

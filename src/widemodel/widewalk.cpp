@@ -83,3 +83,44 @@ WideWalkResult wideGenerate(const WideModel &model, int length, bool lineBreaks,
     }
     return result;
 }
+
+WideWalkResult wideGenerateUnits(const WideModel &model, int length, bool lineBreaks, RandomSource &random,
+                                 std::uint32_t state)
+{
+    WideWalkResult result;
+    Q_ASSERT(model.units());
+    if (state >= model.stateCount()) {
+        result.unknownStart = true;
+        return result;
+    }
+    WideWalk walk(model, state);
+    const WideUnits &units = *model.units();
+    length = std::clamp(length, 0, kWalkMax);
+    result.output.reserve(length);
+    qsizetype written = 0; // characters of the text
+    while (written < length) {
+        char32_t code = 0;
+        if (!walk.step(random, &code)) {
+            result.failed = true;
+            break;
+        }
+        if (code == U'\n') {
+            if (written + 1 > length)
+                break;
+            written += 1;
+            if (lineBreaks)
+                result.output += QLatin1String("\r\n");
+        } else {
+            const QString &surface = units.surface(code);
+            qsizetype characters = surface.size();
+            for (qsizetype i = 0; i + 1 < surface.size(); ++i)
+                characters -= surface.at(i).isHighSurrogate() && surface.at(i + 1).isLowSurrogate() ? 1 : 0;
+            if (written + characters > length)
+                break;
+            written += characters;
+            result.output += surface;
+        }
+        ++result.steps;
+    }
+    return result;
+}

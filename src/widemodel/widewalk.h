@@ -54,3 +54,13 @@ struct WideWalkResult {
 // either way. A dead end ends the walk with the text of the completed steps.
 WideWalkResult wideGenerate(const WideModel &model, int length, bool lineBreaks, RandomSource &random,
                             QStringView startKey = QStringView());
+
+// The walk of a model of units (model.units() not null) from `state` (the
+// start state unless given; kNone for none, which draws nothing): the
+// drawn units' surfaces, until the text would pass `length` characters (1
+// to 32000; code points, a line end one whether written or not): the unit
+// that would pass it is not written. A line end is written as CR LF when
+// `lineBreaks` is true and left out otherwise. `steps` counts the units
+// written.
+WideWalkResult wideGenerateUnits(const WideModel &model, int length, bool lineBreaks, RandomSource &random,
+                                 std::uint32_t state = 0);

@@ -28,6 +28,10 @@ private Q_SLOTS:
     void memoryBoundRefused();
     void otherKindRefusedByEachReader();
     void fewBytesACell();
+    void unitsWrittenExactlyBack_data();
+    void unitsWrittenExactlyBack();
+    void unitsPartRefused_data();
+    void unitsPartRefused();
 };
 
 namespace {
@@ -110,6 +114,37 @@ void compareModels(const WideModel &a, const WideModel &b)
     QCOMPARE(a.total(), b.total());
     QCOMPARE(a.sourcesCompleted(), b.sourcesCompleted());
     QCOMPARE(a.largestCount(), b.largestCount());
+}
+
+// A model of units of `origin`: each source's units (a line feed a line
+// end) interned in the order met, learned; with `unknown`, one code beyond
+// the units learned too.
+std::unique_ptr<WideModel> learnedUnits(int order, const QList<QStringList> &sources, bool unknown = false)
+{
+    auto model = std::make_unique<WideModel>(order, kBound);
+    model->setUnits(std::make_unique<WideUnits>(WideUnits::Origin{QStringLiteral("u"), QStringLiteral("d"), 1, 2}));
+    std::vector<std::u32string> codes;
+    for (const QStringList &units : sources) {
+        std::u32string source;
+        for (const QString &unit : units)
+            source += char32_t(model->units()->findOrAdd(unit));
+        if (unknown)
+            source += WideUnits::codeOf(model->units()->size());
+        codes.push_back(source);
+    }
+    model->learnUnits(std::vector<std::u32string_view>(codes.begin(), codes.end()), 1);
+    return model;
+}
+
+QStringList unitsOf(const QString &text)
+{
+    QStringList units;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = text.at(i).isHighSurrogate() ? 2 : 1 + (i * 7 % 3);
+        units << text.mid(i, n);
+        i += n;
+    }
+    return units;
 }
 
 } // namespace
@@ -289,6 +324,90 @@ void tst_WideModelFile::fewBytesACell()
     const double perCell = double(encodeWideModelFile(*model, none).size()) / double(model->cellCount());
     qInfo("%llu cells, %.2f bytes a cell", quint64(model->cellCount()), perCell);
     QVERIFY2(perCell <= 4.0, qPrintable(QString::number(perCell)));
+}
+
+void tst_WideModelFile::unitsWrittenExactlyBack_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QList<QStringList>>("sources");
+    QTest::newRow("nothing learned") << 2 << QList<QStringList>();
+    for (int order : {1, 2, 5, 8})
+        QTest::addRow("words, order %d", order) << order << QList<QStringList>{unitsOf(wordText(50, 7)), unitsOf(wordText(30, 8))};
+    QTest::newRow("blanks and line ends") << 3
+        << QList<QStringList>{{QStringLiteral("吾輩"), QStringLiteral(" "), QStringLiteral("\n"), QStringLiteral("\n"),
+                               QStringLiteral("😀"), QString(QChar(0xD800))}};
+}
+
+// A model of units keeps its units and where they came from.
+void tst_WideModelFile::unitsWrittenExactlyBack()
+{
+    QFETCH(int, order);
+    QFETCH(QList<QStringList>, sources);
+    const std::unique_ptr<WideModel> model = learnedUnits(order, sources);
+    const QByteArray bytes = encodeWideModelFile(*model, WideModelFileSources());
+    for (bool stream : {false, true}) {
+        std::unique_ptr<WideModel> read;
+        WideModelFileSources readSources;
+        MemoryDevice device(bytes, 7, stream);
+        QCOMPARE(readWideModelFile(device, kBound, &read, &readSources).text(), QString());
+        QVERIFY(read && read->units());
+        QCOMPARE(read->invariantViolation(), QString());
+        compareModels(*read, *model);
+        QVERIFY(read->units()->origin() == model->units()->origin());
+        QCOMPARE(read->units()->size(), model->units()->size());
+        for (std::uint32_t n = 0; n < model->units()->size(); ++n)
+            QCOMPARE(read->units()->surface(WideUnits::codeOf(n)), model->units()->surface(WideUnits::codeOf(n)));
+        QCOMPARE(encodeWideModelFile(*read, readSources), bytes);
+    }
+}
+
+void tst_WideModelFile::unitsPartRefused_data()
+{
+    // A change to the units' part as written for the units "a", "b" and "c"
+    // (after the line end) split with dictionary "d" version 1 of 2 words:
+    // its bytes, and theirs instead.
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<bool>("unknownKind");
+    const QByteArray origin("\x01u\x00\x01" "d\x00\x01\x02", 8);
+    QTest::newRow("as written") << QByteArray() << QByteArray() << false;
+    QTest::newRow("a kind beyond the units") << QByteArray() << QByteArray() << true;
+    QTest::newRow("a unit twice") << QByteArray("\x01" "c\x00", 3) << QByteArray("\x01" "a\x00", 3) << false;
+    QTest::newRow("no line end first") << QByteArray("\x04\x01\x0a", 3) << QByteArray("\x04\x01" "d", 3) << false;
+    QTest::newRow("an empty unit") << QByteArray("\x01" "c\x00", 3) << QByteArray("\x00" "c\x00", 3) << false;
+    QTest::newRow("more units than bytes") << QByteArray("\x02\x04\x01\x0a", 4) << QByteArray("\x02\x7f\x01\x0a", 4) << false;
+    QTest::newRow("a version beyond 32 bits") << origin << QByteArray("\x01u\x00\x01" "d\x00\x80\x80\x80\x80\x10\x02", 12) << false;
+    QTest::newRow("no units") << QByteArray("\x02\x04\x01\x0a", 4) << QByteArray("\x02\x00\x01\x0a", 4) << false;
+}
+
+// The units' part is read trusting nothing: each unit once, the line end
+// first, every kind a unit.
+void tst_WideModelFile::unitsPartRefused()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(bool, unknownKind);
+    const std::unique_ptr<WideModel> model =
+        learnedUnits(2, {{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}}, unknownKind);
+    QByteArray bytes = encodeWideModelFile(*model, WideModelFileSources());
+    if (!from.isEmpty()) {
+        const qsizetype at = bytes.lastIndexOf(from);
+        QVERIFY(at > 0);
+        bytes = withCrc(bytes.left(at) + to + bytes.mid(at + from.size()));
+        // The part's length, which comes before the part's 8 bytes of origin.
+        const qsizetype part = bytes.indexOf(QByteArray("\x01u\x00\x01" "d\x00", 6)) - 8;
+        put(bytes, int(part), quint64(bytes.size() - 4 - part - 8), 8);
+        bytes = withCrc(bytes);
+    }
+    const bool refused = unknownKind || !from.isEmpty();
+    for (bool stream : {false, true}) {
+        std::unique_ptr<WideModel> read;
+        WideModelFileSources sources;
+        MemoryDevice device(bytes, 1 << 20, stream);
+        const WideModelFileFault f = readWideModelFile(device, kBound, &read, &sources);
+        QCOMPARE(f.kind != WideModelFileFault::Kind::None, refused);
+        QCOMPARE(bool(read), !refused);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_WideModelFile)

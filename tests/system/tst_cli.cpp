@@ -48,6 +48,7 @@ struct Io {
     QString workingDirectory;
     QString locale = QStringLiteral("ja_JP.UTF-8");  // LC_ALL
     QString language;                                // LANGUAGE, unset when empty
+    QString mecabrc;                                 // MECABRC, MeCab's configuration file, when given
     // The most address space the program may take, so that a run that
     // would take memory without bound aborts instead; 0 for no limit.
     // A sanitizer reserves more than any such limit: it is then not set.
@@ -126,7 +127,10 @@ Run runCli(const QStringList &arguments, const Io &io = {})
     QProcess p;
     p.setProgram(QStringLiteral(TOBELU_CLI_PATH));
     p.setArguments(arguments);
-    p.setProcessEnvironment(environmentFor(io.locale, io.language));
+    QProcessEnvironment env = environmentFor(io.locale, io.language);
+    if (!io.mecabrc.isEmpty())
+        env.insert(QStringLiteral("MECABRC"), io.mecabrc);
+    p.setProcessEnvironment(env);
     if (!io.input)
         p.setStandardInputFile(io.inputFile.isEmpty() ? QProcess::nullDevice() : io.inputFile);
     if (!io.outputFile.isEmpty())
@@ -299,6 +303,8 @@ private Q_SLOTS:
     void noLimitsViewAndStart_data();
     void noLimitsViewAndStart();
     void noLimitsSameSeedSameText();
+    void morphemes_data();
+    void morphemes();
 
 private:
     std::unique_ptr<TempFiles> files_;
@@ -2089,6 +2095,63 @@ void tst_Cli::noLimitsSameSeedSameText()
     const Run again = runCli({QStringLiteral("--no-limits"), QStringLiteral("--seed=") + seed, QStringLiteral("-l50"), kana_});
     QCOMPARE(again.status, 0);
     QCOMPARE(again.out.size(), 51);
+}
+
+void tst_Cli::morphemes_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("mecabrc");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    const QString help = kSeeHelp;
+    // 吾輩 は 猫 で ある 。 and the line end, then 吾輩 は 犬 で ある 。
+    QTest::newRow("the unit that would pass the length is not written") << QStringList{"--start=吾輩は猫", "-l2"} << QString()
+        << 0 << QStringLiteral("吾輩は猫で\n") << QString();
+    QTest::newRow("units within the length") << QStringList{"--start=吾輩は猫", "-l3"} << QString() << 0
+        << QStringLiteral("吾輩は猫である\n") << QString();
+    QTest::newRow("the line end counts one") << QStringList{"--start=吾輩は猫", "-l5", "--crlf"} << QString() << 0
+        << QStringLiteral("吾輩は猫である。\r\n") << QString();
+    QTest::newRow("a dictionary named") << QStringList{"--start=吾輩は猫", "-l3", "--dictionary=/var/lib/mecab/dic/debian"}
+        << QString() << 0 << QStringLiteral("吾輩は猫である\n") << QString();
+    QTest::newRow("statistics") << QStringList{"--stats", "-n1", "--seed=1"} << QString() << 0
+        << QStringLiteral(" 1. s.txt\n　.....吾輩は猫である。吾輩は犬である。\n"
+                          "次数 =1　形態素種類数 =8  状態数 =8  延べ形態素数 =14\n") << QString();
+    QTest::newRow("view") << QStringList{"--view=吾輩は"} << QString() << 0
+        << QStringLiteral("\"吾輩は\"の登場回数 = 2\n猫\t1\t50.00\n犬\t1\t50.00\n") << QString();
+    QTest::newRow("view of line ends") << QStringList{"--view=。(\\n)"} << QString() << 0
+        << QStringLiteral("\"。(\\n)\"の登場回数 = 2\n(\\n)\t1\t50.00\n吾輩\t1\t50.00\n") << QString();
+    QTest::newRow("view of a unit too few") << QStringList{"--view=吾輩"} << QString() << 2 << QString()
+        << message(QStringLiteral("状態は 2 個の形態素で指定して下さい。")) + help;
+    QTest::newRow("start of a unit too few") << QStringList{"--start=猫"} << QString() << 2 << QString()
+        << message(QStringLiteral("続ける文章は 2 個以上の形態素で指定して下さい。")) + help;
+    QTest::newRow("start unknown") << QStringList{"--start=猫は"} << QString() << 1 << QString()
+        << message(QStringLiteral("状態 \"猫は\" は読み込まれた元文章にないため、続けて作成できません。"));
+    QTest::newRow("no dictionary") << QStringList() << QStringLiteral("/nonexistent/mecabrc") << 2 << QString()
+        << message(QStringLiteral("MeCab の辞書がありません。Debian のパッケージ mecab-ipadic-utf8 を入れて下さい。"));
+    QTest::newRow("sentences not yet") << QStringList{"--sentences=2"} << QString() << 2 << QString()
+        << message(QStringLiteral("--sentences は --unit=morpheme とはまだ使えません。")) + help;
+}
+
+// Morphemes as the unit: the text, --start and --view split as the source
+// is, the length in characters; the dictionary missing.
+void tst_Cli::morphemes()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, mecabrc);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const QString source = files_->write(QStringLiteral("s.txt"), QStringLiteral("吾輩は猫である。\n吾輩は犬である。").toUtf8());
+    Io io;
+    io.mecabrc = mecabrc;
+    io.workingDirectory = QFileInfo(source).path();
+    if (mecabrc.isEmpty() && runCli({QStringLiteral("--unit=morpheme"), QStringLiteral("--stats"), source}).status == 2)
+        QSKIP("MeCab's dictionary (mecab-ipadic-utf8) is missing");
+    const Run r = runCli(QStringList{QStringLiteral("--unit=morpheme"), QStringLiteral("s.txt")} << args, io);
+    QCOMPARE(withoutEncodingLines(r.err), err);
+    QCOMPARE(r.out, out);
+    QCOMPARE(r.status, status);
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)
