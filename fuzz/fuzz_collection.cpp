@@ -7,7 +7,7 @@
 // as many as its header states when it states any, and a name without
 // control characters or ".." parts; and the same bytes as a file are walked
 // as a collection (archives inside opened, to depth 2), whose progress never
-// goes back nor past its total and reaches it. Odd: the plain form, the
+// goes back nor past its end and reaches it. Odd: the plain form, the
 // rest cut into up to four members that libarchive's writer puts into the
 // archive form that the first byte names (ZIP stored or deflated, tar
 // plain or with gzip, bzip2, xz or zstd, 7z), which must read back as the
@@ -80,20 +80,20 @@ void walkCollection(const QByteArray &bytes, qint64 bound)
         return;
     file.close();
     Collection collection(path, bound);
-    qint64 before = 0;
+    double before = 0;
     while (collection.next()) {
         if (QIODevice *device = collection.device()) {
             const QByteArray read = device->readAll();
             if (collection.current().entry != path && read.size() > bound)
                 fail("a source past the bound:", collection.current().entry);
         }
-        const qint64 now = collection.bytesRead();
-        if (now < before || now > collection.totalBytes())
-            fail("progress went back or past its total");
+        const double now = collection.done();
+        if (now < before || now > 1)
+            fail("progress went back or past its end");
         before = now;
     }
-    if (collection.bytesRead() != collection.totalBytes())
-        fail("progress did not reach its total");
+    if (collection.done() != 1)
+        fail("progress did not reach its end");
 }
 
 void readAsArchive(const QByteArray &bytes, qint64 bound)

@@ -17,11 +17,7 @@ constexpr qint64 kWholeFileBytes = 1 << 20;
 
 } // namespace
 
-Collection::Collection(const QString &path, qint64 memberLimit) : files_(walkFolder(path)), memberLimit_(memberLimit)
-{
-    for (const WalkedFile &file : std::as_const(files_))
-        totalBytes_ += file.size;
-}
+Collection::Collection(const QString &path, qint64 memberLimit) : walk_(path), memberLimit_(memberLimit) {}
 
 Collection::~Collection() = default;
 
@@ -34,30 +30,25 @@ QIODevice *Collection::device() const
     return nullptr;
 }
 
-qint64 Collection::bytesRead() const
+double Collection::done() const
 {
-    if (fileIndex_ < 0)
-        return 0;
-    if (fileIndex_ >= files_.size())
-        return totalBytes_;
+    if (ended_)
+        return walk_.done(1);
     // A device closed by its reader was read to its end.
-    const qint64 size = files_.at(fileIndex_).size;
-    qint64 within = 0;
-    if (outer_)
-        within = outer_->position();
-    else if (member_)
-        within = member_->isOpen() ? member_->pos() : size;
-    else if (file_)
-        within = file_->isOpen() ? file_->pos() : size;
-    return bytesBefore_ + std::clamp<qint64>(within, 0, size);
+    const QIODevice *device = member_ ? static_cast<const QIODevice *>(member_.get()) : file_.get();
+    if (!outer_ && device && !device->isOpen())
+        return walk_.done(1);
+    const qint64 within = outer_ ? outer_->position() : device ? device->pos() : 0;
+    return walk_.done(fileSize_ > 0 ? double(within) / double(fileSize_) : 0);
 }
 
 bool Collection::next()
 {
     member_.reset();
     current_ = CollectionSource();
-    if (fileIndex_ >= files_.size())
+    if (ended_)
         return false;
+    started_ = true;
     for (;;) {
         Take take;
         if (inner_) {
@@ -69,24 +60,23 @@ bool Collection::next()
             if (take == Take::End)
                 outer_.reset();
         } else {
-            if (fileIndex_ >= 0) {
-                file_.reset();
-                bytesBefore_ += files_.at(fileIndex_).size;
-            }
-            if (++fileIndex_ >= files_.size())
+            file_.reset();
+            fileSize_ = 0;
+            WalkedFile walked;
+            if (!walk_.next(&walked)) {
+                ended_ = true;
                 return false;
-            take = takeFile();
+            }
+            take = takeFile(walked);
         }
         if (take == Take::Given)
             return true;
     }
 }
 
-Collection::Take Collection::takeFile()
+Collection::Take Collection::takeFile(const WalkedFile &walked)
 {
-    const WalkedFile &walked = files_.at(fileIndex_);
     current_.entry = walked.path;
-    current_.size = walked.size;
     if (walked.fault != SourceFault::None) {
         current_.fault = walked.fault;
         return Take::Given;
@@ -100,9 +90,11 @@ Collection::Take Collection::takeFile()
     }
     if (file_->isSequential())
         return Take::Given; // a pipe: read as it comes, as a file given alone is
+    fileSize_ = file_->size();
+    current_.size = fileSize_;
     ArchiveReader::Kind kind;
     QByteArray whole;
-    bool inMemory = walked.size <= kWholeFileBytes;
+    bool inMemory = fileSize_ <= kWholeFileBytes;
     if (inMemory) {
         whole = file_->read(kWholeFileBytes + 1);
         if (file_->error() != QFileDevice::NoError) {
@@ -119,6 +111,7 @@ Collection::Take Collection::takeFile()
     }
     if (inMemory) {
         file_.reset();
+        fileSize_ = whole.size();
         outer_ = ArchiveReader::open(whole, &kind);
     } else {
         outer_ = ArchiveReader::open(*file_, &kind);
