@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <utility>
 #include <vector>
@@ -19,13 +20,48 @@ bool statPath(const QString &path, struct stat *st)
     return ::stat(QFile::encodeName(path).constData(), st) == 0;
 }
 
-// A name in a folder, with the kind its listing tells (DT_UNKNOWN where
-// the file system tells none).
+// A name in a folder, as bytes in the folder's `names`, with the kind its
+// listing tells (DT_UNKNOWN where the file system tells none).
 struct Name {
-    QString name;
+    qsizetype at;
+    qsizetype size;
+    quint64 head; // its first 8 bytes, the first the highest, zeros after a shorter name
     unsigned char type;
-    bool operator<(const Name &other) const { return name < other.name; }
 };
+
+// Whether the name `a` sorts before `b` as the two decoded would compare as
+// UTF-16 code units: UTF-8's bytes sort as the code points do, but for a
+// character past U+FFFF (a lead byte F0 to F4), which UTF-16 puts before
+// U+E000 to U+FFFF (lead bytes EE and EF). A name that is not UTF-8 sorts
+// by its bytes.
+bool byteBefore(uchar x, uchar y)
+{
+    const bool xAbove = x >= 0xF0 && x <= 0xF4;
+    const bool yAbove = y >= 0xF0 && y <= 0xF4;
+    if ((xAbove && (y == 0xEE || y == 0xEF)) || (yAbove && (x == 0xEE || x == 0xEF)))
+        return xAbove;
+    return x < y;
+}
+
+bool nameBefore(QByteArrayView a, QByteArrayView b)
+{
+    const auto [x, y] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (y == b.end())
+        return false;
+    return x == a.end() || byteBefore(uchar(*x), uchar(*y));
+}
+
+// The same by the heads first, which tell most names apart.
+bool headBefore(const Name &a, const Name &b, const char *names)
+{
+    if (a.head != b.head) {
+        const int shift = 56 - (__builtin_clzll(a.head ^ b.head) & ~7);
+        return byteBefore(uchar(a.head >> shift), uchar(b.head >> shift));
+    }
+    if (a.size <= 8 || b.size <= 8)
+        return a.size < b.size;
+    return nameBefore(QByteArrayView(names + a.at + 8, a.size - 8), QByteArrayView(names + b.at + 8, b.size - 8));
+}
 
 } // namespace
 
@@ -34,8 +70,9 @@ struct Name {
 struct FolderWalk::State {
     struct Folder {
         QString path;
-        std::vector<Name> names;
-        size_t index = 0; // of the name reached; names.size() when through
+        QByteArray names; // each followed by a NUL
+        std::vector<Name> entries;
+        size_t index = 0; // of the name reached; entries.size() when through
         double base = 0;
         double share = 1;
     };
@@ -60,10 +97,17 @@ struct FolderWalk::State {
         while (const dirent *entry = ::readdir(dir)) {
             if (entry->d_name[0] == '.')
                 continue; // ".", ".." and the hidden names
-            folder.names.push_back({QFile::decodeName(entry->d_name), entry->d_type});
+            const qsizetype size = qsizetype(std::strlen(entry->d_name));
+            quint64 head = 0;
+            for (qsizetype i = 0; i < 8; ++i)
+                head = head << 8 | (i < size ? uchar(entry->d_name[i]) : 0);
+            folder.entries.push_back({folder.names.size(), size, head, entry->d_type});
+            folder.names.append(entry->d_name, size + 1);
         }
         ::closedir(dir);
-        std::sort(folder.names.begin(), folder.names.end());
+        const char *names = folder.names.constData();
+        std::sort(folder.entries.begin(), folder.entries.end(),
+                  [names](const Name &a, const Name &b) { return headBefore(a, b, names); });
         folder.base = base;
         folder.share = share;
         way.push_back(std::move(folder));
@@ -109,17 +153,17 @@ bool FolderWalk::next(WalkedFile *file)
     }
     while (!s.way.empty()) {
         State::Folder &folder = s.way.back();
-        if (folder.index >= folder.names.size()) {
+        if (folder.index >= folder.entries.size()) {
             s.way.pop_back();
             if (!s.way.empty())
                 ++s.way.back().index;
             continue;
         }
-        const Name &name = folder.names[folder.index];
-        const double count = double(folder.names.size());
+        const Name &name = folder.entries[folder.index];
+        const double count = double(folder.entries.size());
         const double base = folder.base + folder.share * double(folder.index) / count;
         const double share = folder.share / count;
-        const QString path = folder.path + name.name;
+        const QString path = folder.path + QFile::decodeName(folder.names.constData() + name.at);
         s.fileBase = base;
         s.fileShare = share;
         file->path = path;
