@@ -724,8 +724,9 @@ void frmMain::learnCollection(Collection &collection, bool started, const QStrin
                 list();
                 if (!closing)
                     platform_.message(this,
-                                      result.outcome == LearnResult::Outcome::LimitOverrun ? Messages::kLimitOverrun
-                                                                                          : Messages::kCountLimit,
+                                      result.outcome == LearnResult::Outcome::LimitOverrun
+                                          ? Messages::kLimitOverrun
+                                          : Messages::kCountLimit.arg(ModelStore::kCountMax),
                                       Platform::Icon::Exclamation);
                 stopped = true;
                 break;
