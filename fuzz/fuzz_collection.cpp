@@ -123,7 +123,8 @@ void walkNames(const QByteArray &bytes)
         const QStringList parts = path.split(u'/');
         if (parts.contains(QLatin1String(".")) || parts.contains(QLatin1String("..")))
             continue;
-        const bool hidden = std::any_of(parts.begin(), parts.end(), [](const QString &part) { return part.startsWith(u'.'); });
+        const bool hidden =
+            std::any_of(parts.begin(), parts.end(), [](const QString &part) { return part.startsWith(u'.'); });
         const QString full = root + u'/' + path;
         if (!QDir().mkpath(QFileInfo(full).path()))
             continue;

@@ -192,7 +192,8 @@ ArchiveReader::Step ArchiveReader::next(ArchiveMember &member, qint64 limit)
             member.detail = errorText(archive_);
             return Step::Member;
         }
-        if (archive_entry_filetype(entry) != AE_IFREG || archive_entry_hardlink(entry) || isMacHiddenMember(member.name))
+        if (archive_entry_filetype(entry) != AE_IFREG || archive_entry_hardlink(entry)
+            || isMacHiddenMember(member.name))
             continue;
         if (archive_entry_size_is_set(entry))
             member.statedSize = archive_entry_size(entry);

@@ -29,11 +29,14 @@ struct Name {
     unsigned char type;
 };
 
-// Whether the name `a` sorts before `b` as the two decoded would compare as
-// UTF-16 code units: UTF-8's bytes sort as the code points do, but for a
-// character past U+FFFF (a lead byte F0 to F4), which UTF-16 puts before
-// U+E000 to U+FFFF (lead bytes EE and EF). A name that is not UTF-8 sorts
-// by its bytes.
+// Names are sorted as their bytes, in the order that the names decoded
+// would have as UTF-16 code units: UTF-8's bytes sort as the code points
+// do, but for a character past U+FFFF (a lead byte F0 to F4), which UTF-16
+// puts before U+E000 to U+FFFF (lead bytes EE and EF). A name that is not
+// UTF-8 sorts by its bytes.
+//
+// Whether a name whose first byte that differs is `x` sorts before one
+// where it is `y`.
 bool byteBefore(uchar x, uchar y)
 {
     const bool xAbove = x >= 0xF0 && x <= 0xF4;
@@ -43,6 +46,7 @@ bool byteBefore(uchar x, uchar y)
     return x < y;
 }
 
+// Whether the name `a` sorts before `b`.
 bool nameBefore(QByteArrayView a, QByteArrayView b)
 {
     const auto [x, y] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());

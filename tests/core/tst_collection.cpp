@@ -164,10 +164,10 @@ void tst_Collection::folders_data()
     // U+20B9F is two UTF-16 code units below U+FF21, though its UTF-8 bytes
     // sort after.
     QTest::newRow("order_by_utf16_code_units")
-        << QStringList{"\uFF21.txt", "\U00020B9F.txt", "\u3042.txt", "~.txt", "long name \uFF21", "long name \U00020B9F",
-                       "long name", "long name \u3042"}
-        << QStringList{"long name", "long name \u3042", "long name \U00020B9F", "long name \uFF21", "~.txt", "\u3042.txt",
-                       "\U00020B9F.txt", "\uFF21.txt"};
+        << QStringList{"\uFF21.txt", "\U00020B9F.txt", "\u3042.txt", "~.txt",
+                       "long name \uFF21", "long name \U00020B9F", "long name", "long name \u3042"}
+        << QStringList{"long name", "long name \u3042", "long name \U00020B9F", "long name \uFF21",
+                       "~.txt", "\u3042.txt", "\U00020B9F.txt", "\uFF21.txt"};
     QTest::newRow("hidden_skipped") << QStringList{".hidden.txt", ".git/x.txt", "a/.b.txt", "a/c.txt"}
                                     << QStringList{"a/c.txt"};
     QTest::newRow("links_back_up_skipped") << QStringList{"a/x.txt", "a/up -> ..", "a/self -> .", "a/b/top -> ../.."}
