@@ -9,6 +9,7 @@
 #include <memory>
 
 class ArchiveReader;
+class MemberReadAhead;
 class QBuffer;
 class QFile;
 class QIODevice;
@@ -47,8 +48,13 @@ struct CollectionSource {
 // member is read whole into memory (at most `memberLimit` bytes: past that
 // it is TooLarge, never an allocation) and checked before it is given, so
 // that a member found damaged, a lie or too long gives its fault alone and
-// no byte of it; one member is held at a time. Nothing is written to disk.
-// `memberLimit` is the caller's memory bound for one source.
+// no byte of it. Where the process has more than one processor, the
+// members of an archive past 1 MiB are read (and decompressed) on a thread of its own
+// while the caller learns the one given: the thread reads on while fewer
+// than 8 MiB of members wait, so that at most two members past that are
+// held at a time, the one given and the one being read, each within the
+// bound. Nothing is written to disk. `memberLimit` is the caller's memory
+// bound for one source.
 class Collection {
 public:
     Collection(const QString &path, qint64 memberLimit);
@@ -90,6 +96,8 @@ private:
     std::unique_ptr<QBuffer> member_;
     // The archive the file is, and the archive among its members being read.
     std::unique_ptr<ArchiveReader> outer_;
+    std::unique_ptr<MemberReadAhead> ahead_; // reading outer_, where it pays
+    qint64 outerPosition_ = 0;                // of outer_ after the member given
     std::unique_ptr<ArchiveReader> inner_;
     QString outerEntry_;
     QString innerEntry_;
