@@ -26,8 +26,10 @@ constexpr int kDeepestArchive = 2; // an archive among the members of an archive
 // start, the end that a ZIP is looked for at, and the reading itself).
 constexpr qint64 kWholeFileBytes = 1 << 20;
 
-// Members read ahead while fewer than this many of their bytes wait.
+// Members read ahead while fewer than this many of their bytes wait, and
+// fewer than this many of them (empty members and skipped ones hold none).
 constexpr qint64 kAheadBytes = qint64(8) << 20;
+constexpr size_t kAheadMembers = 1024;
 
 // Whether a thread beside the caller's would have a processor of its own.
 bool readingAheadPays()
@@ -45,7 +47,7 @@ bool readingAheadPays()
 
 // The members of an archive read by ArchiveReader::next() on a thread of
 // its own, each with the reader's position after it, while fewer than
-// kAheadBytes of them wait to be taken. The reader is the thread's until
+// kAheadBytes and kAheadMembers of them wait to be taken. The reader is the thread's until
 // this is gone; what the thread throws is thrown again by take().
 class MemberReadAhead {
 public:
@@ -99,7 +101,9 @@ private:
             for (;;) {
                 {
                     std::unique_lock<std::mutex> lock(mutex_);
-                    toReader_.wait(lock, [this] { return stop_ || waitingBytes_ < kAheadBytes; });
+                    toReader_.wait(lock, [this] {
+                        return stop_ || (waitingBytes_ < kAheadBytes && waiting_.size() < kAheadMembers);
+                    });
                     if (stop_)
                         break;
                 }
