@@ -134,6 +134,7 @@ private Q_SLOTS:
     void notArchives();
     void filesPastAMebibyte_data();
     void filesPastAMebibyte();
+    void manyMembersPastAMebibyte();
     void progressRunsByFilesAndBytes();
     void closedFolderAndFile();
     void badMemberNames_data();
@@ -419,6 +420,32 @@ void tst_Collection::filesPastAMebibyte()
     QCOMPARE(walk(dir_->path() + QStringLiteral("/big"), dir_->path(), 4 << 20, &read), expected);
     if (expected == QStringList{"big"})
         QCOMPARE(read, QList<QByteArray>{bytes});
+}
+
+// An archive read ahead on a thread gives every member in its order, more
+// of them than wait at a time, and a collection left after a few of them
+// ends at once.
+void tst_Collection::manyMembersPastAMebibyte()
+{
+    QList<Member> members;
+    QStringList names;
+    for (int i = 0; i < 1500; ++i) {
+        const QByteArray name = QByteArray::number(i).rightJustified(4, '0') + ".txt";
+        members.append({name, i % 7 == 0 ? QByteArray() : noise(1000 + i)});
+        names << QStringLiteral("big:") + QString::fromLatin1(name);
+    }
+    const QByteArray archive = ArchiveMaker::make(Form::Tar, members);
+    QVERIFY(archive.size() > (1 << 20));
+    write(dir_->path() + QStringLiteral("/big"), archive);
+    QList<QByteArray> read;
+    QCOMPARE(walk(dir_->path() + QStringLiteral("/big"), dir_->path(), kBound, &read), names);
+    for (int i = 0; i < members.size(); ++i)
+        QCOMPARE(read.at(i), members.at(i).data);
+
+    Collection left(dir_->path() + QStringLiteral("/big"), kBound);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(left.next());
+    QCOMPARE(left.current().entry, dir_->path() + u'/' + names.at(2));
 }
 
 // A folder's share split evenly among its names as it is listed, and
