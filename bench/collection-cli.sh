@@ -7,7 +7,9 @@
 # at orders 1 and 2. Learning stops at the limits long before the end of
 # the corpus (a count of 32767 at order 1, 32767 states at order 2): the
 # script says how many works and what share of the bytes were learned.
-# Each figure is the fastest of several interleaved runs.
+# Then the same three with --no-limits at order 2 (the wide model), which
+# learns the whole corpus. Each figure is the fastest of several
+# interleaved runs (the whole corpus: of a third as many, at least 2).
 #
 #   bench/collection-cli.sh [path/to/tobelu-cli] [runs]
 #   TOBELU_COLLECTION_ARCHIVE=FILE (default ../shared/corpora/aozora-pd.tar.xz beside the source tree)
@@ -78,3 +80,22 @@ for order in 1 2; do
   echo "  archive / larger of xz and folder: $(ratio "$best_a" "$larger") (target at most 1.1)"
   echo "  folder / one file:                 $(ratio "$best_f" "$best_o") (target at most 1.1)"
 done
+
+# The whole corpus: --no-limits learns every work.
+whole=(--stats --seed=1 --order=2 --no-limits)
+best_a= best_f= best_o=
+for _ in $(seq $(( (runs + 2) / 3 > 2 ? (runs + 2) / 3 : 2 ))); do
+  t=$(once "$cli" "${whole[@]}" "$archive"); [ -z "$best_a" ] || [ "$t" -lt "$best_a" ] && best_a=$t
+  t=$(once "$cli" "${whole[@]}" "$folder"); [ -z "$best_f" ] || [ "$t" -lt "$best_f" ] && best_f=$t
+  t=$(once "$cli" "${whole[@]}" "$tmp/one.txt"); [ -z "$best_o" ] || [ "$t" -lt "$best_o" ] && best_o=$t
+done
+larger=$best_xz
+[ "$best_f" -gt "$larger" ] && larger=$best_f
+echo
+echo "order 2, --no-limits: the whole corpus, $works works, $total bytes"
+printf '  %-40s %10s ms\n' "xz -dc > /dev/null (the whole archive)" "$(ms "$best_xz")" \
+  "tobelu-cli --stats, the archive" "$(ms "$best_a")" \
+  "tobelu-cli --stats, the extracted folder" "$(ms "$best_f")" \
+  "tobelu-cli --stats, the same text as one file" "$(ms "$best_o")"
+echo "  archive / larger of xz and folder: $(ratio "$best_a" "$larger") (target at most 1.1)"
+echo "  folder / one file:                 $(ratio "$best_f" "$best_o") (target at most 1.1)"

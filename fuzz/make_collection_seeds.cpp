@@ -1,7 +1,8 @@
 // Writes the seeds of fuzz_collection into the folder named: a small
-// archive of each form that the fuzzer reads (first byte even), nested ones
+// archive of each form that the fuzzer reads (first byte 0), nested ones
 // and damaged ones among them, and a few members for each form of the
-// round trip (first byte odd). Run by scripts/fuzz.sh.
+// round trip (first byte odd), and names of files for the walk of a
+// folder (first byte 2). Run by scripts/fuzz.sh.
 
 #include "support/archivemaker.h"
 
@@ -49,6 +50,8 @@ int main(int argc, char **argv)
     ok = ok && put(QStringLiteral("bad-names"), 0, 4, ArchiveMaker::make(Form::Tar, {{"../a", "x"}, {"b\x01", "y"}}));
     ok = ok && put(QStringLiteral("past-bound"), 0, 0, ArchiveMaker::make(Form::TarXz, {{"z", QByteArray(4096, 'z')}}));
     ok = ok && put(QStringLiteral("text"), 0, 4, "吾輩は猫である。名前はまだ無い。\r\n");
+    ok = ok && put(QStringLiteral("folder-names"), 2, 0,
+                   QByteArray("b.txt\0a/c.txt\0a-b\0\xF0\xA0\xAE\x9F\0\xEF\xBC\xA1\0.hidden\0long name \xEF\xBC\xA1", 48));
     if (!ok)
         std::fprintf(stderr, "make_collection_seeds: cannot write the seeds\n");
     return ok ? 0 : 1;

@@ -288,10 +288,12 @@ Learned learnDevice(ModelStore &model, QIODevice &source, const QString &file, c
 }
 
 // The most bytes one member of an archive may hold: read whole into
-// memory, it is refused past a gibibyte or half of the machine's memory,
-// whichever is less.
-qint64 memberBound()
+// memory, it is refused past --memory-limit when given, else past a
+// gibibyte or half of the machine's memory, whichever is less.
+qint64 memberBound(const CliOptions &options)
 {
+    if (options.memoryLimit)
+        return *options.memoryLimit;
     constexpr qint64 kGibibyte = qint64(1) << 30;
     const long pages = ::sysconf(_SC_PHYS_PAGES);
     const long pageSize = ::sysconf(_SC_PAGE_SIZE);
@@ -331,7 +333,7 @@ QString skippedText(const CollectionSource &source)
 bool learnCollection(ModelStore &model, const QByteArray &path, const QString &name, bool folder,
                      const CliOptions &options, QStringList &entries, QStringList &names, WideBatch *wide)
 {
-    Collection collection(QFile::decodeName(path), memberBound());
+    Collection collection(QFile::decodeName(path), memberBound(options));
     bool learnedAll = true;
     bool any = false;
     while (collection.next()) {

@@ -190,8 +190,7 @@ public:
 private:
     int percent() const
     {
-        const qint64 total = collection_.totalBytes();
-        return total > 0 ? int(collection_.bytesRead() * 100 / total) : 100;
+        return int(collection_.done() * 100);
     }
 
     LongOperation::Run &run_;

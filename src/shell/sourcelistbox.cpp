@@ -68,6 +68,9 @@ SourceListBox::SourceListBox(QWidget *parent) : QListWidget(parent)
     viewport()->setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DropOnly);
     setContextMenuPolicy(Qt::NoContextMenu);
+    // Every entry is one line of the list's font: the list lays out
+    // thousands of them without measuring each one.
+    setUniformItemSizes(true);
 }
 
 void SourceListBox::dragEnterEvent(QDragEnterEvent *event)

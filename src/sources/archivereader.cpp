@@ -192,7 +192,8 @@ ArchiveReader::Step ArchiveReader::next(ArchiveMember &member, qint64 limit)
             member.detail = errorText(archive_);
             return Step::Member;
         }
-        if (archive_entry_filetype(entry) != AE_IFREG || archive_entry_hardlink(entry))
+        if (archive_entry_filetype(entry) != AE_IFREG || archive_entry_hardlink(entry)
+            || isMacHiddenMember(member.name))
             continue;
         if (archive_entry_size_is_set(entry))
             member.statedSize = archive_entry_size(entry);
@@ -264,6 +265,20 @@ bool isBadMemberName(const QString &name)
     for (qsizetype i = 0; i <= name.size(); ++i) {
         if (i == name.size() || name.at(i) == u'/' || name.at(i) == u'\\') {
             if (QStringView(name).sliced(partStart, i - partStart) == u"..")
+                return true;
+            partStart = i + 1;
+        }
+    }
+    return false;
+}
+
+bool isMacHiddenMember(const QString &name)
+{
+    qsizetype partStart = 0;
+    for (qsizetype i = 0; i <= name.size(); ++i) {
+        if (i == name.size() || name.at(i) == u'/' || name.at(i) == u'\\') {
+            const QStringView part = QStringView(name).sliced(partStart, i - partStart);
+            if (part == u"__MACOSX" || (i == name.size() && part.startsWith(u"._")))
                 return true;
             partStart = i + 1;
         }

@@ -62,7 +62,8 @@ public:
     static std::unique_ptr<ArchiveReader> open(QByteArray bytes, Kind *kind);
 
     // Reads the next member that holds data (directories, links and other
-    // entries without data are passed over) into `member`, at most `limit`
+    // entries without data are passed over, and so are the hidden files
+    // that macOS adds: isMacHiddenMember) into `member`, at most `limit`
     // bytes of it: more is TooLarge. End after the last one, or after a
     // fault that ends the archive (then the member with that fault comes
     // first, named by what was read of it, or empty).
@@ -90,3 +91,8 @@ private:
 // Whether a member name holds a character below U+0020, U+007F to U+009F,
 // or a part ".." between slashes or backslashes.
 bool isBadMemberName(const QString &name);
+
+// Whether a member is one of the hidden files that macOS puts into the
+// archives it makes: under a folder "__MACOSX", or named "._" and more
+// (AppleDouble, a file's attributes beside it).
+bool isMacHiddenMember(const QString &name);

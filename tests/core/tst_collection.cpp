@@ -53,7 +53,7 @@ QStringList walk(const QString &path, const QString &folder, qint64 bound = kBou
 {
     Collection collection(path, bound);
     QStringList seen;
-    qint64 before = collection.bytesRead();
+    double before = collection.done();
     while (collection.next()) {
         const CollectionSource &source = collection.current();
         QString entry = source.entry;
@@ -73,15 +73,15 @@ QStringList walk(const QString &path, const QString &folder, qint64 bound = kBou
                 bytes->append(read);
             device->close(); // as learning a source closes it
         }
-        const qint64 now = collection.bytesRead();
-        if (now < before || now > collection.totalBytes()) {
-            qWarning("progress went from %lld to %lld of %lld", before, now, collection.totalBytes());
+        const double now = collection.done();
+        if (now < before || now > 1) {
+            qWarning("progress went from %g to %g", before, now);
             return {};
         }
         before = now;
     }
-    if (collection.bytesRead() != collection.totalBytes())
-        return {QStringLiteral("progress did not reach the total")};
+    if (collection.done() != 1)
+        return {QStringLiteral("progress did not reach the end")};
     return seen;
 }
 
@@ -125,6 +125,7 @@ private Q_SLOTS:
     void folders();
     void archives_data();
     void archives();
+    void macHiddenMembersPassedOver();
     void nesting_data();
     void nesting();
     void hostileArchives_data();
@@ -133,7 +134,8 @@ private Q_SLOTS:
     void notArchives();
     void filesPastAMebibyte_data();
     void filesPastAMebibyte();
-    void progressRunsByBytes();
+    void manyMembersPastAMebibyte();
+    void progressRunsByFilesAndBytes();
     void closedFolderAndFile();
     void badMemberNames_data();
     void badMemberNames();
@@ -150,7 +152,8 @@ void tst_Collection::init()
 }
 
 // The layout: "a/b.txt" a file holding its own name, "e/" an empty folder,
-// "link -> target" a symbolic link.
+// "link -> target" a symbolic link; "../side/" is a folder beside the one
+// walked.
 void tst_Collection::folders_data()
 {
     QTest::addColumn<QStringList>("layout");
@@ -159,14 +162,26 @@ void tst_Collection::folders_data()
     QTest::newRow("order_by_parts")
         << QStringList{"b.txt", "a/z.txt", "a-b.txt", "a/b/c.txt", "A.txt", "a.txt"}
         << QStringList{"A.txt", "a/b/c.txt", "a/z.txt", "a-b.txt", "a.txt", "b.txt"};
+    // U+20B9F is two UTF-16 code units below U+FF21, though its UTF-8 bytes
+    // sort after.
+    QTest::newRow("order_by_utf16_code_units")
+        << QStringList{"\uFF21.txt", "\U00020B9F.txt", "\u3042.txt", "~.txt",
+                       "long name \uFF21", "long name \U00020B9F", "long name", "long name \u3042"}
+        << QStringList{"long name", "long name \u3042", "long name \U00020B9F", "long name \uFF21",
+                       "~.txt", "\u3042.txt", "\U00020B9F.txt", "\uFF21.txt"};
     QTest::newRow("hidden_skipped") << QStringList{".hidden.txt", ".git/x.txt", "a/.b.txt", "a/c.txt"}
                                     << QStringList{"a/c.txt"};
     QTest::newRow("links_back_up_skipped") << QStringList{"a/x.txt", "a/up -> ..", "a/self -> .", "a/b/top -> ../.."}
                                            << QStringList{"a/x.txt"};
     QTest::newRow("link_to_file_followed") << QStringList{"b.txt", "link.txt -> b.txt"}
                                            << QStringList{"b.txt", "link.txt"};
-    QTest::newRow("link_to_side_folder_followed") << QStringList{"a/x.txt", "b -> a"}
-                                                  << QStringList{"a/x.txt", "b/x.txt"};
+    QTest::newRow("link_to_side_folder_followed") << QStringList{"../side/x.txt", "b -> ../side"}
+                                                  << QStringList{"b/x.txt"};
+    QTest::newRow("folder_through_two_links_walked_once")
+        << QStringList{"../side/x.txt", "a -> ../side", "b/c -> ../../side"} << QStringList{"a/x.txt"};
+    QTest::newRow("link_to_folder_walked_before") << QStringList{"a/x.txt", "b -> a"} << QStringList{"a/x.txt"};
+    QTest::newRow("folder_walked_through_a_link_before") << QStringList{"b/x.txt", "a -> b"}
+                                                         << QStringList{"a/x.txt"};
     QTest::newRow("broken_link") << QStringList{"gone.txt -> nowhere", "z.txt"}
                                  << QStringList{"gone.txt !OpenFailed", "z.txt"};
     QTest::newRow("empty_folders") << QStringList{"e/", "f/g/"} << QStringList{};
@@ -192,14 +207,11 @@ void tst_Collection::folders()
     QList<QByteArray> bytes;
     QCOMPARE(walk(root, root, kBound, &bytes), expected);
     // Each file holds its own name (one reached through a link, its target's).
-    qint64 total = 0;
     const QStringList read = expected.filter(QRegularExpression(QStringLiteral("^[^!]*$")));
     for (int i = 0; i < read.size(); ++i) {
         if (layout.contains(read.at(i)))
             QCOMPARE(bytes.at(i), read.at(i).toUtf8());
-        total += bytes.at(i).size();
     }
-    QCOMPARE(Collection(root, kBound).totalBytes(), total);
 }
 
 void tst_Collection::archives_data()
@@ -234,7 +246,24 @@ void tst_Collection::archives()
     QCOMPARE(walk(path, dir_->path(), kBound, &bytes),
              QStringList({"works:a.txt", "works:dir/b.txt", "works:日本語の名前.txt", "works:empty.txt"}));
     QCOMPARE(bytes, QList<QByteArray>({members[0].data, members[2].data, members[3].data, {}}));
-    QCOMPARE(Collection(path, kBound).totalBytes(), archive.size());
+}
+
+// The hidden files that macOS adds to the archives it makes are passed
+// over as a folder's hidden files are; names that only look like them stay.
+void tst_Collection::macHiddenMembersPassedOver()
+{
+    const QString path = dir_->path() + QStringLiteral("/w");
+    write(path, ArchiveMaker::make(Form::Zip, {{"a.txt", "a"},
+                                               {"__MACOSX/._a.txt", "attributes"},
+                                               {"__MACOSX/dir/x.txt", "x"},
+                                               {"dir/._b.txt", "attributes"},
+                                               {"dir/b.txt", "b"},
+                                               {"._c.txt", "attributes"},
+                                               {"d._e.txt", "e"},
+                                               {"__MACOSX.txt", "m"},
+                                               {"._dir/f.txt", "f"}}));
+    QCOMPARE(walk(path, dir_->path()),
+             QStringList({"w:a.txt", "w:dir/b.txt", "w:d._e.txt", "w:__MACOSX.txt", "w:._dir/f.txt"}));
 }
 
 void tst_Collection::nesting_data()
@@ -393,34 +422,64 @@ void tst_Collection::filesPastAMebibyte()
         QCOMPARE(read, QList<QByteArray>{bytes});
 }
 
-// By the files' bytes as they are read, a closed one as read whole, and
-// over an archive by the compressed bytes libarchive has read.
-void tst_Collection::progressRunsByBytes()
+// An archive read ahead on a thread gives every member in its order, more
+// of them than wait at a time, and a collection left after a few of them
+// ends at once.
+void tst_Collection::manyMembersPastAMebibyte()
+{
+    QList<Member> members;
+    QStringList names;
+    for (int i = 0; i < 1500; ++i) {
+        const QByteArray name = QByteArray::number(i).rightJustified(4, '0') + ".txt";
+        members.append({name, i % 7 == 0 ? QByteArray() : noise(1000 + i)});
+        names << QStringLiteral("big:") + QString::fromLatin1(name);
+    }
+    const QByteArray archive = ArchiveMaker::make(Form::Tar, members);
+    QVERIFY(archive.size() > (1 << 20));
+    write(dir_->path() + QStringLiteral("/big"), archive);
+    QList<QByteArray> read;
+    QCOMPARE(walk(dir_->path() + QStringLiteral("/big"), dir_->path(), kBound, &read), names);
+    for (int i = 0; i < members.size(); ++i)
+        QCOMPARE(read.at(i), members.at(i).data);
+
+    Collection left(dir_->path() + QStringLiteral("/big"), kBound);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(left.next());
+    QCOMPARE(left.current().entry, dir_->path() + u'/' + names.at(2));
+}
+
+// A folder's share split evenly among its names as it is listed, and
+// within a file by its bytes as they are read (a closed one as read whole),
+// over an archive by the compressed bytes libarchive has read: "a/x.txt"
+// runs over the first quarter, "a/y.tar.xz" over the second, "b.txt" over
+// the second half.
+void tst_Collection::progressRunsByFilesAndBytes()
 {
     const QString root = dir_->path() + QStringLiteral("/root");
-    write(root + QStringLiteral("/a.txt"), QByteArray(1000, 'a'));
-    const QByteArray archive =
-        write(root + QStringLiteral("/b.tar.xz"), ArchiveMaker::make(Form::TarXz, {{"1", noise(3 << 19)}, {"2", noise(3 << 19)}}));
-    write(root + QStringLiteral("/c.txt"), QByteArray(3000, 'c'));
+    write(root + QStringLiteral("/a/x.txt"), QByteArray(1000, 'a'));
+    write(root + QStringLiteral("/a/y.tar.xz"),
+          ArchiveMaker::make(Form::TarXz, {{"1", noise(3 << 19)}, {"2", noise(3 << 19)}}));
+    write(root + QStringLiteral("/b.txt"), QByteArray(3000, 'c'));
     Collection collection(root, 4 << 20);
-    QCOMPARE(collection.totalBytes(), 4000 + archive.size());
-    QCOMPARE(collection.bytesRead(), 0);
+    QCOMPARE(collection.done(), 0.0);
     QVERIFY(collection.next());
     QCOMPARE(collection.device()->read(500).size(), 500);
-    QCOMPARE(collection.bytesRead(), 500);
+    QCOMPARE(collection.done(), 0.125);
     collection.device()->close();
-    QCOMPARE(collection.bytesRead(), 1000);
+    QCOMPARE(collection.done(), 0.25);
     QVERIFY(collection.next());
-    const qint64 first = collection.bytesRead();
-    QVERIFY2(first > 1000 && first < 1000 + archive.size(), QByteArray::number(first));
+    const double first = collection.done();
+    QVERIFY2(first > 0.25 && first < 0.5, QByteArray::number(first));
     QVERIFY(collection.next());
-    QVERIFY(collection.bytesRead() > first);
-    QVERIFY(collection.bytesRead() <= 1000 + archive.size());
+    QVERIFY(collection.done() > first);
+    QVERIFY(collection.done() <= 0.5);
     QVERIFY(collection.next());
-    QCOMPARE(collection.current().entry, root + QStringLiteral("/c.txt"));
-    QCOMPARE(collection.bytesRead(), 1000 + archive.size());
+    QCOMPARE(collection.current().entry, root + QStringLiteral("/b.txt"));
+    QCOMPARE(collection.done(), 0.5);
+    QCOMPARE(collection.device()->read(1500).size(), 1500);
+    QCOMPARE(collection.done(), 0.75);
     QVERIFY(!collection.next());
-    QCOMPARE(collection.bytesRead(), collection.totalBytes());
+    QCOMPARE(collection.done(), 1.0);
 }
 
 // As root, permissions do not close a folder: the test runs again in a copy

@@ -247,6 +247,8 @@ private Q_SLOTS:
     void collections();
     void hostileCollections_data();
     void hostileCollections();
+    void memoryLimitBoundsAMember_data();
+    void memoryLimitBoundsAMember();
     void limitStopsTheCollection();
     void capsOfTheStoreNamed_data();
     void capsOfTheStoreNamed();
@@ -850,6 +852,38 @@ void tst_Cli::hostileCollections()
     for (qsizetype i = 0; i < err.size(); ++i)
         QVERIFY2(err.at(i).startsWith(QStringLiteral("tobelu-cli: ") + lines.at(i).arg(root)), qPrintable(err.at(i)));
     QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
+}
+
+void tst_Cli::memoryLimitBoundsAMember_data()
+{
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("past_the_limit") << QStringLiteral("--memory-limit=1M") << QStringList{"w:a.txt", "w:c.txt"}
+                                    << QStringLiteral("%1/w:big.txt: 展開するとメモリの上限を超えるため、読めません。");
+    QTest::newRow("within_the_limit") << QStringLiteral("--memory-limit=4M")
+                                      << QStringList{"w:a.txt", "w:big.txt", "w:c.txt"} << QString();
+}
+
+// --memory-limit bounds what one member of an archive may inflate to (a
+// member of 3 MiB that compresses to a few kilobytes): past it the member
+// is one line and skipped, and the others are learned.
+void tst_Cli::memoryLimitBoundsAMember()
+{
+    QFETCH(QString, limit);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, err);
+    QByteArray big;
+    for (int i = 0; i < 100000; ++i)
+        big += "line " + QByteArray::number(i % 97) + "\n";
+    big = big.leftJustified(3 << 20, 'x');
+    writeTree(*files_, {{"w", ArchiveMaker::make(Form::Zip, {{"a.txt", "a1\n"}, {"big.txt", big}, {"c.txt", "c1\n"}})}});
+    const QString root = files_->path(QString());
+    const Run r = runCli({QStringLiteral("--stats"), QStringLiteral("--seed=1"), QStringLiteral("--no-limits"), limit,
+                          files_->path(QStringLiteral("w"))});
+    QCOMPARE(r.status, err.isEmpty() ? 0 : 1);
+    QCOMPARE(listedSources(r.out, root), listed);
+    QCOMPARE(withoutEncodingLines(r.err), err.isEmpty() ? QString() : message(err.arg(root)));
 }
 
 // A limit reached stops a folder as it stops one source: the limit's lines

@@ -116,7 +116,7 @@ private Q_SLOTS:
     void oneProgressOverTheCollection();
     void cancelEndsTheCollection();
     void limitStopsTheCollection();
-    void countLimitNamesTheCount();
+    void countLimitStopsTheCollection();
     void memoryBoundStopsTheCollection();
 
 private:
@@ -353,14 +353,16 @@ void tst_Collections::limitStopsTheCollection()
     QCOMPARE(f->control<QLabel>(QStringLiteral("lblInfo"))->text(), f->w->model().infoText());
 }
 
-void tst_Collections::countLimitNamesTheCount()
+// The count's limit says its number, as for one source.
+void tst_Collections::countLimitStopsTheCollection()
 {
-    Folder folder{f->files.path(QStringLiteral("counts")), {}};
-    folder.write(QStringLiteral("1.txt"), QByteArray(32770, 'a'));
-    folder.write(QStringLiteral("2.txt"), QByteArray("b"));
+    Folder folder{f->files.path(QStringLiteral("two")), {}};
+    const QString first = folder.write(QStringLiteral("1.txt"), QByteArray(32770, 'a'));
+    folder.write(QStringLiteral("2.txt"), Cp932::encode(QStringLiteral("はひふへほ")));
     f->w->LearnPath(folder.root);
 
     QCOMPARE(f->w->model().gReadCount, 1);
+    QCOMPARE(f->entries().at(0), QStringLiteral(" 1. ") + first);
     QCOMPARE(f->platform.messageTexts(), QStringList{Messages::kCountLimit.arg(ModelStore::kCountMax)});
 }
 
