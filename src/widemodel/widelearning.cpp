@@ -32,6 +32,35 @@ std::size_t powerOfTwoAtLeast(std::size_t n)
     return std::size_t(qNextPowerOfTwo(quint64(std::max<std::size_t>(n, 16) - 1)));
 }
 
+// Makes source `index` of `kept` the one open, closing those before it
+// (an empty one among them opened and closed, so that each source keeps
+// its number).
+void keepSource(KeptText &kept, int index)
+{
+    while (!(kept.sourceOpen() && kept.sourceCount() == index)) {
+        if (kept.sourceOpen())
+            kept.closeSource();
+        else
+            kept.openSource();
+    }
+}
+
+// Closes every source of `kept` below `end`.
+void closeSourcesBelow(KeptText &kept, int end)
+{
+    while (kept.sourceCount() < end) {
+        if (!kept.sourceOpen())
+            kept.openSource();
+        kept.closeSource();
+    }
+}
+
+// A stretch's kept characters, with the sources they belong to.
+struct KeptPiece {
+    std::size_t source; // in the batch
+    qsizetype from;     // in the stretch's characters
+};
+
 // One transition of a stretch, laid out by partition.
 template <int W>
 struct Entry {
@@ -211,6 +240,9 @@ WideModel::LearnResult WideLearner::learnWords(const std::vector<QStringView> &s
     WideModel::LearnResult result;
     WideSourceStream<W> stream(sources, shape);
     std::uint64_t cap = kStretchMax;
+    KeptText &kept = m.kept_;
+    const int keptBase = kept.sourceCount() + (kept.sourceOpen() ? 1 : 0);
+    const bool keeping = kept.keeping();
 
     while (!stream.atEnd()) {
         std::uint64_t room = m.countMax_ - m.largestCount_;
@@ -243,6 +275,7 @@ WideModel::LearnResult WideLearner::learnWords(const std::vector<QStringView> &s
             // 1. Kinds, and the transitions counted by partition.
             std::vector<std::uint64_t> partitionStart(kPartitions + 1, 0);
             std::uint64_t closing = 0;
+            qsizetype keptUnits = 0;
             WideSourceStream<W> first = stream;
             const std::uint64_t n = walked = first.walk(limit, [&](const Key &key, char32_t code, bool flush) {
                 if (m.kinds_.find(code) == WideKinds::kNone) {
@@ -251,6 +284,7 @@ WideModel::LearnResult WideLearner::learnWords(const std::vector<QStringView> &s
                 }
                 ++partitionStart[std::size_t(WideStates::partitionOf(widekey::hash<W>(key))) + 1];
                 closing += flush ? 1 : 0;
+                keptUnits += flush ? 0 : code >= 0x10000 ? 2 : 1;
             });
             if (n == 0) {
                 stream = first;
@@ -260,12 +294,32 @@ WideModel::LearnResult WideLearner::learnWords(const std::vector<QStringView> &s
                 partitionStart[std::size_t(p) + 1] += partitionStart[std::size_t(p)];
             std::vector<Entry<W>> entries;
             ledger.resize(entries, std::size_t(n));
+            QString keptChars;
+            std::vector<KeptPiece> keptPieces;
+            if (keeping) {
+                ledger.charge(qint64(keptUnits) * 2);
+                keptChars.reserve(keptUnits);
+            }
             {
                 std::vector<std::uint64_t> fill(partitionStart.begin(), partitionStart.end() - 1);
                 std::uint32_t position = 0;
-                end.walk(limit, [&](const Key &key, char32_t code, bool) {
+                end.walk(limit, [&](const Key &key, char32_t code, bool flush) {
                     const std::size_t p = std::size_t(WideStates::partitionOf(widekey::hash<W>(key)));
                     entries[fill[p]++] = Entry<W>{key, m.kinds_.find(code), position++};
+                    if (!keeping || flush)
+                        return;
+                    const std::size_t source = end.sourcesDone();
+                    if (keptPieces.empty() || keptPieces.back().source != source) {
+                        if (keptPieces.size() == keptPieces.capacity())
+                            ledger.reserve(keptPieces, std::max<std::size_t>(8, 2 * keptPieces.capacity()));
+                        keptPieces.push_back(KeptPiece{source, keptChars.size()});
+                    }
+                    if (code >= 0x10000) {
+                        keptChars += QChar(QChar::highSurrogate(code));
+                        keptChars += QChar(QChar::lowSurrogate(code));
+                    } else {
+                        keptChars += QChar(char16_t(code));
+                    }
                 });
             }
             const int used = threadsFor(n, threads);
@@ -365,6 +419,17 @@ WideModel::LearnResult WideLearner::learnWords(const std::vector<QStringView> &s
             ledger.resize(runStart, states);
             ledger.resize(runLength, states);
             ledger.resize(runs, std::size_t(newCells));
+            {
+                // The kept characters' room, grown by half at least.
+                const qsizetype characters = kept.size() + keptChars.size();
+                const int keptSources = keptBase + int(end.sourcesDone()) + 1;
+                const qint64 before = kept.reservedBytes();
+                qsizetype room = kept.capacity();
+                if (characters > room)
+                    room = std::max(characters, room + room / 2);
+                ledger.charge(std::max<qint64>(0, qint64(room) * 2 + qint64(keptSources) * qint64(sizeof(qsizetype)) - before));
+                kept.reserve(room, keptSources);
+            }
 
             std::vector<std::uint32_t> largest(kPartitions, 0);
             const int words = m.states_.words();
@@ -401,6 +466,12 @@ WideModel::LearnResult WideLearner::learnWords(const std::vector<QStringView> &s
             m.rows_.commit(rowGrowth, runStart.data(), runLength.data(), runs.data(), used);
             m.largestCount_ = std::max(m.largestCount_, *std::max_element(largest.begin(), largest.end()));
             m.total_ += n - closing;
+            for (std::size_t i = 0; i < keptPieces.size(); ++i) {
+                keepSource(kept, keptBase + int(keptPieces[i].source));
+                const qsizetype to = i + 1 < keptPieces.size() ? keptPieces[i + 1].from : keptChars.size();
+                kept.append(QStringView(keptChars).sliced(keptPieces[i].from, to - keptPieces[i].from));
+            }
+            closeSourcesBelow(kept, keptBase + int(end.sourcesDone()));
             result.transitions += n;
             const std::size_t done = end.sourcesDone() - stream.sourcesDone();
             result.sourcesCompleted += done;
@@ -423,5 +494,11 @@ WideModel::LearnResult WideLearner::learnWords(const std::vector<QStringView> &s
             cap = walked / 2;
         }
     }
+    // The source in which learning stopped is numbered, as it is listed,
+    // where its number fits in the room taken (one that kept no character
+    // may go unnumbered at the bound).
+    if (result.outcome != WideModel::LearnResult::Outcome::Completed && stream.sourcesDone() < sources.size()
+        && (kept.sourceOpen() || kept.roomForSource()))
+        keepSource(kept, keptBase + int(stream.sourcesDone()));
     return result;
 }

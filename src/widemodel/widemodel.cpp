@@ -31,7 +31,12 @@ WideModel::~WideModel() = default;
 
 WideModel::LearnResult WideModel::learn(const std::vector<QStringView> &sources, int threads)
 {
-    return WideLearner(*this).learn(sources, threads);
+    const LearnResult result = WideLearner(*this).learn(sources, threads);
+    // The source in which learning stopped is kept with what it learned,
+    // as it is listed.
+    if (kept_.sourceOpen())
+        kept_.closeSource();
+    return result;
 }
 
 WideModel::LearnResult WideModel::learn(QStringView source, int threads)
@@ -41,7 +46,7 @@ WideModel::LearnResult WideModel::learn(QStringView source, int threads)
 
 qint64 WideModel::bytes() const
 {
-    return qint64(sizeof(*this)) + kinds_.bytes() + states_.bytes() + rows_.bytes();
+    return qint64(sizeof(*this)) + kinds_.bytes() + states_.bytes() + rows_.bytes() + kept_.reservedBytes();
 }
 
 std::uint32_t WideModel::stateOf(std::u32string_view key) const
@@ -239,6 +244,9 @@ QString WideModel::assign(const Parts &parts, MemoryLedger &ledger)
     rows_.commit(rowGrowth, runStart.data(), parts.rowLengths.data(), parts.cells.data(), threads);
     total_ = parts.total;
     sourcesCompleted_ = parts.sourcesCompleted;
+    const bool keeping = kept_.keeping();
+    kept_ = parts.kept;
+    kept_.setKeeping(keeping);
     if (bytes() > memoryBound_)
         throw BoundReached();
     return QString();

@@ -11,6 +11,7 @@
 
 
 #include <algorithm>
+#include <climits>
 #include <limits>
 #include <new>
 
@@ -18,14 +19,21 @@ namespace {
 
 using Kind = WideModelFileFault::Kind;
 
-// The parts of the file, in this order; a later step adds the kept
-// characters as a fifth, and the header says how many there are.
-constexpr quint32 kParts = 4;
+// The parts of the file, in this order: the kinds, the states, the rows,
+// the entries and (from version 2) the kept characters; the header says
+// how many there are.
+constexpr quint32 kParts = 5;
+constexpr quint32 kPartsOfVersion1 = 4;
+
+quint32 partsOf(quint32 version)
+{
+    return version == 1 ? kPartsOfVersion1 : kParts;
+}
 // magic, kind, version, order, flags, parts, total (u64), sources (u64),
 // kinds, states, rows, cells (u64), entries.
 constexpr qsizetype kHeaderBytes = 8 + 4 * 5 + 8 + 8 + 4 * 3 + 8 + 4;
 constexpr qsizetype kCrcBytes = 4;
-constexpr qsizetype kSmallestFile = kHeaderBytes + qsizetype(kParts) * 8 + kCrcBytes;
+constexpr qsizetype kSmallestFile = kHeaderBytes + qsizetype(kPartsOfVersion1) * 8 + kCrcBytes;
 // A stream is read at most this many bytes at a time.
 constexpr qint64 kReadPiece = qint64(1) << 20;
 
@@ -192,7 +200,7 @@ WideModelFileFault headerFault(const Header &h, qint64 memoryBound)
         return fault(Kind::BadOrder, h.order);
     if (h.flags != 0)
         return malformed(Messages::kModelUnknownFlags);
-    if (h.parts != kParts)
+    if (h.parts != partsOf(h.version))
         return malformed(Messages::kModelPartsDisagree);
     if (h.kinds == 0 || h.kinds > WideKinds::kCodeEnd || h.states == 0 || h.states == WideModel::kNone
         || (h.rows != 0 && h.rows != h.states) || h.cells < h.rows || h.total > quint64(std::numeric_limits<qint64>::max()))
@@ -204,10 +212,12 @@ WideModelFileFault headerFault(const Header &h, qint64 memoryBound)
 
 // The least bytes of each part that its counts need: a kind and a state
 // take a byte at least, a cell two, an entry four (its length and a unit, or
-// a length of one byte).
+// a length of one byte), the kept characters a byte (their sources).
 qint64 leastPartBytes(const Header &h, quint32 part)
 {
     switch (part) {
+    case 4:
+        return 1;
     case 0:
         return h.kinds;
     case 1:
@@ -287,6 +297,23 @@ QByteArray encodeEntries(const WideModelFileSources &sources)
         out.resize(at + text.size() * 2);
         qToLittleEndian<char16_t>(text.utf16(), text.size(), out.data() + at);
     }
+    return out;
+}
+
+// The kept characters: the sources (a var), each source's length in UTF-16
+// units (a var each), then every source's units one after another.
+QByteArray encodeKept(const KeptText &kept)
+{
+    QByteArray out;
+    putVar(out, quint64(kept.sourceCount()));
+    for (int k = 0; k < kept.sourceCount(); ++k)
+        putVar(out, quint64(kept.source(k).size()));
+    const qsizetype at = out.size();
+    const int last = kept.sourceCount() - 1;
+    const qsizetype closed = last >= 0 ? kept.sourceStart(last) + kept.source(last).size() : 0;
+    const QStringView all = QStringView(kept.all()).first(closed);
+    out.resize(at + all.size() * 2);
+    qToLittleEndian<char16_t>(all.utf16(), all.size(), out.data() + at);
     return out;
 }
 
@@ -387,6 +414,34 @@ WideModelFileFault readParts(const Header &h, const QByteArrayView partBytes[kPa
     }
     if (entries.left() != 0)
         return disagree;
+
+    if (h.parts > kPartsOfVersion1) {
+        Reader kept(partBytes[4]);
+        quint64 keptSources = 0;
+        if (!kept.var(&keptSources) || keptSources > quint64(kept.left()))
+            return disagree;
+        std::vector<qsizetype> lengths;
+        ledger.resize(lengths, std::size_t(keptSources));
+        quint64 units = 0;
+        for (quint64 k = 0; k < keptSources; ++k) {
+            if (!kept.var(&v) || v > quint64(kept.left()) / 2)
+                return disagree;
+            lengths[std::size_t(k)] = qsizetype(v);
+            units += v;
+        }
+        if (units != quint64(kept.left()) / 2 || kept.left() % 2 != 0)
+            return disagree;
+        ledger.charge(qint64(units) * 2 + qint64(keptSources) * qint64(sizeof(qsizetype)));
+        QString all;
+        if (!kept.units(units, &all))
+            return disagree;
+        parts.kept.reserve(qsizetype(units), int(std::min<quint64>(keptSources, quint64(INT_MAX))));
+        qsizetype at = 0;
+        for (const qsizetype length : lengths) {
+            parts.kept.addSource(QStringView(all).sliced(at, length));
+            at += length;
+        }
+    }
     parts.total = h.total;
     parts.sourcesCompleted = h.sources;
     return {};
@@ -465,7 +520,7 @@ WideModelFileFault takeWideModelFile(QIODevice &device, qint64 memoryBound, QByt
     if (WideModelFileFault f = headerFault(h, memoryBound); f.kind != Kind::None)
         return f;
     qint64 taken = kHeaderBytes;
-    for (quint32 part = 0; part < kParts; ++part) {
+    for (quint32 part = 0; part < h.parts; ++part) {
         if (!in.take(8))
             return ended();
         const quint64 length = Reader(QByteArrayView(bytes).last(8)).u64();
@@ -526,7 +581,8 @@ QString WideModelFileFault::text(QString (*translate)(const QString &)) const
 
 QByteArray encodeWideModelFile(const WideModel &model, const WideModelFileSources &sources)
 {
-    const QByteArray parts[kParts] = {encodeKinds(model), encodeStates(model), encodeRows(model), encodeEntries(sources)};
+    const QByteArray parts[kParts] = {encodeKinds(model), encodeStates(model), encodeRows(model), encodeEntries(sources),
+                                      encodeKept(model.keptText())};
     qsizetype size = kSmallestFile;
     for (const QByteArray &part : parts)
         size += part.size();
@@ -582,7 +638,7 @@ WideModelFileFault readWideModelFile(QByteArrayView bytes, qint64 memoryBound, s
     QByteArrayView partBytes[kParts];
     qsizetype at = kHeaderBytes;
     bool fits = true;
-    for (quint32 part = 0; part < kParts && fits; ++part) {
+    for (quint32 part = 0; part < h.parts && fits; ++part) {
         const quint64 length = Reader(bytes.sliced(at, std::min<qsizetype>(8, bytes.size() - at))).u64();
         fits = bytes.size() - at >= 8 + kCrcBytes && length <= quint64(bytes.size() - at - 8 - kCrcBytes);
         if (fits) {
@@ -596,7 +652,7 @@ WideModelFileFault readWideModelFile(QByteArrayView bytes, qint64 memoryBound, s
         return malformed(Messages::kModelPartsDisagree);
     if (at + kCrcBytes != bytes.size())
         return malformed(Messages::kModelTrailingBytes);
-    for (quint32 part = 0; part < kParts; ++part) {
+    for (quint32 part = 0; part < h.parts; ++part) {
         if (partBytes[part].size() < leastPartBytes(h, part))
             return malformed(Messages::kModelPartsDisagree);
     }

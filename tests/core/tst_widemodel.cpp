@@ -177,6 +177,9 @@ void tst_WideModel::learnsAsTheStoreWithinItsLimits_walkDiffersByTheDraw()
         QCOMPARE(qsizetype(cells), qsizetype(store.rowCells(storeState).size()));
     }
     QCOMPARE(qint64(wide.total()), store.gTotal);
+    QCOMPARE(wide.keptText().sourceCount(), store.keptText().sourceCount());
+    for (int k = 0; k < sources; ++k)
+        QCOMPARE(shown(wide.keptText().source(k).toString()), shown(store.keptText().source(k).toString()));
 }
 
 void tst_WideModel::sameModelWhateverTheThreads_data()

@@ -28,6 +28,9 @@ struct PlainWideModel {
     std::uint64_t total = 0;
     std::set<std::u32string> knownStates;
     std::set<char32_t> knownKinds{U'\n'};
+    // The characters learned from each source begun, in UTF-16, not the
+    // line feeds that close it.
+    std::vector<QString> kept;
 
     explicit PlainWideModel(int order, std::uint32_t countMax = WideModel::kCountMax)
         : order(order), countMax(countMax), states{std::u32string(std::size_t(order), U'\n')},
@@ -68,6 +71,7 @@ struct PlainWideModel {
         for (const QString &source : sources) {
             std::u32string key(std::size_t(order), U'\n');
             std::u32string codes = learned(source);
+            kept.emplace_back();
             const std::size_t closing = std::size_t(order - 1);
             codes += std::u32string(closing, U'\n');
             for (std::size_t i = 0; i < codes.size(); ++i) {
@@ -88,8 +92,11 @@ struct PlainWideModel {
                     kinds.push_back(codes[i]);
                 ++count;
                 ++done;
-                if (i + closing < codes.size())
+                if (i + closing < codes.size()) {
                     ++total;
+                    const char32_t code = codes[i];
+                    kept.back() += code >= 0x10000 ? QString::fromUcs4(&code, 1) : QString(QChar(char16_t(code)));
+                }
                 key = key.substr(1) + codes[i];
             }
         }
@@ -143,5 +150,18 @@ inline QString wideDifference(const WideModel &model, const PlainWideModel &plai
         return QStringLiteral("%1 cells, the rows hold %2").arg(model.cellCount()).arg(cells);
     if (model.total() != plain.total)
         return QStringLiteral("total %1, plainly %2").arg(model.total()).arg(plain.total);
+    // The kept characters, where the model keeps them: a source begun that
+    // learned nothing may go unnumbered when the bound stopped it, so
+    // sources beyond those of the other must be empty.
+    const KeptText &kept = model.keptText();
+    if (kept.keeping()) {
+        const std::size_t sources = std::max(std::size_t(kept.sourceCount()), plain.kept.size());
+        for (std::size_t k = 0; k < sources; ++k) {
+            const QString mine = k < std::size_t(kept.sourceCount()) ? kept.source(int(k)).toString() : QString();
+            const QString plainly = k < plain.kept.size() ? plain.kept[k] : QString();
+            if (mine != plainly)
+                return QStringLiteral("source %1 keeps %2 units, plainly %3").arg(k).arg(mine.size()).arg(plainly.size());
+        }
+    }
     return QString();
 }
