@@ -194,7 +194,8 @@ void tst_CopyIndex::checkReportsAndStops_data()
     QTest::newRow("to_the_end") << -1 << 1;
     QTest::newRow("to_the_end_threads") << -1 << 4;
     QTest::newRow("stopped_at_once") << 0 << 1;
-    QTest::newRow("stopped_midway_threads") << 2 << 3;
+    QTest::newRow("stopped_at_once_threads") << 0 << 3;
+    QTest::newRow("stopped_midway") << 2 << 1;
     QTest::newRow("stopped_at_the_last_report") << 4 << 1;
 }
 
