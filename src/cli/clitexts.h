@@ -72,7 +72,6 @@ inline constexpr char kOrderRange[] = QT_TRANSLATE_NOOP("tobelu-cli", "次数は
 inline constexpr char kMemorySize[] = QT_TRANSLATE_NOOP(
     "tobelu-cli", "メモリの上限は 1 以上の整数 (K、M、G を付けられる) で指定して下さい。");
 // An option that the model without the limits does not take yet.
-inline constexpr char kNotYetWithNoLimits[] = QT_TRANSLATE_NOOP("tobelu-cli", "%1 は --no-limits とはまだ使えません。");
 inline constexpr char kLimitNotWhole[] = QT_TRANSLATE_NOOP("tobelu-cli", "上限は整数で指定して下さい。");
 inline constexpr char kSeedRange[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "乱数の種は 0 から 18446744073709551615 までの整数で指定して下さい。");
@@ -118,6 +117,10 @@ inline constexpr char kCopies[] =
 // Memory ran out for the index of the copied runs, or for their matches.
 inline constexpr char kCopiesOutOfMemory[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "メモリが足りないため、元文章と同じ部分を調べられません。");
+// The model holds no characters learned (a model file of an earlier
+// version keeps none): its copies cannot be checked.
+inline constexpr char kCopiesNotKept[] = QT_TRANSLATE_NOOP(
+    "tobelu-cli", "学習した文字が学習データに残っていないため、元文章と同じ部分を調べられません。");
 // Sentences that no draw made: how many, and the draws each had.
 inline constexpr char kSentencesSkipped[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "%1 文は %2 回試しても作成できませんでした。");
