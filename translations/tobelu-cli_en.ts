@@ -399,10 +399,6 @@ out of range: set to the nearest end, with a warning</translation>
         <translation>the memory limit must be a whole number of at least 1, with K, M or G after it if need be</translation>
     </message>
     <message>
-        <source>%1 は --no-limits とはまだ使えません。</source>
-        <translation>%1 cannot be used with --no-limits yet</translation>
-    </message>
-    <message>
         <source>メモリの上限 %1 に達したため、ここで学習を止めました。--memory-limit で上げられます。</source>
         <translation>the memory limit of %1 was reached; learning stopped there; --memory-limit raises it</translation>
     </message>
@@ -418,6 +414,10 @@ the memory limit; not with a limit given)</translation>
         <translation>the memory limit of --no-limits (bytes, with K, M
 or G after it if need be; default half of the
 physical memory)</translation>
+    </message>
+    <message>
+        <source>学習した文字が学習データに残っていないため、元文章と同じ部分を調べられません。</source>
+        <translation>the model file keeps no characters learned (it is of an earlier version): the runs copied from the sources cannot be found</translation>
     </message>
 </context>
 </TS>
