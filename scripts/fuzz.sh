@@ -6,7 +6,7 @@
 # archives of each form that fuzz/make_collection_seeds.cpp writes, under a
 # bound on any one allocation (-malloc_limit_mb) besides the bound on memory,
 # the wide model from fuzz/wide-seeds, and the wide model's file reader from
-# fuzz/widemodel-seeds (small models of orders 1 to 8) under the model file's memory limit.
+# fuzz/widemodel-seeds (small models of orders 1 to 8, in files of versions 2 and 1) under the model file's memory limit.
 # Usage: scripts/fuzz.sh [runs] (default 20000; 0 runs until stopped).
 set -euo pipefail
 cd "$(dirname "$0")/.."
