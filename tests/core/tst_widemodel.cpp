@@ -30,6 +30,7 @@ private Q_SLOTS:
     // First, while the process's heap holds little that is free: what is
     // free there can be taken without passing the limit.
     void failedAllocationStopsLearning();
+    void keptCharactersCountInTheBound();
     void learnsAsTheStoreWithinItsLimits_walkDiffersByTheDraw_data();
     void learnsAsTheStoreWithinItsLimits_walkDiffersByTheDraw();
     void sameModelWhateverTheThreads_data();
@@ -392,6 +393,33 @@ void tst_WideModel::failedAllocationStopsLearning()
     QCOMPARE(waitpid(child, &status, 0), child);
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
+}
+
+// The characters kept take their room inside the bound: a model that keeps
+// them takes at least two bytes a unit more than one that keeps none, and
+// a bound between the two stops the one that keeps them, which keeps what
+// it learned of the source it stopped in.
+void tst_WideModel::keptCharactersCountInTheBound()
+{
+    QString text;
+    for (int j = 0; j < 200000; ++j)
+        text += j % 50 == 49 ? QChar(u'\n') : QChar(char16_t(0x3041 + j % 7));
+    WideModel none(2);
+    none.setKeeping(false);
+    none.learn(text, 1);
+    WideModel kept(2);
+    kept.learn(text, 1);
+    QCOMPARE(none.keptText().sourceCount(), 1);
+    QVERIFY(none.keptText().empty());
+    QCOMPARE(kept.keptText().source(0), QStringView(text));
+    QVERIFY(kept.bytes() - none.bytes() >= 2 * text.size());
+    WideModel bound(2, none.bytes() + text.size());
+    const WideModel::LearnResult r = bound.learn(text, 1);
+    QCOMPARE(r.outcome, WideModel::LearnResult::Outcome::MemoryBound);
+    QCOMPARE(bound.invariantViolation(), QString());
+    QCOMPARE(bound.keptText().sourceCount(), 1);
+    QVERIFY(QStringView(text).startsWith(bound.keptText().source(0)));
+    QVERIFY(bound.keptText().size() < text.size());
 }
 
 void tst_WideModel::countAtItsTopStopsLearning_data()
