@@ -70,8 +70,8 @@ void readAndCheck(const QByteArray &bytes)
     // which is written again as it was.
     const QByteArray written = encodeWideModelFile(*model, sources);
     const bool versionOne = quint8(bytes[12]) == 1;
-    if (versionOne && model->keptText().sourceCount() != 0)
-        fail("a file of version 1 kept characters");
+    if (versionOne && (!model->keptText().empty() || !model->keptMissing()))
+        fail("a file of version 1 kept characters, or does not say it keeps none");
     if (!versionOne && written != bytes)
         fail("an accepted file is not written again as it was");
     if (versionOne) {

@@ -606,10 +606,7 @@ private:
     bool reportCopies(const QString &text);
     // Whether the copies can be checked: false where sources were learned
     // but their characters are not kept (a wide model's file of version 1).
-    bool copiesCheckable() const
-    {
-        return !wide_ || wide_->keptText().sourceCount() > 0 || entries_.isEmpty();
-    }
+    bool copiesCheckable() const { return !wide_ || !wide_->keptMissing(); }
     int reportFailure(const GenerateResult &result);
     int finish(int status) { return finishWriting(out_, status); }
 

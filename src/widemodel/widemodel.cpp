@@ -247,6 +247,7 @@ QString WideModel::assign(const Parts &parts, MemoryLedger &ledger)
     const bool keeping = kept_.keeping();
     kept_ = parts.kept;
     kept_.setKeeping(keeping);
+    keptMissing_ = parts.keptMissing;
     if (bytes() > memoryBound_)
         throw BoundReached();
     return QString();

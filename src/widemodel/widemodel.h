@@ -106,6 +106,10 @@ public:
     // Whether learning keeps the characters it counts (it does unless told
     // otherwise); sources are numbered in the kept text either way.
     void setKeeping(bool keeping) { kept_.setKeeping(keeping); }
+    // Whether the characters of some of its sources are not kept (the model
+    // was read from a model file of version 1, which keeps none): its
+    // copies cannot be checked.
+    bool keptMissing() const { return keptMissing_; }
 
     // The state of `key`, N code points (a surrogate pair is one), or kNone
     // when the model holds no such state or the key is not N code points.
@@ -143,6 +147,7 @@ public:
         std::uint64_t total = 0;
         std::uint64_t sourcesCompleted = 0;
         KeptText kept;                         // the characters learned, source by source
+        bool keptMissing = false;              // those of some sources are not kept
     };
     // Makes this model, empty as constructed, the model of `parts`: every
     // allocation is charged to `ledger` first (throws BoundReached or
@@ -164,6 +169,7 @@ private:
     qint64 memoryBound_;
     std::uint32_t countMax_;
     std::uint32_t largestCount_ = 0;
+    bool keptMissing_ = false;
     std::uint64_t total_ = 0;
     std::uint64_t sourcesCompleted_ = 0;
 };

@@ -24,6 +24,9 @@ using Kind = WideModelFileFault::Kind;
 // how many there are.
 constexpr quint32 kParts = 5;
 constexpr quint32 kPartsOfVersion1 = 4;
+// The flag of a model whose first sources' characters are not kept (it was
+// read from a file of version 1, which keeps none).
+constexpr quint32 kFlagKeptMissing = 1;
 
 quint32 partsOf(quint32 version)
 {
@@ -198,7 +201,7 @@ WideModelFileFault headerFault(const Header &h, qint64 memoryBound)
 {
     if (h.order < 1 || h.order > quint32(widekey::kOrderMax))
         return fault(Kind::BadOrder, h.order);
-    if (h.flags != 0)
+    if (h.flags & ~kFlagKeptMissing || (h.version == 1 && h.flags != 0))
         return malformed(Messages::kModelUnknownFlags);
     if (h.parts != partsOf(h.version))
         return malformed(Messages::kModelPartsDisagree);
@@ -415,7 +418,16 @@ WideModelFileFault readParts(const Header &h, const QByteArrayView partBytes[kPa
     if (entries.left() != 0)
         return disagree;
 
-    if (h.parts > kPartsOfVersion1) {
+    parts.keptMissing = h.version == 1 || (h.flags & kFlagKeptMissing) != 0;
+    if (h.parts == kPartsOfVersion1) {
+        // Every source listed is numbered in the kept text, with no
+        // character, so that the sources learned later keep their numbers.
+        const qsizetype listed = sources.entries.size() / 2;
+        ledger.charge(qint64(listed) * qint64(sizeof(qsizetype)));
+        parts.kept.reserve(0, int(listed));
+        for (qsizetype k = 0; k < listed; ++k)
+            parts.kept.addSource(QStringView());
+    } else {
         Reader kept(partBytes[4]);
         quint64 keptSources = 0;
         if (!kept.var(&keptSources) || keptSources > quint64(kept.left()))
@@ -592,7 +604,7 @@ QByteArray encodeWideModelFile(const WideModel &model, const WideModelFileSource
     appendU32(out, kModelFileKindWide);
     appendU32(out, kWideModelFileVersion);
     appendU32(out, quint32(model.order()));
-    appendU32(out, 0);
+    appendU32(out, model.keptMissing() ? kFlagKeptMissing : 0);
     appendU32(out, kParts);
     appendU64(out, model.total());
     appendU64(out, model.sourcesCompleted());

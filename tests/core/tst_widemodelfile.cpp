@@ -306,8 +306,8 @@ void tst_WideModelFile::fewBytesACell()
 }
 
 // A file of version 1 (four parts, no characters kept) is read: the same
-// model, every source numbered but keeping no character, written back as
-// version 2.
+// model, every source listed numbered but keeping no character, marked as
+// keeping none of them, written back as version 2 with that mark.
 void tst_WideModelFile::versionOneReadWithoutKeptCharacters()
 {
     const QStringList texts{wordText(30, 4), wordText(20, 6)};
@@ -327,10 +327,24 @@ void tst_WideModelFile::versionOneReadWithoutKeptCharacters()
     WideModelFileSources sources;
     QCOMPARE(readWideModelFile(one, kBound, &read, &sources).text(), QString());
     QVERIFY(read);
-    QCOMPARE(read->keptText().sourceCount(), 0);
+    // Its sources numbered, keeping nothing, and the model says so, in
+    // the file of version 2 it is written to as well.
+    QVERIFY(read->keptMissing());
+    QCOMPARE(read->keptText().sourceCount(), 2);
+    QVERIFY(read->keptText().empty());
     QCOMPARE(read->stateCount(), model->stateCount());
     QCOMPARE(read->total(), model->total());
-    QCOMPARE(fieldAt(encodeWideModelFile(*read, sources), 12), kWideModelFileVersion);
+    const QByteArray two = encodeWideModelFile(*read, sources);
+    QCOMPARE(fieldAt(two, 12), kWideModelFileVersion);
+    std::unique_ptr<WideModel> again;
+    QCOMPARE(readWideModelFile(two, kBound, &again, &sources).text(), QString());
+    QVERIFY(again->keptMissing());
+    QCOMPARE(encodeWideModelFile(*again, sources), two);
+    QVERIFY(!model->keptMissing());
+    // A flag it does not know is refused.
+    QByteArray flagged = bytes;
+    put(flagged, 20, 2, 4);
+    QCOMPARE(readWideModelFile(withCrc(flagged), kBound, &read, &sources).kind, WideModelFileFault::Kind::Malformed);
     // Five parts in version 1 are refused.
     put(bytes, 12, 1, 4);
     QCOMPARE(readWideModelFile(withCrc(bytes), kBound, &read, &sources).kind, WideModelFileFault::Kind::Malformed);

@@ -2141,6 +2141,9 @@ void tst_Cli::noLimitsModelFile_data()
     QTest::newRow("version_1_keeps_no_characters") << QStringList{"V1", "-l3", "--copies", "--seed=1"} << 1
                                                    << QStringLiteral("あいう\n")
                                                    << message(QStringLiteral("学習した文字が学習データに残っていないため、元文章と同じ部分を調べられません。"));
+    QTest::newRow("version_1_learned_on") << QStringList{"V1", "t.txt", "-l3", "--copies", "--seed=1"} << 1
+                                          << QStringLiteral("あいう\n")
+                                          << message(QStringLiteral("学習した文字が学習データに残っていないため、元文章と同じ部分を調べられません。"));
     QTest::newRow("version_1_max_copy") << QStringList{"V1", "--sentences=1", "--max-copy=2"} << 1 << QString()
                                         << message(QStringLiteral("学習した文字が学習データに残っていないため、元文章と同じ部分を調べられません。"));
 }
