@@ -114,6 +114,10 @@ public:
     {
         if (count > quint64(left()) / 2)
             return false;
+        if (count == 0) {
+            text->clear();
+            return true;
+        }
         text->resize(qsizetype(count));
         qFromLittleEndian<char16_t>(data_ + at_, qsizetype(count), text->data());
         at_ += qsizetype(count) * 2;
@@ -315,6 +319,9 @@ QByteArray encodeKept(const KeptText &kept)
     const int last = kept.sourceCount() - 1;
     const qsizetype closed = last >= 0 ? kept.sourceStart(last) + kept.source(last).size() : 0;
     const QStringView all = QStringView(kept.all()).first(closed);
+    // An empty text's data may be null: nothing is copied from it.
+    if (all.isEmpty())
+        return out;
     out.resize(at + all.size() * 2);
     qToLittleEndian<char16_t>(all.utf16(), all.size(), out.data() + at);
     return out;
