@@ -75,15 +75,10 @@ public:
     // Makes room for `characters` characters in all and `sources` sources,
     // so that appending up to them takes no more memory (throws
     // std::bad_alloc, with the text unchanged, where memory runs out), and
-    // what the room takes: two bytes a character, eight a source.
+    // what the room for the characters takes, two bytes each.
     void reserve(qsizetype characters, int sources);
-    qint64 reservedBytes() const
-    {
-        return qint64(text_.capacity()) * qint64(sizeof(QChar)) + qint64(starts_.capacity() * sizeof(qsizetype));
-    }
+    qint64 roomBytes() const { return qint64(text_.capacity()) * qint64(sizeof(QChar)); }
     qsizetype capacity() const { return text_.capacity(); }
-    // Whether one more source can be numbered without taking memory.
-    bool roomForSource() const { return starts_.capacity() > starts_.size(); }
 
 private:
     void changed();

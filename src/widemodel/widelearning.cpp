@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 
 namespace {
 
@@ -287,6 +288,9 @@ WideModel::LearnResult WideLearner::learnWords(const std::vector<QStringView> &s
                 keptUnits += flush ? 0 : code >= 0x10000 ? 2 : 1;
             });
             if (n == 0) {
+                // Sources without a transition (empty ones at order 1) are numbered too.
+                kept.reserve(kept.capacity(), keptBase + int(first.sourcesDone()));
+                closeSourcesBelow(kept, keptBase + int(first.sourcesDone()));
                 stream = first;
                 continue;
             }
@@ -423,11 +427,11 @@ WideModel::LearnResult WideLearner::learnWords(const std::vector<QStringView> &s
                 // The kept characters' room, grown by half at least.
                 const qsizetype characters = kept.size() + keptChars.size();
                 const int keptSources = keptBase + int(end.sourcesDone()) + 1;
-                const qint64 before = kept.reservedBytes();
                 qsizetype room = kept.capacity();
-                if (characters > room)
+                if (characters > room) {
                     room = std::max(characters, room + room / 2);
-                ledger.charge(std::max<qint64>(0, qint64(room) * 2 + qint64(keptSources) * qint64(sizeof(qsizetype)) - before));
+                    ledger.charge(qint64(room - kept.capacity()) * 2);
+                }
                 kept.reserve(room, keptSources);
             }
 
@@ -494,11 +498,14 @@ WideModel::LearnResult WideLearner::learnWords(const std::vector<QStringView> &s
             cap = walked / 2;
         }
     }
-    // The source in which learning stopped is numbered, as it is listed,
-    // where its number fits in the room taken (one that kept no character
-    // may go unnumbered at the bound).
-    if (result.outcome != WideModel::LearnResult::Outcome::Completed && stream.sourcesDone() < sources.size()
-        && (kept.sourceOpen() || kept.roomForSource()))
-        keepSource(kept, keptBase + int(stream.sourcesDone()));
+    // The source in which learning stopped is numbered, as it is listed
+    // (unless memory has run out for its number).
+    if (result.outcome != WideModel::LearnResult::Outcome::Completed && stream.sourcesDone() < sources.size()) {
+        try {
+            kept.reserve(kept.capacity(), keptBase + int(stream.sourcesDone()) + 1);
+            keepSource(kept, keptBase + int(stream.sourcesDone()));
+        } catch (const std::bad_alloc &) {
+        }
+    }
     return result;
 }

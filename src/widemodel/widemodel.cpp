@@ -46,7 +46,7 @@ WideModel::LearnResult WideModel::learn(QStringView source, int threads)
 
 qint64 WideModel::bytes() const
 {
-    return qint64(sizeof(*this)) + kinds_.bytes() + states_.bytes() + rows_.bytes() + kept_.reservedBytes();
+    return qint64(sizeof(*this)) + kinds_.bytes() + states_.bytes() + rows_.bytes() + kept_.roomBytes();
 }
 
 std::uint32_t WideModel::stateOf(std::u32string_view key) const

@@ -98,7 +98,9 @@ public:
     // The largest count.
     std::uint32_t largestCount() const { return largestCount_; }
 
-    // What the model keeps, in bytes, the kept characters' room included.
+    // What the model keeps, in bytes, the kept characters' room included
+    // (not where each kept source starts, eight bytes a source, as the
+    // source list is not counted either).
     qint64 bytes() const;
 
     // The characters learned, source by source (see KeptText).

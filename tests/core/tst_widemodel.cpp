@@ -31,6 +31,8 @@ private Q_SLOTS:
     // free there can be taken without passing the limit.
     void failedAllocationStopsLearning();
     void keptCharactersCountInTheBound();
+    void everySourceIsNumberedInTheKeptText_data();
+    void everySourceIsNumberedInTheKeptText();
     void learnsAsTheStoreWithinItsLimits_walkDiffersByTheDraw_data();
     void learnsAsTheStoreWithinItsLimits_walkDiffersByTheDraw();
     void sameModelWhateverTheThreads_data();
@@ -420,6 +422,44 @@ void tst_WideModel::keptCharactersCountInTheBound()
     QCOMPARE(bound.keptText().sourceCount(), 1);
     QVERIFY(QStringView(text).startsWith(bound.keptText().source(0)));
     QVERIFY(bound.keptText().size() < text.size());
+}
+
+void tst_WideModel::everySourceIsNumberedInTheKeptText_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QStringList>("sources");
+    QTest::addColumn<bool>("oneBatch");
+    QTest::addColumn<qint64>("room"); // beyond the empty model; -1 for the default bound
+    QTest::newRow("order1_empty_alone_then_one") << 1 << QStringList{"", "abcd"} << false << qint64(-1);
+    QTest::newRow("order1_empty_ones_only") << 1 << QStringList{"", ""} << true << qint64(-1);
+    QTest::newRow("order1_empty_at_the_end") << 1 << QStringList{"ab", "", ""} << true << qint64(-1);
+    QTest::newRow("order3_empty_between") << 3 << QStringList{"ab", "", "c\r\nd"} << true << qint64(-1);
+    QTest::newRow("order2_no_room_one_by_one") << 2 << QStringList{"ab", "", "cd"} << false << qint64(0);
+}
+
+// Every source learned, an empty one and the one in which the bound
+// stopped learning included, is numbered in the kept text, as the source
+// list numbers it, with the characters that the plain model learned of it.
+void tst_WideModel::everySourceIsNumberedInTheKeptText()
+{
+    QFETCH(int, order);
+    QFETCH(QStringList, sources);
+    QFETCH(bool, oneBatch);
+    QFETCH(qint64, room);
+    WideModel wide(order, room < 0 ? defaultMemoryBound() : WideModel(order).bytes() + room);
+    PlainWideModel plain(order);
+    const auto learn = [&](const QStringList &batch) {
+        const WideModel::LearnResult r = wide.learn(viewsOf(batch), 1);
+        plain.learn(batch, r.transitions);
+    };
+    if (oneBatch) {
+        learn(sources);
+    } else {
+        for (const QString &source : sources)
+            learn({source});
+    }
+    QCOMPARE(wideDifference(wide, plain), QString());
+    QCOMPARE(wide.keptText().sourceCount(), int(sources.size()));
 }
 
 void tst_WideModel::countAtItsTopStopsLearning_data()

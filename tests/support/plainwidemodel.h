@@ -150,17 +150,15 @@ inline QString wideDifference(const WideModel &model, const PlainWideModel &plai
         return QStringLiteral("%1 cells, the rows hold %2").arg(model.cellCount()).arg(cells);
     if (model.total() != plain.total)
         return QStringLiteral("total %1, plainly %2").arg(model.total()).arg(plain.total);
-    // The kept characters, where the model keeps them: a source begun that
-    // learned nothing may go unnumbered when the bound stopped it, so
-    // sources beyond those of the other must be empty.
+    // The kept characters, where the model keeps them: every source begun
+    // numbered, the one in which learning stopped among them.
     const KeptText &kept = model.keptText();
     if (kept.keeping()) {
-        const std::size_t sources = std::max(std::size_t(kept.sourceCount()), plain.kept.size());
-        for (std::size_t k = 0; k < sources; ++k) {
-            const QString mine = k < std::size_t(kept.sourceCount()) ? kept.source(int(k)).toString() : QString();
-            const QString plainly = k < plain.kept.size() ? plain.kept[k] : QString();
-            if (mine != plainly)
-                return QStringLiteral("source %1 keeps %2 units, plainly %3").arg(k).arg(mine.size()).arg(plainly.size());
+        if (std::size_t(kept.sourceCount()) != plain.kept.size())
+            return QStringLiteral("%1 sources kept, plainly %2").arg(kept.sourceCount()).arg(plain.kept.size());
+        for (int k = 0; k < kept.sourceCount(); ++k) {
+            if (kept.source(k) != plain.kept[std::size_t(k)])
+                return QStringLiteral("source %1 keeps %2 units, plainly %3").arg(k).arg(kept.source(k).size()).arg(plain.kept[std::size_t(k)].size());
         }
     }
     return QString();
