@@ -500,10 +500,13 @@ WideModel::LearnResult WideLearner::learnWords(const std::vector<QStringView> &s
     }
     // The source in which learning stopped is numbered, as it is listed
     // (unless memory has run out for its number).
-    if (result.outcome != WideModel::LearnResult::Outcome::Completed && stream.sourcesDone() < sources.size()) {
+    // The stream moved past the sources without a transition before it.
+    WideSourceStream<W> stopped = stream;
+    stopped.walk(0, [](const Key &, char32_t, bool) {});
+    if (result.outcome != WideModel::LearnResult::Outcome::Completed && stopped.sourcesDone() < sources.size()) {
         try {
-            kept.reserve(kept.capacity(), keptBase + int(stream.sourcesDone()) + 1);
-            keepSource(kept, keptBase + int(stream.sourcesDone()));
+            kept.reserve(kept.capacity(), keptBase + int(stopped.sourcesDone()) + 1);
+            keepSource(kept, keptBase + int(stopped.sourcesDone()));
         } catch (const std::bad_alloc &) {
         }
     }

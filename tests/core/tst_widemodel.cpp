@@ -435,6 +435,7 @@ void tst_WideModel::everySourceIsNumberedInTheKeptText_data()
     QTest::newRow("order1_empty_at_the_end") << 1 << QStringList{"ab", "", ""} << true << qint64(-1);
     QTest::newRow("order3_empty_between") << 3 << QStringList{"ab", "", "c\r\nd"} << true << qint64(-1);
     QTest::newRow("order2_no_room_one_by_one") << 2 << QStringList{"ab", "", "cd"} << false << qint64(0);
+    QTest::newRow("order1_no_room_after_an_empty_one") << 1 << QStringList{"", "ab"} << true << qint64(0);
 }
 
 // Every source learned, an empty one and the one in which the bound
