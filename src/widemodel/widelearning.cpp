@@ -17,7 +17,10 @@ constexpr int kPartitions = WideStates::kPartitions;
 // A stretch's length in transitions: at least kStretchMin, about twice
 // the cells the model holds (so that the merges cost no more than the
 // counting), at most kStretchMax (so that what a stretch takes aside stays
-// small beside the model).
+// small beside the model); kStretchMax into an empty model, which has no
+// rows to merge with (16 MB of the shared corpus at order 3, 8 million
+// transitions: 0.24 s for the whole tobelu-cli process in place of 0.29 s,
+// bench/python-vs-cli.py).
 constexpr std::uint64_t kStretchMin = std::uint64_t(1) << 22;
 constexpr std::uint64_t kStretchMax = std::uint64_t(1) << 24;
 // Threads pay from this many transitions in a stretch.
@@ -265,7 +268,9 @@ WideModel::LearnResult WideLearner::learnWords(const std::vector<QStringView> &s
             }
             room = 1;
         }
-        const std::uint64_t wanted = std::clamp<std::uint64_t>(2 * m.rows_.cellCount(), kStretchMin, kStretchMax);
+        const std::uint64_t wanted = m.rows_.cellCount() == 0
+                                         ? kStretchMax
+                                         : std::clamp<std::uint64_t>(2 * m.rows_.cellCount(), kStretchMin, kStretchMax);
         const std::uint64_t limit = std::max<std::uint64_t>(1, std::min({wanted, cap, room}));
         const std::uint32_t kindsBefore = m.kinds_.size();
         WideSourceStream<W> end = stream;
