@@ -8,7 +8,14 @@
 //   index, beside Generate making them;
 // - the resident memory after learning, the kept characters included,
 //   beside what a dense table of 16-bit counts would touch, after learning
-//   the corpus alone as bench_learn does.
+//   the corpus alone as bench_learn does;
+// - the check without an index (checkCopies: a suffix automaton of the 32000
+//   characters, the kept characters read through it) beside making the
+//   index and matching once, as tobelu-cli does, on one thread and on all;
+// - with the shared corpus (../shared/corpora, extracted; said when it is
+//   missing): 32000 characters of the wide model of order 3 checked against
+//   every work it learned, on all threads and on one, with the peak of the
+//   resident memory beyond the model.
 //
 // After the Google Benchmark table a summary times the cases side by side,
 // interleaved, the fastest run of each counting, and prints the ratios.
@@ -20,10 +27,14 @@
 
 #include "generate/generator.h"
 #include "generate/randomsource.h"
+#include "copies/copycheck.h"
 #include "copies/copyindex.h"
 #include "copies/copyindexcache.h"
 #include "model/modelstore.h"
 #include "learn/sourcereader.h"
+#include "sharedcorpus.h"
+#include "widemodel/widemodel.h"
+#include "widemodel/widewalk.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +44,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <memory>
 
 namespace {
@@ -143,6 +156,79 @@ void BM_Match(benchmark::State &state)
 }
 BENCHMARK(BM_Match)->Unit(benchmark::kMillisecond);
 
+void BM_Check(benchmark::State &state)
+{
+    ModelStore &model = learnedModel();
+    const QString text = generated(model);
+    CopyCheckOptions options;
+    options.threads = int(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(checkCopies(text, model.keptText(), options));
+}
+BENCHMARK(BM_Check)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The peak resident memory since the last reset, in KiB; -1 when unknown.
+long peakKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return -1;
+}
+
+// Resets the peak to the resident memory now.
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The check against the whole shared corpus, learned by the wide model at
+// order 3; says so and does nothing when the corpus is missing.
+void printSharedCorpusSummary()
+{
+    constexpr double kSecondsTarget = 1.0;
+    constexpr double kMiBTarget = 100.0;
+    if (!bench::extractSharedCorpus("bench_copies")) {
+        std::printf("\nThe shared corpus is missing: its check is not measured.\n");
+        return;
+    }
+    WideModel model(3);
+    {
+        const QStringList works = bench::decodedWorks(bench::sharedFolderPath());
+        model.learn(std::vector<QStringView>(works.begin(), works.end()));
+    }
+    SeededRandom random(kSeed);
+    const QString text = wideGenerate(model, kLength, true, random).output.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    double seconds[2] = {1e300, 1e300};
+    long beyondKiB = 0;
+    CopyRun longest;
+    for (int run = 0; run < 3; ++run) {
+        for (int one = 0; one < 2; ++one) {
+            CopyCheckOptions options;
+            options.threads = one;
+            const long before = bench::residentKiB();
+            resetPeak();
+            seconds[one] = std::min(seconds[one], bench::secondsOf([&] {
+                                        longest = checkCopies(text, model.keptText(), options).matches.longest();
+                                    }));
+            beyondKiB = std::max(beyondKiB, peakKiB() - before);
+        }
+    }
+    std::printf("\nThe shared corpus: %lld works, %lld characters kept, %d characters of the wide model of order 3\n",
+                static_cast<long long>(model.keptText().sourceCount()), static_cast<long long>(model.keptText().size()),
+                int(text.size()));
+    std::printf("  longest copied run %lld characters; the fastest of 3 runs of each\n",
+                static_cast<long long>(longest.length));
+    std::printf("  check on all threads:        %8.3f s (target at most %.1f s): %s\n", seconds[0], kSecondsTarget,
+                bench::verdict(seconds[0] <= kSecondsTarget));
+    std::printf("  check on one thread:         %8.3f s (one / all %.2f)\n", seconds[1], seconds[1] / seconds[0]);
+    std::printf("  peak resident memory beyond the model: %.1f MiB (target at most %.0f MiB): %s\n",
+                double(beyondKiB) / 1024.0, kMiBTarget, bench::verdict(double(beyondKiB) / 1024.0 <= kMiBTarget));
+}
+
 // The resident memory of a fresh model after learning, and what a dense
 // table would touch: at these limits each row is 64 KiB, so every distinct
 // (state, 4 KiB page of its row) that holds a count is one page, and the
@@ -191,6 +277,8 @@ void printSummary(const MemoryFigures &memory)
     double indexSeconds = 1e300;
     double generateSeconds = 1e300;
     double matchSeconds = 1e300;
+    double indexAndMatchSeconds = 1e300;
+    double checkSeconds[2] = {1e300, 1e300};
     qint64 indexBytes = 0;
     CopyRun longest;
     CopyIndexCache copies;
@@ -206,6 +294,12 @@ void printSummary(const MemoryFigures &memory)
         generateSeconds = std::min(generateSeconds, bench::secondsOf([&] { generated(model); }));
         const CopyIndex &index = copies.indexOf(kept);
         matchSeconds = std::min(matchSeconds, bench::secondsOf([&] { longest = index.match(text).longest(); }));
+        indexAndMatchSeconds = std::min(indexAndMatchSeconds, bench::secondsOf([&] { CopyIndex(kept).match(text); }));
+        for (int one = 0; one < 2; ++one) {
+            CopyCheckOptions options;
+            options.threads = one;
+            checkSeconds[one] = std::min(checkSeconds[one], bench::secondsOf([&] { checkCopies(text, kept, options); }));
+        }
     }
     const double indexRatio = indexSeconds / learnSeconds;
     const double matchRatio = matchSeconds / generateSeconds;
@@ -224,6 +318,12 @@ void printSummary(const MemoryFigures &memory)
                 bench::verdict(indexSeconds < kIndexSeconds));
     std::printf("  matching / generating %d characters:    %8.3f   (target below %.1f): %s\n", kLength, matchRatio,
                 kMatchTarget, bench::verdict(matchRatio < kMatchTarget));
+    std::printf("  the check without an index, all threads / making the index and matching once: %8.3f (%.2f ms / %.2f ms; "
+                "no slower at 1.0 or less): %s\n",
+                checkSeconds[0] / indexAndMatchSeconds, checkSeconds[0] * 1e3, indexAndMatchSeconds * 1e3,
+                bench::verdict(checkSeconds[0] <= indexAndMatchSeconds));
+    std::printf("  the check on one thread / making the index and matching once:                   %8.3f (%.2f ms)\n",
+                checkSeconds[1] / indexAndMatchSeconds, checkSeconds[1] * 1e3);
     std::printf("  resident memory after learning the corpus alone (before anything else): VmRSS %.1f MiB, of which %.1f MiB kept characters;\n"
                 "  a dense table would touch %.1f MiB\n",
                 mib(double(memory.residentKiB) * 1024.0), mib(double(memory.keptBytes)), mib(double(memory.denseBytes)));
@@ -246,7 +346,9 @@ int main(int argc, char **argv)
     if (!summaryOnly)
         benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!noSummary)
+    if (!noSummary) {
         printSummary(memory);
+        printSharedCorpusSummary();
+    }
     return 0;
 }

@@ -24,6 +24,7 @@
 #include "sources/sourcedecoder.h"
 #include "generate/generator.h"
 #include "generate/randomsource.h"
+#include "copies/copycheck.h"
 #include "copies/copyindex.h"
 #include "model/modelstore.h"
 #include "learn/sourcereader.h"
@@ -191,6 +192,23 @@ void checkKept(const ModelStore &model, const QString &learned, const QList<Lear
     QString text = walk.output;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const CopyMatches matches = index.match(text);
+    // The automaton of the text finds the same runs, read in stretches of
+    // a few characters on two threads.
+    CopyCheckOptions pieces;
+    pieces.threads = 2;
+    pieces.stretch = 1 + qsizetype(text.size() % 5);
+    const CopyCheck check = checkCopies(text, kept, pieces);
+    if (check.outcome != CopyCheck::Outcome::Checked || check.matches.size() != matches.size())
+        std::abort();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const CopyRun other = check.matches.runAt(i);
+        if (other.length != matches.lengthAt(i)
+            || (other.length > 0
+                && kept.source(other.source).sliced(other.sourceOffset, other.length) != QStringView(text).sliced(i, other.length))) {
+            std::fprintf(stderr, "the automaton's run at %lld differs from the index's\n", static_cast<long long>(i));
+            std::abort();
+        }
+    }
     for (qsizetype i = 0; i < text.size(); ++i) {
         const CopyRun run = matches.runAt(i);
         if (run.length == 0)

@@ -6,10 +6,12 @@
 // from a device (sequential or not, 1 to 64 bytes a read), which must agree;
 // the store's reader must refuse whatever this one accepts. A refused file
 // must say why in one line and leave the model given as it was. An accepted
-// one must hold the model's invariants, be written again to the same bytes,
-// and learn on (a model of units in its units). Any difference aborts;
-// scripts/fuzz.sh runs it under a memory limit (64 MB an allocation), so
-// that an allocation out of proportion to the input is a finding too.
+// one must hold the model's invariants, be written again to the same bytes
+// (one of version 1, which keeps no characters, as version 2, which is then
+// written again the same), and learn on (a model of units in its units),
+// keeping the source it learns. Any difference aborts; scripts/fuzz.sh runs
+// it under a memory limit (64 MB an allocation), so that an allocation out
+// of proportion to the input is a finding too.
 #include "model/modelfile.h"
 #include "model/modelstore.h"
 #include "widemodel/widemodel.h"
@@ -65,22 +67,39 @@ void readAndCheck(const QByteArray &bytes)
         fail("an accepted file broke an invariant:", violation);
     if (model->bytes() > kBound)
         fail("an accepted file's model passes the memory bound");
-    if (encodeWideModelFile(*model, sources) != bytes)
+    // A file of version 1 keeps no characters and is written as version 2,
+    // which is written again as it was.
+    const QByteArray written = encodeWideModelFile(*model, sources);
+    const bool versionOne = quint8(bytes[12]) == 1;
+    if (versionOne && (!model->keptText().empty() || !model->keptMissing()))
+        fail("a file of version 1 kept characters, or does not say it keeps none");
+    if (!versionOne && written != bytes)
         fail("an accepted file is not written again as it was");
-    if (deviceSources.entries != sources.entries || encodeWideModelFile(*fromDevice, deviceSources) != bytes)
+    if (versionOne) {
+        std::unique_ptr<WideModel> again;
+        WideModelFileSources againSources;
+        if (readWideModelFile(written, kBound, &again, &againSources).kind != WideModelFileFault::Kind::None
+            || encodeWideModelFile(*again, againSources) != written)
+            fail("a file of version 1 is not written again as version 2 the same way twice");
+    }
+    if (deviceSources.entries != sources.entries || encodeWideModelFile(*fromDevice, deviceSources) != written)
         fail("the device's model differs");
     const QByteArray tail = bytes.right(48);
+    const int keptBefore = model->keptText().sourceCount();
+    WideModel::LearnResult learned;
     if (const WideUnits *units = model->units()) {
         // A model of units learns on in its units.
         std::u32string codes;
         for (char byte : tail)
             codes += WideUnits::codeOf(std::uint32_t(uchar(byte)) % units->size());
-        model->learnUnits({std::u32string_view(codes)}, 1);
+        learned = model->learnUnits({std::u32string_view(codes)}, 1);
     } else {
-        model->learn(QString::fromLatin1(tail), 1);
+        learned = model->learn(QString::fromLatin1(tail), 1);
     }
     if (const QString violation = model->invariantViolation(); !violation.isEmpty())
         fail("learning on from a file broke an invariant:", violation);
+    if (learned.sourcesCompleted == 1 && model->keptText().sourceCount() != keptBefore + 1)
+        fail("learning on from a file did not keep its source");
 }
 
 } // namespace

@@ -6,9 +6,10 @@
 # archives of each form that fuzz/make_collection_seeds.cpp writes, under a
 # bound on any one allocation (-malloc_limit_mb) besides the bound on memory,
 # the wide model from fuzz/wide-seeds, and the wide model's file reader from
-# fuzz/widemodel-seeds (small models of orders 1 to 8, of characters and of
-# morphemes) under the model file's memory limit, and the morphemes (MeCab's
-# split, with its dictionary) from fuzz/morpheme-seeds.
+# fuzz/widemodel-seeds (small models of orders 1 to 8, of characters in
+# files of versions 2 and 1 and of morphemes) under the model file's memory
+# limit, and the morphemes (MeCab's split, with its dictionary) from
+# fuzz/morpheme-seeds.
 # Usage: scripts/fuzz.sh [runs] (default 20000; 0 runs until stopped).
 set -euo pipefail
 cd "$(dirname "$0")/.."

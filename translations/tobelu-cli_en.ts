@@ -399,10 +399,6 @@ out of range: set to the nearest end, with a warning</translation>
         <translation>the memory limit must be a whole number of at least 1, with K, M or G after it if need be</translation>
     </message>
     <message>
-        <source>%1 は --no-limits とはまだ使えません。</source>
-        <translation>%1 cannot be used with --no-limits yet</translation>
-    </message>
-    <message>
         <source>メモリの上限 %1 に達したため、ここで学習を止めました。--memory-limit で上げられます。</source>
         <translation>the memory limit of %1 was reached; learning stopped there; --memory-limit raises it</translation>
     </message>
@@ -463,6 +459,18 @@ morpheme for morphemes split by MeCab (implies
 (既定は MeCab の設定の辞書)</source>
         <translation>folder of the MeCab dictionary that splits morphemes
 (default: the one MeCab&apos;s configuration names)</translation>
+    </message>
+    <message>
+        <source>形態素単位の学習データではありません。</source>
+        <translation>not a model of morphemes</translation>
+    </message>
+    <message>
+        <source>この学習データの形態素は辞書 %1 (版 %2) で分けたもので、辞書 %3 (版 %4) とは違います。</source>
+        <translation>its morphemes were split with dictionary %1 (version %2), not with dictionary %3 (version %4)</translation>
+    </message>
+    <message>
+        <source>学習した文字が学習データに残っていないため、元文章と同じ部分を調べられません。</source>
+        <translation>the model file keeps no characters learned (it is of an earlier version): the runs copied from the sources cannot be found</translation>
     </message>
 </context>
 </TS>

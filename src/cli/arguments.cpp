@@ -124,19 +124,13 @@ public:
             fail(CliTexts::text(CliTexts::kStateLength).arg(result_.options.order));
         if (!done()) {
             const CliOptions &o = result_.options;
-            const QString notYet = o.sentences ? QStringLiteral("--sentences")
-                                 : o.copies    ? QStringLiteral("--copies")
-                                 : o.maxCopy   ? QStringLiteral("--max-copy")
-                                 : o.saveModel ? QStringLiteral("--save-model")
-                                 : o.loadModel ? QStringLiteral("--load-model")
-                                               : QString();
             if (o.noLimits && (o.kindsLimit || o.statesLimit))
                 fail(CliTexts::text(CliTexts::kNotTogether)
                          .arg(o.statesLimit ? QStringLiteral("--states-limit") : QStringLiteral("--kinds-limit"),
                               QStringLiteral("--no-limits")));
-            else if (o.noLimits && !notYet.isEmpty())
-                fail(CliTexts::text(o.morphemes ? CliTexts::kNotYetWithMorphemes : CliTexts::kNotYetWithNoLimits)
-                         .arg(notYet));
+            else if (o.morphemes && (o.sentences || o.maxCopy))
+                fail(CliTexts::text(CliTexts::kNotYetWithMorphemes)
+                         .arg(o.sentences ? QStringLiteral("--sentences") : QStringLiteral("--max-copy")));
             else if (o.loadModel && (o.orderGiven || o.kindsLimit || o.statesLimit))
                 fail(CliTexts::text(CliTexts::kModelHasItsOrder));
             else if (zeroLength_ && (!o.saveModel || o.sentences))

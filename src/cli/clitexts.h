@@ -83,9 +83,15 @@ inline constexpr char kStartMorphemes[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "続ける文章は %1 個以上の形態素で指定して下さい。");
 inline constexpr char kNotYetWithMorphemes[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "%1 は --unit=morpheme とはまだ使えません。");
+// A model file of characters opened with --unit=morpheme; one of morphemes
+// split with another dictionary (its name and version, then those of the
+// dictionary opened).
+inline constexpr char kModelNotOfMorphemes[] =
+    QT_TRANSLATE_NOOP("tobelu-cli", "形態素単位の学習データではありません。");
+inline constexpr char kOtherDictionary[] = QT_TRANSLATE_NOOP(
+    "tobelu-cli", "この学習データの形態素は辞書 %1 (版 %2) で分けたもので、辞書 %3 (版 %4) とは違います。");
 inline constexpr char kUnitsFull[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "形態素の種類数が上限の %1 に達したので、ここで学習を止めました。");
-inline constexpr char kNotYetWithNoLimits[] = QT_TRANSLATE_NOOP("tobelu-cli", "%1 は --no-limits とはまだ使えません。");
 inline constexpr char kLimitNotWhole[] = QT_TRANSLATE_NOOP("tobelu-cli", "上限は整数で指定して下さい。");
 inline constexpr char kSeedRange[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "乱数の種は 0 から 18446744073709551615 までの整数で指定して下さい。");
@@ -131,6 +137,10 @@ inline constexpr char kCopies[] =
 // Memory ran out for the index of the copied runs, or for their matches.
 inline constexpr char kCopiesOutOfMemory[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "メモリが足りないため、元文章と同じ部分を調べられません。");
+// The model holds no characters learned (a model file of an earlier
+// version keeps none): its copies cannot be checked.
+inline constexpr char kCopiesNotKept[] = QT_TRANSLATE_NOOP(
+    "tobelu-cli", "学習した文字が学習データに残っていないため、元文章と同じ部分を調べられません。");
 // Sentences that no draw made: how many, and the draws each had.
 inline constexpr char kSentencesSkipped[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "%1 文は %2 回試しても作成できませんでした。");

@@ -13,6 +13,8 @@
 #include "generate/generator.h"
 #include "generate/randomsource.h"
 #include "generate/sentences.h"
+#include "common/modelfilekind.h"
+#include "copies/copycheck.h"
 #include "copies/copyindex.h"
 #include "copies/copyindexcache.h"
 #include "sources/archivereader.h"
@@ -25,6 +27,7 @@
 #include "morphemes/morphemedictionary.h"
 #include "morphemes/morphemelearning.h"
 #include "widemodel/widemodel.h"
+#include "widemodel/widemodelfile.h"
 #include "widemodel/widewalk.h"
 
 #include <QCoreApplication>
@@ -395,19 +398,53 @@ bool learn(ModelStore &model, const QByteArray &path, const CliOptions &options,
     return learnDevice(model, source, file, name, options, entries, names, wide) != Learned::No;
 }
 
-// Opens the model file `path` ("-": standard input) into `model`, with
-// the source list's entries and the names of its sources as messages quote
-// them; reports what went wrong and returns false when it cannot.
-bool loadModel(ModelStore &model, const QString &path, QStringList &entries, QStringList &names)
+// The names of the sources of a model file's entries, as messages quote
+// them: the first entry of a source is " N. " and its name.
+QStringList namesOfEntries(const QStringList &entries)
+{
+    QStringList names;
+    for (qsizetype i = 0; i < entries.size(); i += 2) {
+        const QString &first = entries.at(i);
+        const qsizetype dot = first.indexOf(QStringLiteral(". "));
+        names << TerminalText::quotedName(QFile::encodeName(dot < 0 ? first : first.mid(dot + 2)));
+    }
+    return names;
+}
+
+// Opens the model file `path` ("-": standard input) into `file`, named
+// `*name` in messages; false, reported, when it cannot.
+bool openModelFile(const QString &path, QFile &file, QString *name)
 {
     const QByteArray bytesOfPath = QFile::encodeName(path);
-    const QString name = TerminalText::quotedName(bytesOfPath);
-    const int fd = openSource(bytesOfPath, name);
+    *name = TerminalText::quotedName(bytesOfPath);
+    const int fd = openSource(bytesOfPath, *name);
     if (fd < 0)
         return false;
-    QFile file;
     file.open(fd, QIODevice::ReadOnly,
               path == CliTexts::kStandardInputName ? QFileDevice::DontCloseHandle : QFileDevice::AutoCloseHandle);
+    return true;
+}
+
+// Whether the model file open in `file` says it is of the model without
+// the limits: its first bytes, peeked (a pipe's as they come), so that
+// either reader reads it from its start.
+bool isWideModelFile(QFile &file)
+{
+    const qint64 look = kindedModelMagic().size() + 4;
+    QByteArray head = file.peek(look);
+    for (QByteArray more; head.size() < look; head = more) {
+        more = file.peek(look);
+        if (more.size() == head.size())
+            break;
+    }
+    return head.startsWith(kindedModelMagic()) && head.size() == look && modelFileKind(head) == kModelFileKindWide;
+}
+
+// Reads the model file open in `file` (named `name`) into `model`, with
+// the source list's entries and the names of its sources as messages quote
+// them; reports what went wrong and returns false when it cannot.
+bool loadModel(ModelStore &model, QFile &file, const QString &name, QStringList &entries, QStringList &names)
+{
     ModelFileSources sources;
     const ModelFileFault fault = readModelFile(file, &model, &sources);
     if (fault.kind == ModelFileFault::Kind::OpenFailed) {
@@ -419,12 +456,7 @@ bool loadModel(ModelStore &model, const QString &path, QStringList &entries, QSt
         return false;
     }
     entries = sources.entries;
-    // The first entry of a source is " N. " and its name.
-    for (qsizetype i = 0; i < entries.size(); i += 2) {
-        const QString &first = entries.at(i);
-        const qsizetype dot = first.indexOf(QStringLiteral(". "));
-        names << TerminalText::quotedName(QFile::encodeName(dot < 0 ? first : first.mid(dot + 2)));
-    }
+    names = namesOfEntries(entries);
     return true;
 }
 
@@ -443,6 +475,48 @@ bool saveModel(const ModelStore &model, const QString &path, const QStringList &
             error = CliTexts::shared(Messages::kOutOfMemory);
         }
     } else if (saveModelFile(path, model, ModelFileSources{entries}, &error)) {
+        return true;
+    }
+    printMessage(TerminalText::quotedName(QFile::encodeName(path)) + QStringLiteral(": ")
+                 + withCause(CliTexts::shared(Messages::kModelSaveFailed), coreText(error)));
+    return false;
+}
+
+// Reads the model file open in `file` (named `name`) into a model without
+// the limits bounded by `memoryBound`, as loadModel() reads the store's; a
+// file of the store's kind is refused as of the other kind.
+bool loadWideModel(std::unique_ptr<WideModel> &wide, QFile &file, const QString &name, qint64 memoryBound,
+                   QStringList &entries, QStringList &names)
+{
+    WideModelFileSources sources;
+    const WideModelFileFault fault = readWideModelFile(file, memoryBound, &wide, &sources);
+    if (fault.kind == WideModelFileFault::Kind::OpenFailed) {
+        printMessage(name + QStringLiteral(": ") + withCause(CliTexts::shared(Messages::kReadError), fault.detail));
+        return false;
+    }
+    if (fault.kind != WideModelFileFault::Kind::None) {
+        printMessage(name + QStringLiteral(": ") + fault.text(CliTexts::shared));
+        return false;
+    }
+    entries = sources.entries;
+    names = namesOfEntries(entries);
+    return true;
+}
+
+// Saves the model without the limits to `path`, or to standard output for
+// "-", as saveModel() saves the store.
+bool saveWideModel(const WideModel &model, const QString &path, const QStringList &entries, OutputStream &out)
+{
+    QString error;
+    if (path == CliTexts::kStandardInputName) {
+        try {
+            out.writeBytes(encodeWideModelFile(model, WideModelFileSources{entries}));
+            out.flush();
+            return true;
+        } catch (const std::bad_alloc &) {
+            error = CliTexts::shared(Messages::kOutOfMemory);
+        }
+    } else if (saveWideModelFile(path, model, WideModelFileSources{entries}, &error)) {
         return true;
     }
     printMessage(TerminalText::quotedName(QFile::encodeName(path)) + QStringLiteral(": ")
@@ -524,19 +598,24 @@ public:
 
 private:
     bool makeOrLoadModel();
-    std::optional<int> openDictionary();
+    std::optional<int> openDictionary(bool wanted);
     WideModel::LearnResult learnMorphemeSources(const std::vector<QStringView> &sources, bool *unitsFull);
     std::optional<int> writeMorphemeView();
     int writeMorphemeText();
+    bool loadEitherModel(bool keeping, qint64 memoryBound);
+    bool morphemesAlike(const QString &name);
     void learnSources();
     void learnWide(WideBatch &batch);
     void writeStats();
     std::optional<int> writeView();
-    void writeWideView();
+    std::optional<int> writeWideView();
     int writeSentences();
     int writeText();
     int writeWideText();
     bool reportCopies(const QString &text);
+    // Whether the copies can be checked: false where sources were learned
+    // but their characters are not kept (a wide model's file of version 1).
+    bool copiesCheckable() const { return !wide_ || !wide_->keptMissing(); }
     int reportFailure(const GenerateResult &result);
     int finish(int status) { return finishWriting(out_, status); }
 
@@ -557,28 +636,25 @@ private:
 
 int CliRun::exec()
 {
-    if (const std::optional<int> refused = openDictionary())
+    if (const std::optional<int> refused = openDictionary(options_.morphemes))
         return *refused;
     if (!makeOrLoadModel())
-        return kExitFailed;
+        return status_ != kExitOk ? status_ : kExitFailed;
     learnSources();
     // Nothing learned, nothing to write: each failure has been told.
     if (wide_ ? entries_.isEmpty() : model_.gReadCount == 0)
         return kExitFailed;
-    if (options_.saveModel && !saveModel(model_, *options_.saveModel, entries_, out_))
+    if (options_.saveModel
+        && !(wide_ ? saveWideModel(*wide_, *options_.saveModel, entries_, out_)
+                   : saveModel(model_, *options_.saveModel, entries_, out_)))
         status_ = kExitFailed;
     // A run without --seed draws one, which --stats names so that the run
     // can be made again.
     seed_ = options_.seed ? *options_.seed : SeededRandom::clockSeed();
     if (options_.stats)
         writeStats();
-    if (options_.view && dictionary_) {
-        if (const std::optional<int> refused = writeMorphemeView())
-            return *refused;
-    } else if (options_.view && wide_) {
-        writeWideView();
-    } else if (options_.view) {
-        if (const std::optional<int> refused = writeView())
+    if (options_.view) {
+        if (const std::optional<int> refused = dictionary_ ? writeMorphemeView() : wide_ ? writeWideView() : writeView())
             return *refused;
     }
     if (options_.sentences)
@@ -592,18 +668,22 @@ int CliRun::exec()
 // when the model file cannot be opened.
 bool CliRun::makeOrLoadModel()
 {
+    // The learned characters serve only the copies and the model file.
+    const bool keeping = options_.copies || options_.maxCopy || options_.saveModel;
+    const qint64 memoryBound = options_.memoryLimit.value_or(defaultMemoryBound());
+    if (options_.loadModel)
+        return loadEitherModel(keeping, memoryBound);
     if (dictionary_) {
-        wide_ = makeMorphemeModel(options_.order, *dictionary_, options_.memoryLimit.value_or(defaultMemoryBound()));
+        wide_ = makeMorphemeModel(options_.order, *dictionary_, memoryBound);
+        wide_->setKeeping(keeping);
         return true;
     }
     if (options_.noLimits) {
-        wide_ = std::make_unique<WideModel>(options_.order, options_.memoryLimit.value_or(defaultMemoryBound()));
+        wide_ = std::make_unique<WideModel>(options_.order, memoryBound);
+        wide_->setKeeping(keeping);
         return true;
     }
-    // The learned characters serve only the copies and the model file.
-    model_.keptText().setKeeping(options_.copies || options_.maxCopy || options_.saveModel);
-    if (options_.loadModel)
-        return loadModel(model_, *options_.loadModel, entries_, names_);
+    model_.keptText().setKeeping(keeping);
     const int kindsLimit =
         options_.kindsLimit ? clampedLimit(*options_.kindsLimit, Messages::Limit::Kinds) : model_.gStringMax;
     const int statesLimit =
@@ -611,6 +691,55 @@ bool CliRun::makeOrLoadModel()
     if (model_.setOrderAndLimits(options_.order, statesLimit, kindsLimit) == ModelStore::TableResult::OutOfMemory)
         printMessage(CliTexts::shared(Messages::kOutOfMemory));
     model_.InitSource();
+    return true;
+}
+
+// The model file given: of the model without the limits when the file
+// says so (--no-limits is then implied) or when --no-limits was given (a
+// file of the store's kind is then refused as of the other kind), else of
+// the store; false when it cannot be opened.
+bool CliRun::loadEitherModel(bool keeping, qint64 memoryBound)
+{
+    QFile file;
+    QString name;
+    if (!openModelFile(*options_.loadModel, file, &name))
+        return false;
+    if (options_.noLimits || isWideModelFile(file)) {
+        if (!loadWideModel(wide_, file, name, memoryBound, entries_, names_))
+            return false;
+        wide_->setKeeping(keeping);
+        return morphemesAlike(name);
+    }
+    model_.keptText().setKeeping(keeping);
+    return loadModel(model_, file, name, entries_, names_);
+}
+
+// Whether the model opened from the file `name` and the run's unit agree: a
+// model of morphemes implies --unit=morpheme and must have been split with
+// the dictionary opened (MeCab's own, or the one --dictionary names), so
+// that it is never learned further, nor its states typed, with another
+// split; a model of characters is not one of morphemes.
+bool CliRun::morphemesAlike(const QString &name)
+{
+    if (wide_->units() && !dictionary_) {
+        if (const std::optional<int> refused = openDictionary(true)) {
+            status_ = *refused;
+            return false;
+        }
+    }
+    if (!wide_->units() && dictionary_) {
+        printMessage(name + QStringLiteral(": ") + CliTexts::text(CliTexts::kModelNotOfMorphemes));
+        return false;
+    }
+    if (dictionary_ && !splitsAlike(*wide_, *dictionary_)) {
+        const WideUnits::Origin &made = wide_->units()->origin();
+        const WideUnits::Origin &given = dictionary_->origin();
+        printMessage(name + QStringLiteral(": ")
+                     + CliTexts::text(CliTexts::kOtherDictionary)
+                           .arg(made.dictionary, QString::number(made.version), given.dictionary,
+                                QString::number(given.version)));
+        return false;
+    }
     return true;
 }
 
@@ -647,6 +776,8 @@ void CliRun::learnWide(WideBatch &batch)
         throw MemoryReported();
     }
     std::size_t listed = r.sourcesCompleted;
+    // Sources of a model file opened come first in the list.
+    const int before = int(entries_.size() / 2);
     if ((r.outcome != WideModel::LearnResult::Outcome::Completed || unitsFull) && listed < sources.size()) {
         const QString prefix = batch.names.at(qsizetype(listed)) + QStringLiteral(": ");
         if (unitsFull)
@@ -661,7 +792,7 @@ void CliRun::learnWide(WideBatch &batch)
     }
     for (std::size_t i = 0; i < listed; ++i) {
         const qsizetype at = qsizetype(i);
-        entries_ << sourceFirstEntry(int(i + 1), batch.files.at(at), false)
+        entries_ << sourceFirstEntry(before + int(i + 1), batch.files.at(at), false)
                  << sourceSecondEntry(batch.previews.at(at));
         names_ << batch.names.at(at);
     }
@@ -715,11 +846,16 @@ std::optional<int> CliRun::writeView()
 
 // The successors of the state that --view names in the model without the
 // limits, as the viewer lists them: the count line, then a row each,
-// largest count first, equal counts in the order first met. Its length was
-// checked with the options.
-void CliRun::writeWideView()
+// largest count first, equal counts in the order first met; the usage
+// error, as writeView() gives it, when its length in code points is not
+// the order (known here for a model file).
+std::optional<int> CliRun::writeWideView()
 {
     const QString state = DispToChar(*options_.view);
+    if (state.toUcs4().size() != wide_->order()) {
+        out_.flush();
+        return usageError(CliTexts::text(CliTexts::kStateLength).arg(wide_->order()));
+    }
     const std::uint32_t index = wide_->stateOf(QStringView(state));
     const std::uint64_t occurrences = index == WideModel::kNone ? 0 : wide_->occurrences(index);
     out_.write(TerminalText::escapedControls(QLatin1Char('"') + *options_.view + QLatin1Char('"')
@@ -734,6 +870,7 @@ void CliRun::writeWideView()
                    + QLatin1Char('\t') + formatNumber(double(cell.count)) + QLatin1Char('\t')
                    + formatNumber(double(cell.count) / double(occurrences) * 100.0, 2) + lineEnd_);
     }
+    return std::nullopt;
 }
 
 // --sentences: the sentences, a line each, then their copies with
@@ -747,8 +884,12 @@ int CliRun::writeSentences()
     rules.maxCopy = options_.maxCopy.value_or(-1);
     rules.tries = options_.tries.value_or(rules.tries);
     SentencesResult result;
+    if (options_.maxCopy && !copiesCheckable()) {
+        printMessage(CliTexts::text(CliTexts::kCopiesNotKept));
+        return finish(kExitFailed);
+    }
     try {
-        result = GenerateSentences(model_, rules, random, copies_);
+        result = wide_ ? GenerateSentences(*wide_, rules, random) : GenerateSentences(model_, rules, random, copies_);
     } catch (const std::bad_alloc &) {
         // --max-copy looks for copies in every sentence drawn.
         printMessage(options_.maxCopy ? CliTexts::text(CliTexts::kCopiesOutOfMemory)
@@ -828,6 +969,8 @@ int CliRun::writeWideText()
     } else if (!text.isEmpty()) {
         out_.write(text + QLatin1Char('\n'));
     }
+    if (options_.copies && out_.flush() && !reportCopies(text))
+        status_ = kExitFailed;
     if (result.failed) {
         // A dead end: where learning stopped at a bound, before the
         // source's closing line feeds.
@@ -839,11 +982,12 @@ int CliRun::writeWideText()
     return finish(status_);
 }
 
-// With --unit=morpheme, the dictionary that splits the text: MeCab's own,
-// or the one --dictionary names; the usage error when there is none.
-std::optional<int> CliRun::openDictionary()
+// When `wanted` (--unit=morpheme, or a model file of morphemes), the
+// dictionary that splits the text: MeCab's own, or the one --dictionary
+// names; the usage error when there is none.
+std::optional<int> CliRun::openDictionary(bool wanted)
 {
-    if (!options_.morphemes)
+    if (!wanted)
         return std::nullopt;
     QString error;
     dictionary_ = MorphemeDictionary::open(options_.dictionary.value_or(QString()), &error);
@@ -936,6 +1080,8 @@ int CliRun::writeMorphemeText()
     } else if (!text.isEmpty()) {
         out_.write(text + QLatin1Char('\n'));
     }
+    if (options_.copies && out_.flush() && !reportCopies(text))
+        status_ = kExitFailed;
     if (result.failed) {
         const int failed = finish(kExitFailed);
         printMessage(CliTexts::shared(Messages::kGenerateFailed1));
@@ -950,13 +1096,19 @@ int CliRun::writeMorphemeText()
 // with a message, when memory runs out for the index or the matches.
 bool CliRun::reportCopies(const QString &text)
 {
-    CopyMatches matches;
-    try {
-        matches = copies_.indexOf(model_.keptText()).match(text);
-    } catch (const std::bad_alloc &) {
+    // Without an index, for either model: a suffix automaton of the text
+    // read through the kept characters is faster than making the index
+    // for one text (bench_copies).
+    if (!copiesCheckable()) {
+        printMessage(CliTexts::text(CliTexts::kCopiesNotKept));
+        return false;
+    }
+    const CopyCheck check = checkCopies(text, wide_ ? wide_->keptText() : model_.keptText());
+    if (check.outcome != CopyCheck::Outcome::Checked) {
         printMessage(CliTexts::text(CliTexts::kCopiesOutOfMemory));
         return false;
     }
+    const CopyMatches &matches = check.matches;
     const CopyRun longest = matches.longest();
     const QString name = longest.source >= 0 && longest.source < names_.size() ? names_.at(longest.source)
                                                                                  : QStringLiteral("''");

@@ -51,8 +51,9 @@ public:
 
 private:
     friend class CopyIndex;
+    friend class CopyAutomaton;
     std::vector<std::int32_t> length_;
-    std::vector<std::int32_t> from_; // where in the index's text the run starts; -1 for none
+    std::vector<qint64> from_; // where in the index's text the run starts; -1 for none
     std::vector<qsizetype> textStarts_; // where each source starts in the index's text
 };
 

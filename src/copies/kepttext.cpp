@@ -98,6 +98,13 @@ void KeptText::addSource(QStringView chars)
     changed();
 }
 
+void KeptText::reserve(qsizetype characters, int sources)
+{
+    starts_.reserve(std::size_t(std::max(sources, 0)));
+    if (characters > text_.capacity())
+        text_.reserve(characters);
+}
+
 void KeptText::clear()
 {
     text_ = QString();

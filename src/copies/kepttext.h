@@ -72,6 +72,14 @@ public:
     // What the kept characters take in memory, two bytes each.
     qint64 bytes() const { return qint64(text_.size()) * qint64(sizeof(QChar)); }
 
+    // Makes room for `characters` characters in all and `sources` sources,
+    // so that appending up to them takes no more memory (throws
+    // std::bad_alloc, with the text unchanged, where memory runs out), and
+    // what the room for the characters takes, two bytes each.
+    void reserve(qsizetype characters, int sources);
+    qint64 roomBytes() const { return qint64(text_.capacity()) * qint64(sizeof(QChar)); }
+    qsizetype capacity() const { return text_.capacity(); }
+
 private:
     void changed();
     qsizetype closedSize() const { return open_ ? openStart_ : text_.size(); }

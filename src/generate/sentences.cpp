@@ -1,14 +1,19 @@
 #include "generate/sentences.h"
 
 #include "generate/walk.h"
+#include "copies/copycheck.h"
 #include "copies/copyindex.h"
 #include "copies/copyindexcache.h"
 #include "model/modelstore.h"
+#include "widemodel/widemodel.h"
+#include "widemodel/widewalk.h"
 
 #include <QSet>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <new>
 #include <vector>
 
 bool isSentenceEnd(QChar ch)
@@ -162,13 +167,166 @@ private:
     QString lastKey_;
 };
 
-} // namespace
+// The states of the wide model at which sentences begin, as
+// SentenceBeginnings has them.
+class WideSentenceBeginnings {
+public:
+    explicit WideSentenceBeginnings(const WideModel &model)
+    {
+        for (std::uint32_t s = 0; s < model.stateCount(); ++s) {
+            const std::u32string key = model.keyOf(s);
+            const char32_t last = key.back();
+            if (last != U'\n' && (last >= 0x10000 || !isSentenceEnd(QChar(char16_t(last)))))
+                continue;
+            const std::uint64_t count = model.occurrences(s);
+            if (count == 0)
+                continue;
+            total_ += count;
+            ends_.push_back(total_);
+            states_.push_back(s);
+        }
+    }
 
-SentencesResult GenerateSentences(const ModelStore &model, const SentenceRules &rules, RandomSource &random,
-                                  CopyIndexCache &copies)
+    // A state drawn by the weights; the start state when there is none.
+    std::uint32_t draw(RandomSource &random) const
+    {
+        if (states_.empty())
+            return 0;
+        const std::uint64_t pick = drawWhole(random, total_) - 1;
+        return states_[std::size_t(std::upper_bound(ends_.begin(), ends_.end(), pick) - ends_.begin())];
+    }
+
+private:
+    std::uint64_t total_ = 0;
+    std::vector<std::uint64_t> ends_;
+    std::vector<std::uint32_t> states_;
+};
+
+// The sentences of the kept sources by their hashes, to tell whether a
+// sentence drawn equals one of them.
+class KeptSentences {
+public:
+    explicit KeptSentences(const KeptText &kept) : kept_(kept)
+    {
+        const QString &all = kept.all();
+        for (int k = 0; k < kept.sourceCount(); ++k) {
+            const qsizetype begin = kept.sourceStart(k);
+            const qsizetype end = begin + kept.source(k).size();
+            qsizetype start = begin;
+            for (qsizetype i = begin; i < end; ++i) {
+                const QChar ch = all.at(i);
+                if (ch == ModelStore::kLineFeed) {
+                    add(start, i);
+                    start = i + 1;
+                } else if (isSentenceEnd(ch)) {
+                    add(start, i + 1);
+                    start = i + 1;
+                }
+            }
+            add(start, end);
+        }
+        std::sort(sentences_.begin(), sentences_.end(),
+                  [](const Sentence &a, const Sentence &b) { return a.hash < b.hash; });
+    }
+
+    bool contains(QStringView sentence) const
+    {
+        const Sentence key{qHash(sentence), 0, 0};
+        const auto [first, last] = std::equal_range(sentences_.begin(), sentences_.end(), key,
+                                                    [](const Sentence &a, const Sentence &b) { return a.hash < b.hash; });
+        for (auto it = first; it != last; ++it) {
+            if (QStringView(kept_.all()).sliced(it->at, it->length) == sentence)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    struct Sentence {
+        std::size_t hash;
+        qsizetype at;
+        qsizetype length;
+    };
+    void add(qsizetype from, qsizetype to)
+    {
+        if (to > from)
+            sentences_.push_back(Sentence{qHash(QStringView(kept_.all()).sliced(from, to - from)), from, to - from});
+    }
+
+    const KeptText &kept_;
+    std::vector<Sentence> sentences_;
+};
+
+class WideSentenceDrawer {
+public:
+    WideSentenceDrawer(const WideModel &model, const SentenceRules &rules, RandomSource &random)
+        : model_(model), rules_(rules), random_(random), beginnings_(model)
+    {
+        if (rules_.maxCopy >= 0)
+            keptSentences_ = std::make_unique<KeptSentences>(model.keptText());
+    }
+
+    void placeSentence() { place_ = beginnings_.draw(random_); }
+
+    Draw draw(QString *sentence, GenerateResult *failure)
+    {
+        WideWalk walk(model_, place_);
+        sentence->clear();
+        bool drawn = false;
+        int length = 0;
+        for (;;) {
+            char32_t code = 0;
+            if (!walk.step(random_, &code)) {
+                failure->failed = true;
+                if (drawn) {
+                    failure->lastChar = wideText(std::u32string_view(&lastCode_, 1));
+                    failure->lastKey = model_.keyText(lastState_);
+                }
+                return Draw::Failed;
+            }
+            drawn = true;
+            lastCode_ = code;
+            lastState_ = walk.state();
+            if (code == U'\n')
+                break;
+            *sentence += wideText(std::u32string_view(&code, 1));
+            if (++length > rules_.maxLength)
+                return Draw::Again;
+            if (code < 0x10000 && isSentenceEnd(QChar(char16_t(code))))
+                break;
+        }
+        if (sentence->isEmpty()) {
+            place_ = walk.state();
+            return Draw::Empty;
+        }
+        if (rules_.maxCopy >= 0) {
+            if (keptSentences_->contains(*sentence))
+                return Draw::Again;
+            const CopyCheck check = checkCopies(*sentence, model_.keptText());
+            if (check.outcome != CopyCheck::Outcome::Checked)
+                throw std::bad_alloc();
+            if (check.matches.longest().length > rules_.maxCopy)
+                return Draw::Again;
+        }
+        return Draw::Made;
+    }
+
+private:
+    const WideModel &model_;
+    const SentenceRules &rules_;
+    RandomSource &random_;
+    const WideSentenceBeginnings beginnings_;
+    std::unique_ptr<KeptSentences> keptSentences_;
+    std::uint32_t place_ = 0;
+    char32_t lastCode_ = 0;
+    std::uint32_t lastState_ = 0;
+};
+
+// Draws the sentences with `drawer`, each up to `tries` times.
+template <typename Drawer>
+SentencesResult drawSentences(Drawer &drawer, const SentenceRules &rules)
 {
     SentencesResult result;
-    SentenceDrawer drawer(model, rules, random, copies);
     QString sentence;
     for (int k = 0; k < rules.count; ++k) {
         drawer.placeSentence();
@@ -192,6 +350,21 @@ SentencesResult GenerateSentences(const ModelStore &model, const SentenceRules &
             ++result.skipped;
     }
     return result;
+}
+
+} // namespace
+
+SentencesResult GenerateSentences(const ModelStore &model, const SentenceRules &rules, RandomSource &random,
+                                  CopyIndexCache &copies)
+{
+    SentenceDrawer drawer(model, rules, random, copies);
+    return drawSentences(drawer, rules);
+}
+
+SentencesResult GenerateSentences(const WideModel &model, const SentenceRules &rules, RandomSource &random)
+{
+    WideSentenceDrawer drawer(model, rules, random);
+    return drawSentences(drawer, rules);
 }
 
 SentencesResult GenerateSentences(const ModelStore &model, const SentenceRules &rules, RandomSource &random)

@@ -9,6 +9,7 @@
 class CopyIndexCache;
 class ModelStore;
 class RandomSource;
+class WideModel;
 
 // Whether `ch` ends a sentence: 。．！？!? and the half-width ｡.
 bool isSentenceEnd(QChar ch);
@@ -51,3 +52,12 @@ SentencesResult GenerateSentences(const ModelStore &model, const SentenceRules &
                                   CopyIndexCache &copies);
 // The same with an index of its own, made when first needed.
 SentencesResult GenerateSentences(const ModelStore &model, const SentenceRules &rules, RandomSource &random);
+
+// The same from the model without the limits, by the same rules: the
+// beginnings drawn by a whole number (exactly in proportion), the walk
+// that of WideWalk, a sentence's length counted in code points. With
+// `maxCopy`, the copies are checked in the model's kept characters without
+// an index (checkCopies), and a sentence equal to one of a source is found
+// among the hashes of the sources' sentences; throws std::bad_alloc where
+// memory runs out for either.
+SentencesResult GenerateSentences(const WideModel &model, const SentenceRules &rules, RandomSource &random);

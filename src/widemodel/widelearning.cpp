@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 
 namespace {
 
@@ -17,7 +18,10 @@ constexpr int kPartitions = WideStates::kPartitions;
 // A stretch's length in transitions: at least kStretchMin, about twice
 // the cells the model holds (so that the merges cost no more than the
 // counting), at most kStretchMax (so that what a stretch takes aside stays
-// small beside the model).
+// small beside the model); kStretchMax into an empty model, which has no
+// rows to merge with (16 MB of the shared corpus at order 3, 8 million
+// transitions: 0.24 s for the whole tobelu-cli process in place of 0.29 s,
+// bench/python-vs-cli.py).
 constexpr std::uint64_t kStretchMin = std::uint64_t(1) << 22;
 constexpr std::uint64_t kStretchMax = std::uint64_t(1) << 24;
 // Threads pay from this many transitions in a stretch.
@@ -37,6 +41,63 @@ std::size_t powerOfTwoAtLeast(std::size_t n)
 {
     return std::size_t(qNextPowerOfTwo(quint64(std::max<std::size_t>(n, 16) - 1)));
 }
+
+// Makes source `index` of `kept` the one open, closing those before it
+// (an empty one among them opened and closed, so that each source keeps
+// its number).
+void keepSource(KeptText &kept, int index)
+{
+    while (!(kept.sourceOpen() && kept.sourceCount() == index)) {
+        if (kept.sourceOpen())
+            kept.closeSource();
+        else
+            kept.openSource();
+    }
+}
+
+// Closes every source of `kept` below `end`.
+void closeSourcesBelow(KeptText &kept, int end)
+{
+    while (kept.sourceCount() < end) {
+        if (!kept.sourceOpen())
+            kept.openSource();
+        kept.closeSource();
+    }
+}
+
+// A stretch's kept characters, with the sources they belong to.
+// The text that a model of units keeps for `code`: its unit's surface,
+// none for a code beyond the units (which the caller should not learn).
+QStringView unitText(const WideUnits &units, char32_t code)
+{
+    return WideUnits::numberOf(code) < units.size() ? QStringView(units.surface(code)) : QStringView();
+}
+
+// The UTF-16 units that the text of `code` keeps: a character's, or a
+// unit's surface in a model of units.
+qsizetype keptLength(const WideModel &model, char32_t code)
+{
+    if (const WideUnits *units = model.units())
+        return unitText(*units, code).size();
+    return code >= 0x10000 ? 2 : 1;
+}
+
+void appendKept(const WideModel &model, char32_t code, QString &to)
+{
+    if (const WideUnits *units = model.units()) {
+        to += unitText(*units, code);
+    } else if (code >= 0x10000) {
+        to += QChar(QChar::highSurrogate(code));
+        to += QChar(QChar::lowSurrogate(code));
+    } else {
+        to += QChar(char16_t(code));
+    }
+}
+
+struct KeptPiece {
+    std::size_t source; // in the batch
+    qsizetype from;     // in the stretch's characters
+};
 
 // One transition of a stretch, laid out by partition.
 template <int W>
@@ -235,6 +296,9 @@ WideModel::LearnResult WideLearner::learnStream(Stream stream, int threads)
     WideModel &m = model_;
     WideModel::LearnResult result;
     std::uint64_t cap = kStretchMax;
+    KeptText &kept = m.kept_;
+    const int keptBase = kept.sourceCount() + (kept.sourceOpen() ? 1 : 0);
+    const bool keeping = kept.keeping();
 
     while (!stream.atEnd()) {
         if (watch_ && watch_->stop.load(std::memory_order_relaxed)) {
@@ -260,7 +324,9 @@ WideModel::LearnResult WideLearner::learnStream(Stream stream, int threads)
             }
             room = 1;
         }
-        const std::uint64_t wanted = std::clamp<std::uint64_t>(2 * m.rows_.cellCount(), kStretchMin, kStretchMax);
+        const std::uint64_t wanted = m.rows_.cellCount() == 0
+                                         ? kStretchMax
+                                         : std::clamp<std::uint64_t>(2 * m.rows_.cellCount(), kStretchMin, kStretchMax);
         const std::uint64_t limit = std::max<std::uint64_t>(1, std::min({wanted, cap, room}));
         const std::uint32_t kindsBefore = m.kinds_.size();
         Stream end = stream;
@@ -271,6 +337,7 @@ WideModel::LearnResult WideLearner::learnStream(Stream stream, int threads)
             // 1. Kinds, and the transitions counted by partition.
             std::vector<std::uint64_t> partitionStart(kPartitions + 1, 0);
             std::uint64_t closing = 0;
+            qsizetype keptUnits = 0;
             Stream first = stream;
             std::uint32_t sinceCheck = 0;
             const std::uint64_t n = walked = first.walk(limit, [&](const Key &key, char32_t code, bool flush) {
@@ -284,8 +351,12 @@ WideModel::LearnResult WideLearner::learnStream(Stream stream, int threads)
                 }
                 ++partitionStart[std::size_t(WideStates::partitionOf(widekey::hash<W>(key))) + 1];
                 closing += flush ? 1 : 0;
+                keptUnits += flush ? 0 : keptLength(m, code);
             });
             if (n == 0) {
+                // Sources without a transition (empty ones at order 1) are numbered too.
+                kept.reserve(kept.capacity(), keptBase + int(first.sourcesDone()));
+                closeSourcesBelow(kept, keptBase + int(first.sourcesDone()));
                 stream = first;
                 continue;
             }
@@ -293,12 +364,27 @@ WideModel::LearnResult WideLearner::learnStream(Stream stream, int threads)
                 partitionStart[std::size_t(p) + 1] += partitionStart[std::size_t(p)];
             std::vector<Entry<W>> entries;
             ledger.resize(entries, std::size_t(n));
+            QString keptChars;
+            std::vector<KeptPiece> keptPieces;
+            if (keeping) {
+                ledger.charge(qint64(keptUnits) * 2);
+                keptChars.reserve(keptUnits);
+            }
             {
                 std::vector<std::uint64_t> fill(partitionStart.begin(), partitionStart.end() - 1);
                 std::uint32_t position = 0;
-                end.walk(limit, [&](const Key &key, char32_t code, bool) {
+                end.walk(limit, [&](const Key &key, char32_t code, bool flush) {
                     const std::size_t p = std::size_t(WideStates::partitionOf(widekey::hash<W>(key)));
                     entries[fill[p]++] = Entry<W>{key, m.kinds_.find(code), position++};
+                    if (!keeping || flush)
+                        return;
+                    const std::size_t source = end.sourcesDone();
+                    if (keptPieces.empty() || keptPieces.back().source != source) {
+                        if (keptPieces.size() == keptPieces.capacity())
+                            ledger.reserve(keptPieces, std::max<std::size_t>(8, 2 * keptPieces.capacity()));
+                        keptPieces.push_back(KeptPiece{source, keptChars.size()});
+                    }
+                    appendKept(m, code, keptChars);
                 });
             }
             const int used = threadsFor(n, threads);
@@ -401,6 +487,17 @@ WideModel::LearnResult WideLearner::learnStream(Stream stream, int threads)
             ledger.resize(runStart, states);
             ledger.resize(runLength, states);
             ledger.resize(runs, std::size_t(newCells));
+            {
+                // The kept characters' room, grown by half at least.
+                const qsizetype characters = kept.size() + keptChars.size();
+                const int keptSources = keptBase + int(end.sourcesDone()) + 1;
+                qsizetype room = kept.capacity();
+                if (characters > room) {
+                    room = std::max(characters, room + room / 2);
+                    ledger.charge(qint64(room - kept.capacity()) * 2);
+                }
+                kept.reserve(room, keptSources);
+            }
 
             std::vector<std::uint32_t> largest(kPartitions, 0);
             const int words = m.states_.words();
@@ -437,6 +534,12 @@ WideModel::LearnResult WideLearner::learnStream(Stream stream, int threads)
             m.rows_.commit(rowGrowth, runStart.data(), runLength.data(), runs.data(), used);
             m.largestCount_ = std::max(m.largestCount_, *std::max_element(largest.begin(), largest.end()));
             m.total_ += n - closing;
+            for (std::size_t i = 0; i < keptPieces.size(); ++i) {
+                keepSource(kept, keptBase + int(keptPieces[i].source));
+                const qsizetype to = i + 1 < keptPieces.size() ? keptPieces[i + 1].from : keptChars.size();
+                kept.append(QStringView(keptChars).sliced(keptPieces[i].from, to - keptPieces[i].from));
+            }
+            closeSourcesBelow(kept, keptBase + int(end.sourcesDone()));
             result.transitions += n;
             if (watch_)
                 watch_->transitions.store(result.transitions, std::memory_order_relaxed);
@@ -463,6 +566,18 @@ WideModel::LearnResult WideLearner::learnStream(Stream stream, int threads)
                 break;
             }
             cap = walked / 2;
+        }
+    }
+    // The source in which learning stopped is numbered, as it is listed
+    // (unless memory has run out for its number).
+    // The stream moved past the sources without a transition before it.
+    Stream stopped = stream;
+    stopped.walk(0, [](const Key &, char32_t, bool) {});
+    if (result.outcome != WideModel::LearnResult::Outcome::Completed && !stopped.atEnd()) {
+        try {
+            kept.reserve(kept.capacity(), keptBase + int(stopped.sourcesDone()) + 1);
+            keepSource(kept, keptBase + int(stopped.sourcesDone()));
+        } catch (const std::bad_alloc &) {
         }
     }
     return result;

@@ -31,7 +31,12 @@ WideModel::~WideModel() = default;
 
 WideModel::LearnResult WideModel::learn(const std::vector<QStringView> &sources, int threads, Watch *watch)
 {
-    return WideLearner(*this, watch).learn(sources, threads);
+    const LearnResult result = WideLearner(*this, watch).learn(sources, threads);
+    // The source in which learning stopped is kept with what it learned,
+    // as it is listed.
+    if (kept_.sourceOpen())
+        kept_.closeSource();
+    return result;
 }
 
 WideModel::LearnResult WideModel::learn(QStringView source, int threads)
@@ -46,12 +51,16 @@ void WideModel::setUnits(std::unique_ptr<WideUnits> units)
 
 WideModel::LearnResult WideModel::learnUnits(const std::vector<std::u32string_view> &sources, int threads)
 {
-    return WideLearner(*this).learnUnits(sources, threads);
+    const LearnResult result = WideLearner(*this).learnUnits(sources, threads);
+    if (kept_.sourceOpen())
+        kept_.closeSource();
+    return result;
 }
 
 qint64 WideModel::bytes() const
 {
-    return qint64(sizeof(*this)) + kinds_.bytes() + states_.bytes() + rows_.bytes() + (units_ ? units_->bytes() : 0);
+    return qint64(sizeof(*this)) + kinds_.bytes() + states_.bytes() + rows_.bytes() + kept_.roomBytes()
+           + (units_ ? units_->bytes() : 0);
 }
 
 std::uint32_t WideModel::stateOf(std::u32string_view key) const
@@ -255,6 +264,10 @@ QString WideModel::assign(const Parts &parts, MemoryLedger &ledger)
     rows_.commit(rowGrowth, runStart.data(), parts.rowLengths.data(), parts.cells.data(), threads);
     total_ = parts.total;
     sourcesCompleted_ = parts.sourcesCompleted;
+    const bool keeping = kept_.keeping();
+    kept_ = parts.kept;
+    kept_.setKeeping(keeping);
+    keptMissing_ = parts.keptMissing;
     if (bytes() > memoryBound_)
         throw BoundReached();
     return QString();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "copies/kepttext.h"
 #include "widemodel/memoryledger.h"
 #include "widemodel/widekinds.h"
 #include "widemodel/widerows.h"
@@ -40,6 +41,14 @@ QString wideText(std::u32string_view codes);
 // it, or an allocation that fails, stops learning as a limit does: every
 // transition before the stop is counted, none after, and the model stays
 // whole. So does a count at countMax.
+//
+// The characters learned are kept source by source (keptText(), in
+// UTF-16, two bytes a unit: a packed form of kind indices would save at
+// most a quarter of that on the corpora measured, whose kinds pass 2^13,
+// and every reader of the copies reads UTF-16), inside the memory bound:
+// every code point and line end counted, not the line feeds that close a
+// source. Source k of the kept text is the k-th source learned, the one in
+// which learning stopped included.
 class WideModel {
 public:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
@@ -112,8 +121,20 @@ public:
     // The largest count.
     std::uint32_t largestCount() const { return largestCount_; }
 
-    // What the model keeps, in bytes.
+    // What the model keeps, in bytes, the kept characters' room included
+    // (not where each kept source starts, eight bytes a source, as the
+    // source list is not counted either).
     qint64 bytes() const;
+
+    // The characters learned, source by source (see KeptText).
+    const KeptText &keptText() const { return kept_; }
+    // Whether learning keeps the characters it counts (it does unless told
+    // otherwise); sources are numbered in the kept text either way.
+    void setKeeping(bool keeping) { kept_.setKeeping(keeping); }
+    // Whether the characters of some of its sources are not kept (the model
+    // was read from a model file of version 1, which keeps none): its
+    // copies cannot be checked.
+    bool keptMissing() const { return keptMissing_; }
 
     // The state of `key`, N code points (a surrogate pair is one), or kNone
     // when the model holds no such state or the key is not N code points.
@@ -150,6 +171,8 @@ public:
         WideRows::Array<WideCell> cells;       // the rows' cells one after another
         std::uint64_t total = 0;
         std::uint64_t sourcesCompleted = 0;
+        KeptText kept;                         // the characters learned, source by source
+        bool keptMissing = false;              // those of some sources are not kept
     };
     // Makes this model, empty as constructed, the model of `parts`: every
     // allocation is charged to `ledger` first (throws BoundReached or
@@ -167,9 +190,11 @@ private:
     WideKinds kinds_;
     WideStates states_;
     WideRows rows_;
+    KeptText kept_;
     qint64 memoryBound_;
     std::uint32_t countMax_;
     std::uint32_t largestCount_ = 0;
+    bool keptMissing_ = false;
     std::uint64_t total_ = 0;
     std::uint64_t sourcesCompleted_ = 0;
     std::unique_ptr<WideUnits> units_;

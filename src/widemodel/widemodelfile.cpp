@@ -12,6 +12,7 @@
 
 
 #include <algorithm>
+#include <climits>
 #include <limits>
 #include <new>
 
@@ -19,24 +20,30 @@ namespace {
 
 using Kind = WideModelFileFault::Kind;
 
-// The parts of the file, in this order; a later step adds the kept
-// characters as a fifth, and the header says how many there are.
-constexpr quint32 kParts = 4;
-// The flag of a model of units other than characters, whose file holds the
-// units as a part after the others.
-constexpr quint32 kFlagUnits = 1;
-constexpr quint32 kUnitsPart = kParts;
-constexpr quint32 kPartsMax = kParts + 1;
+// The parts of the file, in this order: the kinds, the states, the rows,
+// the entries, (from version 2) the kept characters, and for a model of
+// units other than characters the units; the header says how many there are.
+constexpr quint32 kPartsOfVersion1 = 4;
+constexpr quint32 kKeptPart = 4;
+constexpr quint32 kUnitsPart = 5;
+constexpr quint32 kPartsMax = 6;
+// The flag of a model whose first sources' characters are not kept (it was
+// read from a file of version 1, which keeps none).
+constexpr quint32 kFlagKeptMissing = 1;
+// The flag of a model of units other than characters (from version 2).
+constexpr quint32 kFlagUnits = 2;
+
+quint32 partsOf(quint32 version, quint32 flags)
+{
+    if (version == 1)
+        return kPartsOfVersion1;
+    return flags & kFlagUnits ? kPartsMax : kPartsMax - 1;
+}
 // magic, kind, version, order, flags, parts, total (u64), sources (u64),
 // kinds, states, rows, cells (u64), entries.
 constexpr qsizetype kHeaderBytes = 8 + 4 * 5 + 8 + 8 + 4 * 3 + 8 + 4;
 constexpr qsizetype kCrcBytes = 4;
-constexpr qsizetype kSmallestFile = kHeaderBytes + qsizetype(kParts) * 8 + kCrcBytes;
-
-quint32 partsOf(quint32 flags)
-{
-    return flags & kFlagUnits ? kPartsMax : kParts;
-}
+constexpr qsizetype kSmallestFile = kHeaderBytes + qsizetype(kPartsOfVersion1) * 8 + kCrcBytes;
 // A stream is read at most this many bytes at a time.
 constexpr qint64 kReadPiece = qint64(1) << 20;
 
@@ -114,6 +121,10 @@ public:
     {
         if (count > quint64(left()) / 2)
             return false;
+        if (count == 0) {
+            text->clear();
+            return true;
+        }
         text->resize(qsizetype(count));
         qFromLittleEndian<char16_t>(data_ + at_, qsizetype(count), text->data());
         at_ += qsizetype(count) * 2;
@@ -201,9 +212,9 @@ WideModelFileFault headerFault(const Header &h, qint64 memoryBound)
 {
     if (h.order < 1 || h.order > quint32(widekey::kOrderMax))
         return fault(Kind::BadOrder, h.order);
-    if ((h.flags & ~kFlagUnits) != 0)
+    if (h.flags & ~(kFlagKeptMissing | kFlagUnits) || (h.version == 1 && h.flags != 0))
         return malformed(Messages::kModelUnknownFlags);
-    if (h.parts != partsOf(h.flags))
+    if (h.parts != partsOf(h.version, h.flags))
         return malformed(Messages::kModelPartsDisagree);
     if (h.kinds == 0 || h.kinds > WideKinds::kCodeEnd || h.states == 0 || h.states == WideModel::kNone
         || (h.rows != 0 && h.rows != h.states) || h.cells < h.rows || h.total > quint64(std::numeric_limits<qint64>::max()))
@@ -215,10 +226,12 @@ WideModelFileFault headerFault(const Header &h, qint64 memoryBound)
 
 // The least bytes of each part that its counts need: a kind and a state
 // take a byte at least, a cell two, an entry four (its length and a unit, or
-// a length of one byte).
+// a length of one byte), the kept characters a byte (their sources).
 qint64 leastPartBytes(const Header &h, quint32 part)
 {
     switch (part) {
+    case 4:
+        return 1;
     case 0:
         return h.kinds;
     case 1:
@@ -363,8 +376,28 @@ WideModelFileFault readUnits(QByteArrayView bytes, std::unique_ptr<WideUnits> *u
     return {};
 }
 
+// The kept characters: the sources (a var), each source's length in UTF-16
+// units (a var each), then every source's units one after another.
+QByteArray encodeKept(const KeptText &kept)
+{
+    QByteArray out;
+    putVar(out, quint64(kept.sourceCount()));
+    for (int k = 0; k < kept.sourceCount(); ++k)
+        putVar(out, quint64(kept.source(k).size()));
+    const qsizetype at = out.size();
+    const int last = kept.sourceCount() - 1;
+    const qsizetype closed = last >= 0 ? kept.sourceStart(last) + kept.source(last).size() : 0;
+    const QStringView all = QStringView(kept.all()).first(closed);
+    // An empty text's data may be null: nothing is copied from it.
+    if (all.isEmpty())
+        return out;
+    out.resize(at + all.size() * 2);
+    qToLittleEndian<char16_t>(all.utf16(), all.size(), out.data() + at);
+    return out;
+}
+
 // Reads the parts that follow the header into `parts` and `sources`.
-WideModelFileFault readParts(const Header &h, const QByteArrayView partBytes[kParts], WideModel::Parts &parts,
+WideModelFileFault readParts(const Header &h, const QByteArrayView partBytes[kPartsMax], WideModel::Parts &parts,
                          WideModelFileSources &sources, MemoryLedger &ledger)
 {
     const WideModelFileFault badNumber = malformed(Messages::kModelBadNumber);
@@ -460,6 +493,43 @@ WideModelFileFault readParts(const Header &h, const QByteArrayView partBytes[kPa
     }
     if (entries.left() != 0)
         return disagree;
+
+    parts.keptMissing = h.version == 1 || (h.flags & kFlagKeptMissing) != 0;
+    if (h.parts == kPartsOfVersion1) {
+        // Every source listed is numbered in the kept text, with no
+        // character, so that the sources learned later keep their numbers.
+        const qsizetype listed = sources.entries.size() / 2;
+        ledger.charge(qint64(listed) * qint64(sizeof(qsizetype)));
+        parts.kept.reserve(0, int(listed));
+        for (qsizetype k = 0; k < listed; ++k)
+            parts.kept.addSource(QStringView());
+    } else {
+        Reader kept(partBytes[kKeptPart]);
+        quint64 keptSources = 0;
+        if (!kept.var(&keptSources) || keptSources > quint64(kept.left()))
+            return disagree;
+        std::vector<qsizetype> lengths;
+        ledger.resize(lengths, std::size_t(keptSources));
+        quint64 units = 0;
+        for (quint64 k = 0; k < keptSources; ++k) {
+            if (!kept.var(&v) || v > quint64(kept.left()) / 2)
+                return disagree;
+            lengths[std::size_t(k)] = qsizetype(v);
+            units += v;
+        }
+        if (units != quint64(kept.left()) / 2 || kept.left() % 2 != 0)
+            return disagree;
+        ledger.charge(qint64(units) * 2 + qint64(keptSources) * qint64(sizeof(qsizetype)));
+        QString all;
+        if (!kept.units(units, &all))
+            return disagree;
+        parts.kept.reserve(qsizetype(units), int(std::min<quint64>(keptSources, quint64(INT_MAX))));
+        qsizetype at = 0;
+        for (const qsizetype length : lengths) {
+            parts.kept.addSource(QStringView(all).sliced(at, length));
+            at += length;
+        }
+    }
     parts.total = h.total;
     parts.sourcesCompleted = h.sources;
     return {};
@@ -538,7 +608,7 @@ WideModelFileFault takeWideModelFile(QIODevice &device, qint64 memoryBound, QByt
     if (WideModelFileFault f = headerFault(h, memoryBound); f.kind != Kind::None)
         return f;
     qint64 taken = kHeaderBytes;
-    for (quint32 part = 0; part < partsOf(h.flags); ++part) {
+    for (quint32 part = 0; part < h.parts; ++part) {
         if (!in.take(8))
             return ended();
         const quint64 length = Reader(QByteArrayView(bytes).last(8)).u64();
@@ -599,11 +669,12 @@ QString WideModelFileFault::text(QString (*translate)(const QString &)) const
 
 QByteArray encodeWideModelFile(const WideModel &model, const WideModelFileSources &sources)
 {
-    const quint32 flags = model.units() ? kFlagUnits : 0;
+    const quint32 flags = (model.keptMissing() ? kFlagKeptMissing : 0) | (model.units() ? kFlagUnits : 0);
     const QByteArray parts[kPartsMax] = {encodeKinds(model), encodeStates(model), encodeRows(model),
-                                         encodeEntries(sources),
+                                         encodeEntries(sources), encodeKept(model.keptText()),
                                          model.units() ? encodeUnits(*model.units()) : QByteArray()};
-    qsizetype size = kSmallestFile + (flags ? 8 : 0);
+    const quint32 partCount = partsOf(kWideModelFileVersion, flags);
+    qsizetype size = kSmallestFile + qsizetype(partCount - kPartsOfVersion1) * 8;
     for (const QByteArray &part : parts)
         size += part.size();
     QByteArray out;
@@ -613,7 +684,7 @@ QByteArray encodeWideModelFile(const WideModel &model, const WideModelFileSource
     appendU32(out, kWideModelFileVersion);
     appendU32(out, quint32(model.order()));
     appendU32(out, flags);
-    appendU32(out, partsOf(flags));
+    appendU32(out, partCount);
     appendU64(out, model.total());
     appendU64(out, model.sourcesCompleted());
     appendU32(out, model.kindCount());
@@ -621,7 +692,7 @@ QByteArray encodeWideModelFile(const WideModel &model, const WideModelFileSource
     appendU32(out, model.rows().rowCount());
     appendU64(out, model.cellCount());
     appendU32(out, quint32(sources.entries.size()));
-    for (quint32 part = 0; part < partsOf(flags); ++part) {
+    for (quint32 part = 0; part < partCount; ++part) {
         appendU64(out, quint64(parts[part].size()));
         out.append(parts[part]);
     }
@@ -655,7 +726,7 @@ WideModelFileFault readWideModelFile(QByteArrayView bytes, qint64 memoryBound, s
     if (WideModelFileFault f = headerFault(h, memoryBound); f.kind != Kind::None)
         return f;
     // The parts, each after its length, as far as the bytes go.
-    const quint32 partCount = partsOf(h.flags);
+    const quint32 partCount = h.parts;
     QByteArrayView partBytes[kPartsMax];
     qsizetype at = kHeaderBytes;
     bool fits = true;

@@ -13,7 +13,8 @@ class QIODevice;
 class WideModel;
 
 // The model file of the wide model: the magic of kinded model files, the
-// kind 2 and the version 1 after it, then its lists packed (the layout is in
+// kind 2 and the version 2 after it (a file of version 1, which keeps no
+// characters learned, is read too), then its lists packed (the layout is in
 // doc/model-file.md). Each reader refuses the other's files with one message
 // naming the kind (OtherKind here, ModelFileFault::Kind::OtherKind there).
 
@@ -49,7 +50,7 @@ struct WideModelFileFault {
 };
 
 // The version of the wide model's file this program writes and the newest it reads.
-constexpr quint32 kWideModelFileVersion = 1;
+constexpr quint32 kWideModelFileVersion = 2;
 
 // The file of `model`, with `sources` (the source list's entries).
 QByteArray encodeWideModelFile(const WideModel &model, const WideModelFileSources &sources);

@@ -1,3 +1,4 @@
+#include "copies/copycheck.h"
 #include "copies/copyindex.h"
 #include "copies/copyindexcache.h"
 #include "copies/kepttext.h"
@@ -36,6 +37,8 @@ private Q_SLOTS:
     void againstEveryPlace_data();
     void againstEveryPlace();
     void indexFollowsTheText();
+    void checkReportsAndStops_data();
+    void checkReportsAndStops();
     void indexTellsTextsApart_data();
     void indexTellsTextsApart();
 };
@@ -96,20 +99,24 @@ void tst_CopyIndex::runs()
     QFETCH(QList<int>, stretches);
     QFETCH(double, share);
 
+    // The index and the automaton of the text alike.
     const KeptText kept = keptOf(sources);
-    const CopyMatches matches = CopyIndex(kept).match(text);
-    const CopyRun run = matches.longest();
-    QCOMPARE(run.length, longest);
-    if (longest > 0) {
-        QCOMPARE(run.start, longestStart);
-        QCOMPARE(run.source, longestSource);
-        QCOMPARE(run.sourceOffset, longestOffset);
+    const CopyCheck check = checkCopies(text, kept);
+    QCOMPARE(check.outcome, CopyCheck::Outcome::Checked);
+    for (const CopyMatches &matches : {CopyIndex(kept).match(text), check.matches}) {
+        const CopyRun run = matches.longest();
+        QCOMPARE(run.length, longest);
+        if (longest > 0) {
+            QCOMPARE(run.start, longestStart);
+            QCOMPARE(run.source, longestSource);
+            QCOMPARE(run.sourceOffset, longestOffset);
+        }
+        QList<int> actual;
+        for (const CopyStretch &s : matches.stretches(minLength))
+            actual << int(s.start) << int(s.length);
+        QCOMPARE(actual, stretches);
+        QVERIFY(qAbs(matches.sharePercent(minLength) - share) < 1e-9);
     }
-    QList<int> actual;
-    for (const CopyStretch &s : matches.stretches(minLength))
-        actual << int(s.start) << int(s.length);
-    QCOMPARE(actual, stretches);
-    QVERIFY(qAbs(matches.sharePercent(minLength) - share) < 1e-9);
 }
 
 void tst_CopyIndex::againstEveryPlace_data()
@@ -159,17 +166,67 @@ void tst_CopyIndex::againstEveryPlace()
             }
         }
         const KeptText kept = keptOf(texts);
-        const CopyMatches matches = CopyIndex(kept).match(text);
-        QCOMPARE(matches.size(), text.size());
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const CopyRun run = matches.runAt(i);
-            QCOMPARE(run.length, plainCopyAt(texts, text, i));
-            if (run.length > 0) {
-                // The occurrence named is one.
-                QCOMPARE(texts.at(run.source).mid(run.sourceOffset, run.length), text.mid(i, run.length));
+        // The automaton read in stretches of a few characters on three
+        // threads, so that runs cross the stretches.
+        CopyCheckOptions pieces;
+        pieces.threads = 3;
+        pieces.stretch = 1 + round % 7;
+        const CopyCheck check = checkCopies(text, kept, pieces);
+        QCOMPARE(check.outcome, CopyCheck::Outcome::Checked);
+        for (const CopyMatches &matches : {CopyIndex(kept).match(text), check.matches, checkCopies(text, kept).matches}) {
+            QCOMPARE(matches.size(), text.size());
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const CopyRun run = matches.runAt(i);
+                QCOMPARE(run.length, plainCopyAt(texts, text, i));
+                if (run.length > 0) {
+                    // The occurrence named is one.
+                    QCOMPARE(texts.at(run.source).mid(run.sourceOffset, run.length), text.mid(i, run.length));
+                }
             }
         }
     }
+}
+
+void tst_CopyIndex::checkReportsAndStops_data()
+{
+    QTest::addColumn<int>("stopAfter"); // reports; -1 for never
+    QTest::addColumn<int>("threads");
+    QTest::newRow("to_the_end") << -1 << 1;
+    QTest::newRow("to_the_end_threads") << -1 << 4;
+    QTest::newRow("stopped_at_once") << 0 << 1;
+    QTest::newRow("stopped_at_once_threads") << 0 << 3;
+    QTest::newRow("stopped_midway") << 2 << 1;
+    QTest::newRow("stopped_at_the_last_report") << 4 << 1;
+}
+
+// The check reports what it has read, never more than all, the last report
+// all of it; a report answered with false stops it: Cancelled, never a
+// check that found nothing.
+void tst_CopyIndex::checkReportsAndStops()
+{
+    QFETCH(int, stopAfter);
+    QFETCH(int, threads);
+    const KeptText kept = keptOf({QStringLiteral("abcdefghij"), QStringLiteral("klmnopqrst")});
+    CopyCheckOptions options;
+    options.threads = threads;
+    options.stretch = 5;
+    int reports = 0;
+    qint64 last = -1;
+    options.progress = [&](qint64 done, qint64 total) {
+        if (total != 20 || done > total || (threads == 1 && done < last))
+            qFatal("report %lld of %lld", done, total);
+        last = done;
+        return reports++ != stopAfter;
+    };
+    const CopyCheck check = checkCopies(QStringLiteral("xcdefx"), kept, options);
+    if (stopAfter >= 0) {
+        QCOMPARE(check.outcome, CopyCheck::Outcome::Cancelled);
+        QCOMPARE(reports, stopAfter + 1);
+        return;
+    }
+    QCOMPARE(check.outcome, CopyCheck::Outcome::Checked);
+    QCOMPARE(last, qint64(20));
+    QCOMPARE(check.matches.longest().length, 4);
 }
 
 void tst_CopyIndex::indexFollowsTheText()

@@ -2,6 +2,8 @@
 
 #include "copies/copyindexcache.h"
 #include "model/modelstore.h"
+#include "generate/randomsource.h"
+#include "widemodel/widemodel.h"
 
 #include "support/fixtures.h"
 
@@ -19,6 +21,8 @@ private Q_SLOTS:
     void deadEndIsAFailure();
     void sentencesBeginWhereSentencesBegin_data();
     void sentencesBeginWhereSentencesBegin();
+    void wideSentencesByTheRules_data();
+    void wideSentencesByTheRules();
 };
 
 namespace {
@@ -179,3 +183,46 @@ void tst_Sentences::sentencesBeginWhereSentencesBegin()
 
 QTEST_GUILESS_MAIN(tst_Sentences)
 #include "tst_sentences.moc"
+
+void tst_Sentences::wideSentencesByTheRules_data()
+{
+    QTest::addColumn<QStringList>("sources");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<int>("maxCopy");
+    QTest::addColumn<QStringList>("made"); // the distinct sentences made, sorted
+    QTest::addColumn<bool>("allMade");
+    const QStringList pair{QStringLiteral("𠮷あ。\n")};
+    QTest::newRow("a_pair_is_one_character") << pair << 3 << -1 << QStringList{"𠮷あ。"} << true;
+    QTest::newRow("longer_drawn_again") << pair << 2 << -1 << QStringList{} << false;
+    QTest::newRow("a_source_sentence_drawn_again") << pair << 10 << 5 << QStringList{} << false;
+    // Sentences that are no source's: いう。 copies 3 characters, あいうえ。 4.
+    const QStringList two{QStringLiteral("あいう。\n"), QStringLiteral("いうえ。\n")};
+    QTest::newRow("copies_within_the_most") << two << 10 << 4 << QStringList{"あいうえ。", "いう。"} << true;
+    QTest::newRow("a_longer_copy_drawn_again") << two << 10 << 3 << QStringList{"いう。"} << true;
+}
+
+// The wide model's sentences by the same rules: a length in code points,
+// a sentence drawn again when longer, equal to a source's sentence, or
+// copying more than maxCopy characters of a source.
+void tst_Sentences::wideSentencesByTheRules()
+{
+    QFETCH(QStringList, sources);
+    QFETCH(int, maxLength);
+    QFETCH(int, maxCopy);
+    QFETCH(QStringList, made);
+    QFETCH(bool, allMade);
+    WideModel model(2);
+    model.learn(std::vector<QStringView>(sources.begin(), sources.end()), 1);
+    SentenceRules rules;
+    rules.count = 30;
+    rules.maxLength = maxLength;
+    rules.maxCopy = maxCopy;
+    rules.tries = 20;
+    SeededRandom random(11);
+    const SentencesResult result = GenerateSentences(model, rules, random);
+    QVERIFY(!result.failed);
+    QStringList distinct = QSet<QString>(result.sentences.begin(), result.sentences.end()).values();
+    distinct.sort();
+    QCOMPARE(distinct, made);
+    QCOMPARE(result.skipped == 0, allMade);
+}

@@ -30,6 +30,9 @@ private Q_SLOTS:
     // First, while the process's heap holds little that is free: what is
     // free there can be taken without passing the limit.
     void failedAllocationStopsLearning();
+    void keptCharactersCountInTheBound();
+    void everySourceIsNumberedInTheKeptText_data();
+    void everySourceIsNumberedInTheKeptText();
     void learnsAsTheStoreWithinItsLimits_walkDiffersByTheDraw_data();
     void learnsAsTheStoreWithinItsLimits_walkDiffersByTheDraw();
     void sameModelWhateverTheThreads_data();
@@ -179,6 +182,9 @@ void tst_WideModel::learnsAsTheStoreWithinItsLimits_walkDiffersByTheDraw()
         QCOMPARE(qsizetype(cells), qsizetype(store.rowCells(storeState).size()));
     }
     QCOMPARE(qint64(wide.total()), store.gTotal);
+    QCOMPARE(wide.keptText().sourceCount(), store.keptText().sourceCount());
+    for (int k = 0; k < sources; ++k)
+        QCOMPARE(shown(wide.keptText().source(k).toString()), shown(store.keptText().source(k).toString()));
 }
 
 void tst_WideModel::sameModelWhateverTheThreads_data()
@@ -424,6 +430,72 @@ void tst_WideModel::failedAllocationStopsLearning()
     QCOMPARE(waitpid(child, &status, 0), child);
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
+}
+
+// The characters kept take their room inside the bound: a model that keeps
+// them takes at least two bytes a unit more than one that keeps none, and
+// a bound between the two stops the one that keeps them, which keeps what
+// it learned of the source it stopped in.
+void tst_WideModel::keptCharactersCountInTheBound()
+{
+    QString text;
+    for (int j = 0; j < 200000; ++j)
+        text += j % 50 == 49 ? QChar(u'\n') : QChar(char16_t(0x3041 + j % 7));
+    WideModel none(2);
+    none.setKeeping(false);
+    none.learn(text, 1);
+    WideModel kept(2);
+    kept.learn(text, 1);
+    QCOMPARE(none.keptText().sourceCount(), 1);
+    QVERIFY(none.keptText().empty());
+    QCOMPARE(kept.keptText().source(0), QStringView(text));
+    QVERIFY(kept.bytes() - none.bytes() >= 2 * text.size());
+    WideModel bound(2, none.bytes() + text.size());
+    const WideModel::LearnResult r = bound.learn(text, 1);
+    QCOMPARE(r.outcome, WideModel::LearnResult::Outcome::MemoryBound);
+    QCOMPARE(bound.invariantViolation(), QString());
+    QCOMPARE(bound.keptText().sourceCount(), 1);
+    QVERIFY(QStringView(text).startsWith(bound.keptText().source(0)));
+    QVERIFY(bound.keptText().size() < text.size());
+}
+
+void tst_WideModel::everySourceIsNumberedInTheKeptText_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QStringList>("sources");
+    QTest::addColumn<bool>("oneBatch");
+    QTest::addColumn<qint64>("room"); // beyond the empty model; -1 for the default bound
+    QTest::newRow("order1_empty_alone_then_one") << 1 << QStringList{"", "abcd"} << false << qint64(-1);
+    QTest::newRow("order1_empty_ones_only") << 1 << QStringList{"", ""} << true << qint64(-1);
+    QTest::newRow("order1_empty_at_the_end") << 1 << QStringList{"ab", "", ""} << true << qint64(-1);
+    QTest::newRow("order3_empty_between") << 3 << QStringList{"ab", "", "c\r\nd"} << true << qint64(-1);
+    QTest::newRow("order2_no_room_one_by_one") << 2 << QStringList{"ab", "", "cd"} << false << qint64(0);
+    QTest::newRow("order1_no_room_after_an_empty_one") << 1 << QStringList{"", "ab"} << true << qint64(0);
+}
+
+// Every source learned, an empty one and the one in which the bound
+// stopped learning included, is numbered in the kept text, as the source
+// list numbers it, with the characters that the plain model learned of it.
+void tst_WideModel::everySourceIsNumberedInTheKeptText()
+{
+    QFETCH(int, order);
+    QFETCH(QStringList, sources);
+    QFETCH(bool, oneBatch);
+    QFETCH(qint64, room);
+    WideModel wide(order, room < 0 ? defaultMemoryBound() : WideModel(order).bytes() + room);
+    PlainWideModel plain(order);
+    const auto learn = [&](const QStringList &batch) {
+        const WideModel::LearnResult r = wide.learn(viewsOf(batch), 1);
+        plain.learn(batch, r.transitions);
+    };
+    if (oneBatch) {
+        learn(sources);
+    } else {
+        for (const QString &source : sources)
+            learn({source});
+    }
+    QCOMPARE(wideDifference(wide, plain), QString());
+    QCOMPARE(wide.keptText().sourceCount(), int(sources.size()));
 }
 
 void tst_WideModel::countAtItsTopStopsLearning_data()

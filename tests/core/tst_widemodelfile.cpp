@@ -27,6 +27,7 @@ private Q_SLOTS:
     void memoryBoundRefused_data();
     void memoryBoundRefused();
     void otherKindRefusedByEachReader();
+    void versionOneReadWithoutKeptCharacters();
     void fewBytesACell();
     void unitsWrittenExactlyBack_data();
     void unitsWrittenExactlyBack();
@@ -93,6 +94,14 @@ void put(QByteArray &bytes, int at, quint64 value, int size)
         bytes[at + i] = char(value >> (8 * i));
 }
 
+quint32 fieldAt(const QByteArray &bytes, int at)
+{
+    quint32 v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= quint32(uchar(bytes[at + i])) << (8 * i);
+    return v;
+}
+
 void compareModels(const WideModel &a, const WideModel &b)
 {
     QCOMPARE(a.order(), b.order());
@@ -114,6 +123,9 @@ void compareModels(const WideModel &a, const WideModel &b)
     QCOMPARE(a.total(), b.total());
     QCOMPARE(a.sourcesCompleted(), b.sourcesCompleted());
     QCOMPARE(a.largestCount(), b.largestCount());
+    QCOMPARE(a.keptText().sourceCount(), b.keptText().sourceCount());
+    for (int k = 0; k < a.keptText().sourceCount(); ++k)
+        QCOMPARE(a.keptText().source(k), b.keptText().source(k));
 }
 
 // A model of units of `origin`: each source's units (a line feed a line
@@ -225,7 +237,8 @@ void tst_WideModelFile::countsBeyondTheBytesRefused_data()
     QTest::newRow("kinds part: 2^64 - 1 bytes") << 68 << 8 << ~quint64(0);
     QTest::newRow("order 9") << 16 << 4 << quint64(9);
     QTest::newRow("a flag") << 20 << 4 << quint64(2);
-    QTest::newRow("five parts") << 24 << 4 << quint64(5);
+    QTest::newRow("four parts in version 2") << 24 << 4 << quint64(4);
+    QTest::newRow("six parts") << 24 << 4 << quint64(6);
 }
 
 void tst_WideModelFile::countsBeyondTheBytesRefused()
@@ -308,7 +321,7 @@ void tst_WideModelFile::otherKindRefusedByEachReader()
              QStringLiteral("種類 3 の学習データです。この版の Tobelu では開けません。"));
     QCOMPARE(readModelFile(unknown, &into, &sources).kind, ModelFileFault::Kind::UnknownKind);
     QByteArray later = wide;
-    put(later, 12, 2, 4);
+    put(later, 12, kWideModelFileVersion + 1, 4);
     QCOMPARE(readWideModelFile(later, kBound, &read, &wideSources).kind, WideModelFileFault::Kind::NewerVersion);
     QCOMPARE(readModelFile(later, &into, &sources).kind, ModelFileFault::Kind::OtherKind);
     QVERIFY(!read);
@@ -316,12 +329,13 @@ void tst_WideModelFile::otherKindRefusedByEachReader()
 
 void tst_WideModelFile::fewBytesACell()
 {
-    // A text whose words recur, at order 3: the file, its entries aside,
-    // takes at most 4 bytes a cell.
+    // A text whose words recur, at order 3: the file, its entries and its
+    // kept characters (two bytes each) aside, takes at most 4 bytes a cell.
     const QStringList texts{wordText(20000, 5)};
     const std::unique_ptr<WideModel> model = learned(3, texts);
     const WideModelFileSources none;
-    const double perCell = double(encodeWideModelFile(*model, none).size()) / double(model->cellCount());
+    const qint64 kept = 2 * qint64(model->keptText().size());
+    const double perCell = double(encodeWideModelFile(*model, none).size() - kept) / double(model->cellCount());
     qInfo("%llu cells, %.2f bytes a cell", quint64(model->cellCount()), perCell);
     QVERIFY2(perCell <= 4.0, qPrintable(QString::number(perCell)));
 }
@@ -408,6 +422,51 @@ void tst_WideModelFile::unitsPartRefused()
         QCOMPARE(f.kind != WideModelFileFault::Kind::None, refused);
         QCOMPARE(bool(read), !refused);
     }
+}
+
+// A file of version 1 (four parts, no characters kept) is read: the same
+// model, every source listed numbered but keeping no character, marked as
+// keeping none of them, written back as version 2 with that mark.
+void tst_WideModelFile::versionOneReadWithoutKeptCharacters()
+{
+    const QStringList texts{wordText(30, 4), wordText(20, 6)};
+    const std::unique_ptr<WideModel> model = learned(3, texts);
+    QByteArray bytes = encodeWideModelFile(*model, entriesOf(texts));
+    // Version 2's last part dropped: its length (8 bytes) and its bytes.
+    const KeptText &kept = model->keptText();
+    qsizetype keptBytes = 1;
+    for (int k = 0; k < kept.sourceCount(); ++k)
+        keptBytes += kept.source(k).size() < 128 ? 1 : kept.source(k).size() < 16384 ? 2 : 3;
+    keptBytes += 2 * kept.size();
+    QByteArray one = bytes.first(bytes.size() - 4 - keptBytes - 8) + QByteArray(4, '\0');
+    put(one, 12, 1, 4);
+    put(one, 24, 4, 4);
+    one = withCrc(one);
+    std::unique_ptr<WideModel> read;
+    WideModelFileSources sources;
+    QCOMPARE(readWideModelFile(one, kBound, &read, &sources).text(), QString());
+    QVERIFY(read);
+    // Its sources numbered, keeping nothing, and the model says so, in
+    // the file of version 2 it is written to as well.
+    QVERIFY(read->keptMissing());
+    QCOMPARE(read->keptText().sourceCount(), 2);
+    QVERIFY(read->keptText().empty());
+    QCOMPARE(read->stateCount(), model->stateCount());
+    QCOMPARE(read->total(), model->total());
+    const QByteArray two = encodeWideModelFile(*read, sources);
+    QCOMPARE(fieldAt(two, 12), kWideModelFileVersion);
+    std::unique_ptr<WideModel> again;
+    QCOMPARE(readWideModelFile(two, kBound, &again, &sources).text(), QString());
+    QVERIFY(again->keptMissing());
+    QCOMPARE(encodeWideModelFile(*again, sources), two);
+    QVERIFY(!model->keptMissing());
+    // A flag it does not know is refused.
+    QByteArray flagged = bytes;
+    put(flagged, 20, 4, 4);
+    QCOMPARE(readWideModelFile(withCrc(flagged), kBound, &read, &sources).kind, WideModelFileFault::Kind::Malformed);
+    // Five parts in version 1 are refused.
+    put(bytes, 12, 1, 4);
+    QCOMPARE(readWideModelFile(withCrc(bytes), kBound, &read, &sources).kind, WideModelFileFault::Kind::Malformed);
 }
 
 QTEST_GUILESS_MAIN(tst_WideModelFile)

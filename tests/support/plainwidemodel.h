@@ -28,6 +28,9 @@ struct PlainWideModel {
     std::uint64_t total = 0;
     std::set<std::u32string> knownStates;
     std::set<char32_t> knownKinds{U'\n'};
+    // The characters learned from each source begun, in UTF-16, not the
+    // line feeds that close it.
+    std::vector<QString> kept;
 
     explicit PlainWideModel(int order, std::uint32_t countMax = WideModel::kCountMax)
         : order(order), countMax(countMax), states{std::u32string(std::size_t(order), U'\n')},
@@ -68,6 +71,7 @@ struct PlainWideModel {
         for (const QString &source : sources) {
             std::u32string key(std::size_t(order), U'\n');
             std::u32string codes = learned(source);
+            kept.emplace_back();
             const std::size_t closing = std::size_t(order - 1);
             codes += std::u32string(closing, U'\n');
             for (std::size_t i = 0; i < codes.size(); ++i) {
@@ -88,8 +92,11 @@ struct PlainWideModel {
                     kinds.push_back(codes[i]);
                 ++count;
                 ++done;
-                if (i + closing < codes.size())
+                if (i + closing < codes.size()) {
                     ++total;
+                    const char32_t code = codes[i];
+                    kept.back() += code >= 0x10000 ? QString::fromUcs4(&code, 1) : QString(QChar(char16_t(code)));
+                }
                 key = key.substr(1) + codes[i];
             }
         }
@@ -143,5 +150,16 @@ inline QString wideDifference(const WideModel &model, const PlainWideModel &plai
         return QStringLiteral("%1 cells, the rows hold %2").arg(model.cellCount()).arg(cells);
     if (model.total() != plain.total)
         return QStringLiteral("total %1, plainly %2").arg(model.total()).arg(plain.total);
+    // The kept characters, where the model keeps them: every source begun
+    // numbered, the one in which learning stopped among them.
+    const KeptText &kept = model.keptText();
+    if (kept.keeping()) {
+        if (std::size_t(kept.sourceCount()) != plain.kept.size())
+            return QStringLiteral("%1 sources kept, plainly %2").arg(kept.sourceCount()).arg(plain.kept.size());
+        for (int k = 0; k < kept.sourceCount(); ++k) {
+            if (kept.source(k) != plain.kept[std::size_t(k)])
+                return QStringLiteral("source %1 keeps %2 units, plainly %3").arg(k).arg(kept.source(k).size()).arg(plain.kept[std::size_t(k)].size());
+        }
+    }
     return QString();
 }

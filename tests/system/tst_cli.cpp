@@ -25,6 +25,8 @@
 #include <set>
 #include <QTest>
 
+#include <zlib.h>
+
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -307,6 +309,12 @@ private Q_SLOTS:
     void noLimitsSameSeedSameText();
     void morphemes_data();
     void morphemes();
+    void noLimitsOptionsAsTheStore_data();
+    void noLimitsOptionsAsTheStore();
+    void noLimitsModelFile_data();
+    void noLimitsModelFile();
+    void morphemeModelFile_data();
+    void morphemeModelFile();
 
 private:
     std::unique_ptr<TempFiles> files_;
@@ -1265,15 +1273,6 @@ void tst_Cli::usageErrors_data()
                                               << QStringLiteral("--memory-limit '%1': ").arg(bad) + size;
     QTest::newRow("no_limits_view_of_code_points") << QStringList{"--no-limits", "--view=a𠀋b"}
                                                    << QStringLiteral("状態は 2 文字で指定して下さい。");
-    const std::pair<const char *, const char *> notYet[] = {{"--sentences", "--sentences=2"},
-                                                             {"--copies", "--copies"},
-                                                             {"--max-copy", "--max-copy=3"},
-                                                             {"--save-model", "--save-model=m.tbm"},
-                                                             {"--load-model", "--load-model=m.tbm"}};
-    for (const auto &[name, arg] : notYet) {
-        QTest::addRow("no_limits_%s", name + 2) << QStringList{"--no-limits", arg}
-                                                << QStringLiteral("%1 は --no-limits とはまだ使えません。").arg(QLatin1String(name));
-    }
 }
 
 void tst_Cli::usageErrors()
@@ -2186,6 +2185,171 @@ void tst_Cli::morphemes()
     QCOMPARE(withoutEncodingLines(r.err), err);
     QCOMPARE(r.out, out);
     QCOMPARE(r.status, status);
+}
+
+void tst_Cli::noLimitsOptionsAsTheStore_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::newRow("copies") << QStringList{"-l9", "--copies"} << 0;
+    QTest::newRow("copies_of_a_start") << QStringList{"--start=xあい", "-l4", "--copies", "--copy-min=2"} << 0;
+    QTest::newRow("sentences") << QStringList{"--sentences=3"} << 0;
+    QTest::newRow("sentences_and_copies") << QStringList{"--sentences=2", "--copies", "--copy-min=3"} << 0;
+    QTest::newRow("max_copy_refuses_a_source_sentence") << QStringList{"--sentences=2", "--max-copy=9"} << 1;
+    QTest::newRow("sentences_too_long") << QStringList{"--sentences=1", "-l2", "--tries=3"} << 1;
+}
+
+// On a text whose every state has one successor (the walk is the same
+// whatever the draw), the model without the limits writes what the store
+// writes: the text, the sentences, the copies' line, the sentences that
+// could not be made, and the status.
+void tst_Cli::noLimitsOptionsAsTheStore()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    const QString source = files_->write(QStringLiteral("s.txt"), QStringLiteral("あい。\n").toUtf8());
+    args << QStringLiteral("--seed=5") << source;
+    const Run store = runCli(args);
+    const Run wide = runCli(QStringList(args) << QStringLiteral("--no-limits"));
+    QCOMPARE(store.status, status);
+    QCOMPARE(wide.status, store.status);
+    QCOMPARE(wide.out, store.out);
+    QCOMPARE(withoutEncodingLines(wide.err), withoutEncodingLines(store.err));
+}
+
+void tst_Cli::noLimitsModelFile_data()
+{
+    QTest::addColumn<QStringList>("args"); // after --load-model FILE; "V1" for the file of version 1
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    const QString stats = QStringLiteral(" 1. s.txt\n　.....あいう𠀋\n");
+    QTest::newRow("implies_no_limits") << QStringList{"--stats", "--seed=1"} << 0
+                                       << stats + QStringLiteral("次数 =2　文字種類数 =5  状態数 =6  延べ文字数 =5\n") << QString();
+    QTest::newRow("learns_on_numbered_after_its_sources")
+        << QStringList{"--stats", "--seed=1", "t.txt"} << 0
+        << stats + QStringLiteral(" 2. t.txt\n　.....かき\n次数 =2　文字種類数 =7  状態数 =9  延べ文字数 =8\n") << QString();
+    QTest::newRow("copies_of_what_it_kept") << QStringList{"--start=あい", "-l3", "--copies", "--seed=1"} << 0
+                                            << QStringLiteral("あいう𠀋\n\n")
+                                            << message(QStringLiteral("元文章と同じ部分: 最長 6 文字 (出力の 0 文字目から、元文章 s.txt)、割合 0.0%"));
+    QTest::newRow("view_of_its_order") << QStringList{"--view=あいう"} << 2 << QString()
+                                       << message(QStringLiteral("状態は 2 文字で指定して下さい。"))
+                                              + message(QStringLiteral("詳しくは 'tobelu-cli --help' を実行して下さい。"));
+    QTest::newRow("store_file_refused_with_no_limits") << QStringList{"STORE", "--no-limits", "-l3"} << 1 << QString()
+                                                       << message(QStringLiteral("store.tbm: 「文字単位・上限あり」の学習データです。"));
+    QTest::newRow("version_1_keeps_no_characters") << QStringList{"V1", "-l3", "--copies", "--seed=1"} << 1
+                                                   << QStringLiteral("あいう\n")
+                                                   << message(QStringLiteral("学習した文字が学習データに残っていないため、元文章と同じ部分を調べられません。"));
+    QTest::newRow("version_1_learned_on") << QStringList{"V1", "t.txt", "-l3", "--copies", "--seed=1"} << 1
+                                          << QStringLiteral("あいう\n")
+                                          << message(QStringLiteral("学習した文字が学習データに残っていないため、元文章と同じ部分を調べられません。"));
+    QTest::newRow("version_1_max_copy") << QStringList{"V1", "--sentences=1", "--max-copy=2"} << 1 << QString()
+                                        << message(QStringLiteral("学習した文字が学習データに残っていないため、元文章と同じ部分を調べられません。"));
+}
+
+// A model file of the model without the limits: saved with --no-limits,
+// opened without it, learned on, checked for copies in the characters it
+// keeps; one of the store's kind is refused with --no-limits; one of
+// version 1, which keeps no characters, is opened but its copies cannot
+// be checked (said so, never as no copy).
+void tst_Cli::noLimitsModelFile()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    files_->write(QStringLiteral("s.txt"), QStringLiteral("あいう𠀋\n").toUtf8());
+    files_->write(QStringLiteral("t.txt"), QStringLiteral("かき").toUtf8());
+    Io in;
+    in.workingDirectory = files_->path(QString());
+    QCOMPARE(runCli({QStringLiteral("--no-limits"), QStringLiteral("-l0"), QStringLiteral("--save-model=wide.tbm"),
+                     QStringLiteral("s.txt")}, in).status, 0);
+    QCOMPARE(runCli({QStringLiteral("-l0"), QStringLiteral("--save-model=store.tbm"), QStringLiteral("s.txt")}, in).status, 0);
+    // Version 1: the same file without its last part (the kept characters).
+    QFile wide(files_->path(QStringLiteral("wide.tbm")));
+    QVERIFY(wide.open(QIODevice::ReadOnly));
+    QByteArray v1 = wide.readAll();
+    const qsizetype keptPart = 1 + 1 + 2 * 6; // one source of 6 units
+    v1 = v1.first(v1.size() - 4 - keptPart - 8);
+    v1[12] = 1;
+    v1[24] = 4;
+    const quint32 crc = quint32(crc32(0L, reinterpret_cast<const Bytef *>(v1.constData()), uInt(v1.size())));
+    for (int i = 0; i < 4; ++i)
+        v1 += char(crc >> (8 * i));
+    files_->write(QStringLiteral("v1.tbm"), v1);
+    QString file = QStringLiteral("wide.tbm");
+    if (!args.isEmpty() && (args.first() == QLatin1String("V1") || args.first() == QLatin1String("STORE")))
+        file = args.takeFirst() == QLatin1String("V1") ? QStringLiteral("v1.tbm") : QStringLiteral("store.tbm");
+    const Run r = runCli(QStringList{QStringLiteral("--load-model=") + file} << args, in);
+    QCOMPARE(r.status, status);
+    QCOMPARE(r.out.section(QStringLiteral("乱数の種 ="), 0, 0), out);
+    QCOMPARE(withoutEncodingLines(r.err), err);
+}
+
+void tst_Cli::morphemeModelFile_data()
+{
+    QTest::addColumn<QStringList>("args"); // after --load-model
+    QTest::addColumn<QString>("mecabrc");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("implies_morphemes") << QStringList{"m.tbm", "--stats", "--seed=1"} << QString() << 0
+        << QStringLiteral(" 1. s.txt\n　.....吾輩は猫である。\n次数 =2　形態素種類数 =7  状態数 =8  延べ形態素数 =7\n")
+        << QString();
+    QTest::newRow("learns_on_and_copies_in_characters")
+        << QStringList{"m.tbm", "t.txt", "--start=吾輩は猫", "-l3", "--copies", "--seed=1"} << QString() << 0
+        << QStringLiteral("吾輩は猫である\n")
+        << message(QStringLiteral("元文章と同じ部分: 最長 7 文字 (出力の 0 文字目から、元文章 s.txt)、割合 0.0%"));
+    QTest::newRow("characters_refused_as_morphemes") << QStringList{"w.tbm", "--unit=morpheme"} << QString() << 1
+        << QString() << message(QStringLiteral("w.tbm: 形態素単位の学習データではありません。"));
+    QTest::newRow("another_dictionary_refused") << QStringList{"other.tbm", "t.txt"} << QString() << 1 << QString()
+        << QStringLiteral("OTHER");
+    QTest::newRow("no_dictionary") << QStringList{"m.tbm"} << QStringLiteral("/nonexistent/mecabrc") << 2 << QString()
+        << message(QStringLiteral("MeCab の辞書がありません。Debian のパッケージ mecab-ipadic-utf8 を入れて下さい。"));
+}
+
+// A model file of morphemes: opened, it is a model of morphemes split by
+// the dictionary, learned on and checked for copies in characters; a file
+// of characters is no model of morphemes, and one split with another
+// dictionary is refused rather than learned on with a second split.
+void tst_Cli::morphemeModelFile()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, mecabrc);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    files_->write(QStringLiteral("s.txt"), QStringLiteral("吾輩は猫である。").toUtf8());
+    files_->write(QStringLiteral("t.txt"), QStringLiteral("吾輩は犬である。").toUtf8());
+    Io in;
+    in.workingDirectory = files_->path(QString());
+    if (runCli({QStringLiteral("--unit=morpheme"), QStringLiteral("-l0"), QStringLiteral("--save-model=m.tbm"),
+                QStringLiteral("s.txt")}, in).status == 2)
+        QSKIP("MeCab's dictionary (mecab-ipadic-utf8) is missing");
+    QCOMPARE(runCli({QStringLiteral("--no-limits"), QStringLiteral("-l0"), QStringLiteral("--save-model=w.tbm"),
+                     QStringLiteral("s.txt")}, in).status, 0);
+    // The same model split, as its file says, with another dictionary of
+    // a name as long.
+    QFile made(files_->path(QStringLiteral("m.tbm")));
+    QVERIFY(made.open(QIODevice::ReadOnly));
+    QByteArray other = made.readAll();
+    const QByteArray name = QByteArray("m\0o\0r\0p\0h\0e\0m\0e\0", 16);
+    const qsizetype at = other.lastIndexOf(name) + name.size() + 1; // after the dictionary name's length
+    QVERIFY(at > name.size());
+    other[at] = 'Z';
+    other.chop(4);
+    const quint32 crc = quint32(crc32(0L, reinterpret_cast<const Bytef *>(other.constData()), uInt(other.size())));
+    for (int i = 0; i < 4; ++i)
+        other += char(crc >> (8 * i));
+    files_->write(QStringLiteral("other.tbm"), other);
+    in.mecabrc = mecabrc;
+    const Run r = runCli(QStringList{QStringLiteral("--load-model=") + args.takeFirst()} << args, in);
+    QCOMPARE(r.status, status);
+    QCOMPARE(r.out.section(QStringLiteral("乱数の種 ="), 0, 0), out);
+    if (err == QLatin1String("OTHER"))
+        QVERIFY2(withoutEncodingLines(r.err).startsWith(QStringLiteral("tobelu-cli: other.tbm: この学習データの形態素は辞書 Z")), qPrintable(r.err));
+    else
+        QCOMPARE(withoutEncodingLines(r.err), err);
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)
