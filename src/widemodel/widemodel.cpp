@@ -44,9 +44,10 @@ void WideModel::setUnits(std::unique_ptr<WideUnits> units)
     units_ = std::move(units);
 }
 
-WideModel::LearnResult WideModel::learnUnits(const std::vector<std::u32string_view> &sources, int threads)
+WideModel::LearnResult WideModel::learnUnits(const std::vector<std::u32string_view> &sources, int threads,
+                                             Watch *watch)
 {
-    return WideLearner(*this).learnUnits(sources, threads);
+    return WideLearner(*this, watch).learnUnits(sources, threads);
 }
 
 qint64 WideModel::bytes() const
