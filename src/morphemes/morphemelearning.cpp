@@ -292,6 +292,9 @@ MorphemeLearnResult learnMorphemes(WideModel &model, const MorphemeDictionary &d
             splitting.join();
         if (failure)
             std::rethrow_exception(failure);
+        // A batch stopped before any of it was counted keeps none of its new units.
+        if (r.outcome != WideModel::LearnResult::Outcome::Completed && r.transitions == 0)
+            units.truncate(unitsBefore);
         result.learned.transitions += r.transitions;
         result.learned.sourcesCompleted += r.sourcesCompleted;
         result.learned.threads = std::max({result.learned.threads, r.threads, used});
