@@ -26,6 +26,7 @@ const QString kMorphemeGridLabel = QStringLiteral("次に来る形態素と確�
 const QString kMorphemeHeader = QStringLiteral("次の形態素");
 
 constexpr int kGridFontPoints = 9;
+constexpr int kLabelGapPixels = 2;
 
 // Client area and controls, in twips.
 constexpr int kClientWidth = 4740;
@@ -86,6 +87,9 @@ frmView::frmView(int order, bool morphemes, Lookup lookup, NextText nextText, QW
     txtStatue->setObjectName(QStringLiteral("txtStatue"));
     Twips::place(txtStatue, 1080, 120, 2175, 315);
     txtStatue->setAccessibleName(lblStatue->text());
+    // The longer name of the unit keeps to the room before the field.
+    if (morphemes)
+        shrinkToWidth(lblStatue, txtStatue->x() - lblStatue->x() - kLabelGapPixels);
     lblStaCount = makeLabel(this, "lblStaCount", kCountLabel, 120, 600);
     // It quotes what the user typed, which is never markup.
     lblStaCount->setTextFormat(Qt::PlainText);
