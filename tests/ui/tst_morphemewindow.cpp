@@ -289,7 +289,11 @@ void tst_MorphemeWindow::viewerShowsTheUnitsApart()
     f->w->ReadSource(utf8Source(f->files, QStringLiteral("cats.txt"), kCats));
 
     frmView view(f->w->models(), nullptr, typed);
-    QCOMPARE(view.findChild<QLabel *>(QStringLiteral("lblStatue"))->text(), QStringLiteral("状態(2形態素)"));
+    const auto *label = view.findChild<QLabel *>(QStringLiteral("lblStatue"));
+    QCOMPARE(label->text(), QStringLiteral("状態(2形態素)"));
+    // Whole, and clear of the field.
+    QVERIFY(label->width() >= label->sizeHint().width());
+    QVERIFY(label->geometry().right() < view.findChild<QLineEdit *>(QStringLiteral("txtStatue"))->x());
     QCOMPARE(view.findChild<QTableWidget *>(QStringLiteral("grdView"))->horizontalHeaderItem(0)->text(),
              QStringLiteral("次の形態素"));
     QCOMPARE(countLine(view), line);
