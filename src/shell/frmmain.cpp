@@ -236,10 +236,9 @@ frmMain::frmMain(Platform &platform, QWidget *parent, qint64 allocationLimit)
     models_.select(wide && wide->isChecked()               ? WindowModel::Kind::Wide
                    : morphemes && morphemes->isChecked() ? WindowModel::Kind::Morpheme
                                                            : WindowModel::Kind::Limited);
-    InitSource();
     // Morphemes chosen before, without the dictionary now: the limits, until
     // the user chooses again.
-    showModelChoice(false);
+    InitSource();
     cboLenChanged();
     ShowInfo();
     clearText();
@@ -658,6 +657,8 @@ void frmMain::InitSource()
     lstRead->clear();
     if (models_.clear() == ModelStore::TableResult::OutOfMemory)
         platform_.message(this, Messages::kOutOfMemory, Platform::Icon::Stop);
+    // Morphemes without MeCab's dictionary are emptied into the limits.
+    showModelChoice(false);
     lstRead->setToolTip(QString());
     setSourceCommandsEnabled(false);
     ShowInfo();

@@ -428,6 +428,15 @@ void tst_MorphemeWindow::otherSplitIsNotLearnedInto()
     g.lengthBox()->setEditText(QStringLiteral("3"));
     g.button(QStringLiteral("cmdRun"))->click();
     QCOMPARE(g.w->paneText(), QStringLiteral("犬です"));
+
+    // Emptied, it is a model of this dictionary, or the limits without one.
+    g.button(QStringLiteral("cmdInit"))->click();
+    QCOMPARE(g.w->models().ofMorphemes(), !missing);
+    QVERIFY(g.action(missing ? kLimited : kMorpheme)->isChecked());
+    g.platform.messages.clear();
+    g.w->ReadSource(utf8Source(g.files, QStringLiteral("again.txt"), QStringLiteral("犬です")));
+    QCOMPARE(g.platform.messageTexts(), QStringList());
+    QCOMPARE(g.entries().size(), 2);
 }
 
 // 中止 while MeCab splits the batch: nothing of it is learned or numbered.
