@@ -35,13 +35,13 @@ QString keyOf(const QStringList &units)
         key += kKeySeparator + unit;
     return key;
 }
+
 // The morphemes the source list's tooltip names at most: more would make a
 // tip too large to lay out.
 constexpr std::uint32_t kKindsShown = 1000;
 
 const QString kMorphemeInfo = QStringLiteral("次数 =%1　形態素種類数 =%2  状態数 =%3  延べ形態素数 =%4");
 const QString kNoDictionary = QStringLiteral("MeCab の辞書がありません。Debian のパッケージ %1 を入れて下さい。");
-const QString kDictionaryFailed = QStringLiteral("MeCab の辞書を開けません: %1");
 // A model of morphemes from a file: the dictionary that split it (name,
 // version) missing here, or other than the one here.
 const QString kSplitDictionaryMissing = QStringLiteral(
@@ -172,9 +172,9 @@ const MorphemeDictionary *WindowModel::dictionary() const
     if (!dictionaryTried_) {
         dictionaryTried_ = true;
         try {
-            dictionary_ = MorphemeDictionary::open(QString(), &dictionaryError_);
+            dictionary_ = MorphemeDictionary::open(QString());
         } catch (const std::bad_alloc &) {
-            dictionaryError_ = Messages::kOutOfMemory;
+            // Without memory for it, as without it.
         }
     }
     return dictionary_.get();

@@ -184,7 +184,6 @@ private:
     // MeCab's dictionary, once opened; whether it was tried.
     mutable std::unique_ptr<MorphemeDictionary> dictionary_;
     mutable bool dictionaryTried_ = false;
-    mutable QString dictionaryError_;
     // Sources learned into the wide model since it was made.
     int wideSources_ = 0;
     std::vector<Pending> batch_;
