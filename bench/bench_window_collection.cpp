@@ -15,7 +15,10 @@
 // folder learned whole by the model without the limits at order 3: the
 // window (its batches, on a thread of their own, with the progress dialog)
 // against the core reading every source and learning them as one batch,
-// as tobelu-cli --no-limits does.
+// as tobelu-cli --no-limits does; and the same folder learned by the model
+// of morphemes at order 2, the window against the core's learnMorphemes
+// over every source at once, as tobelu-cli --unit=morpheme learns (skipped
+// without MeCab's dictionary), with 中止 pressed in its first batch.
 //
 // Needs a real X server for the window's traffic: bench/window-bench.sh
 // bench_window_collection starts Xvfb.
@@ -29,6 +32,8 @@
 #include "silentplatform.h"
 #include "sources/collection.h"
 #include "sources/folderwalk.h"
+#include "morphemes/morphemedictionary.h"
+#include "morphemes/morphemelearning.h"
 #include "widemodel/widemodel.h"
 
 #include <benchmark/benchmark.h>
@@ -160,11 +165,12 @@ struct Window {
         return window->model().gReadCount;
     }
 
-    // The corpus by the model without the limits; the characters learned.
-    quint64 learnWide(const Case &c)
+    // The corpus by the model without the limits (of characters, or of
+    // morphemes); the units learned.
+    quint64 learnWide(const Case &c, WindowModel::Kind kind = WindowModel::Kind::Wide)
     {
         window->model().setOrderAndLimits(c.order, kLimit, kLimit);
-        window->models().choose(WindowModel::Kind::Wide);
+        window->models().choose(kind);
         window->InitSource();
         QCoreApplication::processEvents();
         window->LearnPath(c.path);
@@ -174,10 +180,10 @@ struct Window {
 
     // The same, with 中止 pressed in the first batch, once it is being
     // learned: the time from the press until the window is idle again.
-    double cancelWide(const Case &c)
+    double cancelWide(const Case &c, WindowModel::Kind kind = WindowModel::Kind::Wide)
     {
         window->model().setOrderAndLimits(c.order, kLimit, kLimit);
-        window->models().choose(WindowModel::Kind::Wide);
+        window->models().choose(kind);
         window->InitSource();
         QCoreApplication::processEvents();
         bool read = false;
@@ -221,6 +227,29 @@ quint64 coreLearnWide(const Case &c)
     WideModel model(c.order);
     model.learn(views);
     return model.total();
+}
+
+Case morphemeCase()
+{
+    return {folderPath(), 2};
+}
+
+// The core as tobelu-cli --unit=morpheme learns: every source read, then
+// learnMorphemes over them all; the units learned.
+quint64 coreLearnMorphemes(const Case &c, const MorphemeDictionary &dictionary)
+{
+    Collection collection(c.path, kMemberBound);
+    std::vector<QString> texts;
+    while (collection.next()) {
+        if (QIODevice *device = collection.device()) {
+            texts.emplace_back();
+            DecodeSource(*device, &texts.back());
+        }
+    }
+    std::vector<QStringView> views(texts.begin(), texts.end());
+    const std::unique_ptr<WideModel> model = makeMorphemeModel(c.order, dictionary);
+    learnMorphemes(*model, dictionary, views);
+    return model->total();
 }
 
 std::unique_ptr<Window> gWindow;
@@ -311,6 +340,10 @@ void printSummary()
     quint64 windowWideTotal = 0, coreWideTotal = 0;
     double cancelFastest = 1e300, cancelSlowest = 0;
     int wideEntries = 0;
+    const std::unique_ptr<MorphemeDictionary> dictionary = MorphemeDictionary::open(QString());
+    double windowMorphemes = 1e300, coreMorphemes = 1e300;
+    quint64 windowMorphemeTotal = 0, coreMorphemeTotal = 0;
+    double morphemeCancelFastest = 1e300, morphemeCancelSlowest = 0;
     int corpusSources = 0, slicesSources = 0, coreCorpusSources = 0;
     ProgressReporter silent;
     for (int round = 0; round < kRounds; ++round) {
@@ -323,6 +356,18 @@ void printSummary()
         cancelFastest = std::min(cancelFastest, cancel);
         cancelSlowest = std::max(cancelSlowest, cancel);
         coreWide = std::min(coreWide, bench::secondsOf([&] { coreWideTotal = coreLearnWide(wideCase()); }));
+        if (dictionary) {
+            windowMorphemes = std::min(windowMorphemes, bench::secondsOf([&] {
+                windowMorphemeTotal = window().learnWide(morphemeCase(), WindowModel::Kind::Morpheme);
+            }));
+            const double cancelled = window().cancelWide(morphemeCase(), WindowModel::Kind::Morpheme);
+            morphemeCancelFastest = std::min(morphemeCancelFastest, cancelled);
+            morphemeCancelSlowest = std::max(morphemeCancelSlowest, cancelled);
+            window().window->InitSource();
+            coreMorphemes = std::min(coreMorphemes, bench::secondsOf([&] {
+                coreMorphemeTotal = coreLearnMorphemes(morphemeCase(), *dictionary);
+            }));
+        }
         windowSlices = std::min(windowSlices, bench::secondsOf([&] { slicesSources = window().learn(slicesCase()); }));
         coreSlices = std::min(coreSlices, bench::secondsOf([&] { coreLearn(core(), slicesCase()); }));
         pointsSlices = std::min(pointsSlices, bench::secondsOf([&] { coreLearn(core(), slicesCase(), &silent); }));
@@ -360,6 +405,18 @@ void printSummary()
                 coreWide * 1e3, windowWide / coreWide, kTarget, windowWide / coreWide <= kTarget ? "met" : "NOT MET");
     std::printf("    中止 in the first batch: idle again %.1f to %.1f ms after the press (target at most 50)\n",
                 cancelFastest * 1e3, cancelSlowest * 1e3);
+    if (dictionary) {
+        std::printf("  the corpus folder whole, morphemes at order 2: %llu units (the core %llu)\n",
+                    static_cast<unsigned long long>(windowMorphemeTotal),
+                    static_cast<unsigned long long>(coreMorphemeTotal));
+        std::printf("    window %.1f ms, core %.1f ms; window / core %.3f (target at most %.1f): %s\n",
+                    windowMorphemes * 1e3, coreMorphemes * 1e3, windowMorphemes / coreMorphemes, kTarget,
+                    windowMorphemes / coreMorphemes <= kTarget ? "met" : "NOT MET");
+        std::printf("    中止 in the first batch: idle again %.1f to %.1f ms after the press (target at most 50)\n",
+                    morphemeCancelFastest * 1e3, morphemeCancelSlowest * 1e3);
+    } else {
+        std::printf("  morphemes skipped: MeCab's dictionary (%s) is missing\n", kMorphemeDictionaryPackage);
+    }
     std::printf("  the source list of %d entries: added at once and shown %.1f ms; scrolled to its end, %d pages,"
                 " %.1f ms (%.2f ms a page)\n",
                 entries, listing * 1e3, pages, scroll * 1e3, scroll / std::max(pages, 1) * 1e3);

@@ -41,11 +41,13 @@ if grep -Eq 'libqt6(gui|widgets)|fonts-' <<<"$cli_depends"; then
   exit 1
 fi
 
-# Morphemes need MeCab's dictionary, which the package recommends.
-if ! dpkg-deb -f "$out/tobelu-cli_${version}_${arch}.deb" Recommends | grep -q 'mecab-ipadic-utf8'; then
-  echo "tobelu-cli does not recommend mecab-ipadic-utf8" >&2
-  exit 1
-fi
+# Morphemes need MeCab's dictionary, which both packages recommend.
+for package in tobelu-cli tobelu; do
+  if ! dpkg-deb -f "$out/${package}_${version}_${arch}.deb" Recommends | grep -q 'mecab-ipadic-utf8'; then
+    echo "$package does not recommend mecab-ipadic-utf8" >&2
+    exit 1
+  fi
+done
 
 echo "== Each package unpacked alone"
 trees=$(mktemp -d)

@@ -6,7 +6,7 @@
 #   widemodel sits beside learn and generate, but never includes model/.
 #   morphemes (MeCab, a library of its own) sits on widemodel and, like it,
 #   never includes model/.
-#   cli sits on the core (common to generate) and morphemes.
+#   cli sits on the core (common to generate) and morphemes; so do widgets.
 #
 # Inside the folders of the core that are untangled (listed in `untangled`),
 # also that no two files know each other: a file and its header (name.h,

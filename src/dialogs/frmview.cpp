@@ -17,12 +17,16 @@ namespace {
 
 const QString kCaption = QStringLiteral("状態遷移ﾋﾞｭｰｱ");
 const QString kStateLabel = QStringLiteral("状態(%1文字)");
+const QString kMorphemeStateLabel = QStringLiteral("状態(%1形態素)");
 const QString kCountLabel = QStringLiteral("登場回数:");
 const QString kGridLabel = QStringLiteral("次に来る文字と確率:");
 const QString kOkText = QStringLiteral("OK");
 const QStringList kHeaders = {QStringLiteral("次の文字"), QStringLiteral("回数"), QStringLiteral("確率(%)")};
+const QString kMorphemeGridLabel = QStringLiteral("次に来る形態素と確率:");
+const QString kMorphemeHeader = QStringLiteral("次の形態素");
 
 constexpr int kGridFontPoints = 9;
+constexpr int kLabelGapPixels = 2;
 
 // Client area and controls, in twips.
 constexpr int kClientWidth = 4740;
@@ -53,7 +57,7 @@ QTableWidgetItem *makeCell(const QString &text, Qt::Alignment alignment)
 
 frmView::frmView(const ModelStore &model, QWidget *parent, const QString &state)
     : frmView(
-          model.gDim, [&model](const QString &typed) { return LookupState(model, typed); },
+          model.gDim, false, [&model](const QString &typed) { return LookupState(model, typed); },
           [&model](const QString &typed, const QString &mark) { return NextStateText(model, typed, mark); }, parent,
           state)
 {
@@ -61,13 +65,13 @@ frmView::frmView(const ModelStore &model, QWidget *parent, const QString &state)
 
 frmView::frmView(const WindowModel &model, QWidget *parent, const QString &state)
     : frmView(
-          model.order(), [&model](const QString &typed) { return model.lookupState(typed); },
+          model.order(), model.ofMorphemes(), [&model](const QString &typed) { return model.lookupState(typed); },
           [&model](const QString &typed, const QString &mark) { return model.nextStateText(typed, mark); }, parent,
           state)
 {
 }
 
-frmView::frmView(int order, Lookup lookup, NextText nextText, QWidget *parent, const QString &state)
+frmView::frmView(int order, bool morphemes, Lookup lookup, NextText nextText, QWidget *parent, const QString &state)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint)
     , lookup_(std::move(lookup))
@@ -78,22 +82,28 @@ frmView::frmView(int order, Lookup lookup, NextText nextText, QWidget *parent, c
     setFont(windowFont());
     setFixedSize(Twips::size(this, kClientWidth, kClientHeight));
 
-    lblStatue = makeLabel(this, "lblStatue", kStateLabel.arg(order), 120, 180);
+    lblStatue = makeLabel(this, "lblStatue", (morphemes ? kMorphemeStateLabel : kStateLabel).arg(order), 120, 180);
     txtStatue = new QLineEdit(this);
     txtStatue->setObjectName(QStringLiteral("txtStatue"));
     Twips::place(txtStatue, 1080, 120, 2175, 315);
     txtStatue->setAccessibleName(lblStatue->text());
+    // The longer name of the unit keeps to the room before the field.
+    if (morphemes)
+        shrinkToWidth(lblStatue, txtStatue->x() - lblStatue->x() - kLabelGapPixels);
     lblStaCount = makeLabel(this, "lblStaCount", kCountLabel, 120, 600);
     // It quotes what the user typed, which is never markup.
     lblStaCount->setTextFormat(Qt::PlainText);
-    Label2 = makeLabel(this, "Label2", kGridLabel, 120, 960);
+    Label2 = makeLabel(this, "Label2", morphemes ? kMorphemeGridLabel : kGridLabel, 120, 960);
 
     grdView = new QTableWidget(1, ColumnCount, this);
     grdView->setObjectName(QStringLiteral("grdView"));
     Twips::place(grdView, 60, 1200, 3315, 4335);
     grdView->setFont(japaneseFont(kGridFontPoints));
-    grdView->setAccessibleName(kGridLabel);
-    grdView->setHorizontalHeaderLabels(kHeaders);
+    grdView->setAccessibleName(Label2->text());
+    QStringList headers = kHeaders;
+    if (morphemes)
+        headers[MarkColumn] = kMorphemeHeader;
+    grdView->setHorizontalHeaderLabels(headers);
     grdView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdView->setSelectionMode(QAbstractItemView::SingleSelection);
     grdView->setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -15,7 +15,8 @@ class QPushButton;
 class QTableWidget;
 
 // The state-transition viewer: the user types a state of the order's
-// length and sees how often it occurred and which characters followed it,
+// length and sees how often it occurred and which characters (or
+// morphemes, in a model of them) followed it,
 // the most frequent first; a click on a following character walks to the
 // state it leads to. It only reads the model, through LookupState() and
 // NextStateText(). Enter and Esc do not close it; OK and the close box do.
@@ -35,7 +36,7 @@ protected:
 private:
     using Lookup = std::function<StateLookup(const QString &typed)>;
     using NextText = std::function<QString(const QString &typed, const QString &mark)>;
-    frmView(int order, Lookup lookup, NextText nextText, QWidget *parent, const QString &state);
+    frmView(int order, bool morphemes, Lookup lookup, NextText nextText, QWidget *parent, const QString &state);
 
     void showState(const QString &typed);
     void walkFrom(int row, int column);

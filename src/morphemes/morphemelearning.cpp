@@ -149,8 +149,10 @@ QStringList morphemeUnits(const MorphemeDictionary &dictionary, QStringView text
 }
 
 MorphemeLearnResult learnMorphemes(WideModel &model, const MorphemeDictionary &dictionary,
-                                   const std::vector<QStringView> &sources, int threads, qsizetype batchChars)
+                                   const std::vector<QStringView> &sources, int threads, qsizetype batchChars,
+                                   MorphemeWatch *watch)
 {
+    const auto stopAsked = [watch] { return watch && watch->learning.stop.load(std::memory_order_relaxed); };
     MorphemeLearnResult result;
     if (!splitsAlike(model, dictionary)) {
         result.otherSplit = true;
@@ -190,9 +192,13 @@ MorphemeLearnResult learnMorphemes(WideModel &model, const MorphemeDictionary &d
         // codes (the table is only read meanwhile).
         runParallelTasks(int(batch.pieces.size()), used, [&](int i) {
             Piece &piece = batch.pieces[std::size_t(i)];
+            if (stopAsked())
+                return;
             std::unique_ptr<MorphemeSplitter> splitter = pool.take();
             splitPiece(piece, sources[piece.source], *splitter);
             pool.give(std::move(splitter));
+            if (watch)
+                watch->charsSplit.fetch_add(piece.to - piece.from, std::memory_order_relaxed);
             piece.codes.resize(piece.surfaces.size());
             for (std::size_t k = 0; k < piece.surfaces.size(); ++k) {
                 const std::u16string_view surface = piece.surfaces[k];
@@ -204,6 +210,11 @@ MorphemeLearnResult learnMorphemes(WideModel &model, const MorphemeDictionary &d
     Batch current = nextBatch();
     split(current);
     while (current.first < current.last) {
+        // A batch split while a stop was asked for may lack pieces.
+        if (stopAsked()) {
+            result.learned.outcome = WideModel::LearnResult::Outcome::Stopped;
+            break;
+        }
         // The new units numbered in the order first met (the units met
         // before all have codes); each source's codes.
         const std::size_t first = current.first;
@@ -271,7 +282,7 @@ MorphemeLearnResult learnMorphemes(WideModel &model, const MorphemeDictionary &d
         const std::vector<std::u32string_view> views(codes.begin(), codes.end());
         WideModel::LearnResult r;
         try {
-            r = model.learnUnits(views, threads);
+            r = model.learnUnits(views, threads, watch ? &watch->learning : nullptr);
         } catch (...) {
             if (splitting.joinable())
                 splitting.join();
@@ -281,6 +292,9 @@ MorphemeLearnResult learnMorphemes(WideModel &model, const MorphemeDictionary &d
             splitting.join();
         if (failure)
             std::rethrow_exception(failure);
+        // A batch stopped before any of it was counted keeps none of its new units.
+        if (r.outcome != WideModel::LearnResult::Outcome::Completed && r.transitions == 0)
+            units.truncate(unitsBefore);
         result.learned.transitions += r.transitions;
         result.learned.sourcesCompleted += r.sourcesCompleted;
         result.learned.threads = std::max({result.learned.threads, r.threads, used});

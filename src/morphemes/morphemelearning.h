@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,16 @@ struct MorphemeLearnResult {
     bool unitsFull = false;
 };
 
+// What another thread may see of learnMorphemes and ask of it: the
+// characters of the sources split so far (MeCab's part, most of the time),
+// and a stop, heard between the pieces split and within a stretch learned
+// (WideModel::Watch); the batches learned before it stay, the one split or
+// learned meanwhile is not learned.
+struct MorphemeWatch {
+    std::atomic<qint64> charsSplit{0};
+    WideModel::Watch learning;
+};
+
 // Learns `sources` (as the character model reads them: decoded, filtered)
 // into `model`, a model of morphemes split with `dictionary`: a batch of
 // sources at a time, each line split into units on `threads` threads (0:
@@ -40,6 +51,8 @@ struct MorphemeLearnResult {
 // order first met whatever the threads, then the batch's units learned as
 // WideModel::learnUnits learns them while the next batch is split. Stops
 // where the model stops. A batch holds sources of at most `batchChars`
-// characters in all (0: about 8 M), one at the least.
+// characters in all (0: about 8 M), one at the least. `watch`, when given,
+// hears of the progress and may stop it.
 MorphemeLearnResult learnMorphemes(WideModel &model, const MorphemeDictionary &dictionary,
-                                   const std::vector<QStringView> &sources, int threads = 0, qsizetype batchChars = 0);
+                                   const std::vector<QStringView> &sources, int threads = 0, qsizetype batchChars = 0,
+                                   MorphemeWatch *watch = nullptr);

@@ -76,6 +76,7 @@ const QString kAozoraNotationItem = QStringLiteral("mnuSourceS8");
 const QString kModelChoices = QStringLiteral("mnuModel");
 const QString kLimitedModelItem = QStringLiteral("mnuModelLimited");
 const QString kWideModelItem = QStringLiteral("mnuModelWide");
+const QString kMorphemeModelItem = QStringLiteral("mnuModelMorpheme");
 
 // Texts of the main window.
 const QString kInitQuestion = QStringLiteral("読み込んだテキストを初期化します。\r\nよろしいですか？");
@@ -228,8 +229,14 @@ frmMain::frmMain(Platform &platform, QWidget *parent, qint64 allocationLimit)
     if (model_.setOrderAndLimits(2, 10000, 1200) == ModelStore::TableResult::OutOfMemory)
         platform_.message(this, Messages::kOutOfMemory, Platform::Icon::Stop);
     random_ = std::make_unique<SeededRandom>();
+    offerMorphemes();
     const QAction *wide = findChild<QAction *>(kWideModelItem);
-    models_.select(wide && wide->isChecked() ? WindowModel::Kind::Wide : WindowModel::Kind::Limited);
+    const QAction *morphemes = findChild<QAction *>(kMorphemeModelItem);
+    models_.select(wide && wide->isChecked()               ? WindowModel::Kind::Wide
+                   : morphemes && morphemes->isChecked() ? WindowModel::Kind::Morpheme
+                                                           : WindowModel::Kind::Limited);
+    // Morphemes chosen before, without the dictionary now: the limits, until
+    // the user chooses again.
     InitSource();
     cboLenChanged();
     ShowInfo();
@@ -388,6 +395,11 @@ void frmMain::buildMenus()
         if (!models_.copiesOffered())
             findChild<QAction *>(QStringLiteral("mnuShowCopies"))->setEnabled(false);
     });
+    // So is the choice of morphemes without MeCab's dictionary; its tip
+    // says why.
+    QMenu *options = menuBar()->findChild<QMenu *>(QStringLiteral("mnuOption"));
+    options->setToolTipsVisible(true);
+    connect(options, &QMenu::aboutToShow, this, [this] { offerMorphemes(); });
 }
 
 // Puts the menu item `action` among the exclusive choices `choices`: the
@@ -644,6 +656,8 @@ void frmMain::InitSource()
     lstRead->clear();
     if (models_.clear() == ModelStore::TableResult::OutOfMemory)
         platform_.message(this, Messages::kOutOfMemory, Platform::Icon::Stop);
+    // Morphemes without MeCab's dictionary are emptied into the limits.
+    showModelChoice(false);
     lstRead->setToolTip(QString());
     setSourceCommandsEnabled(false);
     ShowInfo();
@@ -803,6 +817,11 @@ void frmMain::learnCollection(Collection &collection, bool started, const QStrin
 
 void frmMain::learnWideSources(Collection &collection, bool started, const QString &path)
 {
+    const QString refusal = models_.learningRefusal();
+    if (!refusal.isEmpty()) {
+        platform_.message(this, refusal, Platform::Icon::Exclamation);
+        return;
+    }
     copyMarks_->clear();
     copyIndex_.release();
     LongOperation::Run run(operation_, Messages::kReadingSource);
@@ -991,7 +1010,8 @@ void frmMain::generateText(std::optional<int> insertAt)
     if (insertAt) {
         key = models_.stateEndingText(paneText(QStringLiteral("\n")).left(*insertAt));
         if (!models_.holdsState(key)) {
-            platform_.message(this, Messages::kUnknownStartState.arg(CharToDisp(key)), Platform::Icon::Exclamation);
+            platform_.message(this, Messages::kUnknownStartState.arg(models_.stateMarks(key)),
+                              Platform::Icon::Exclamation);
             return;
         }
     }
@@ -1056,7 +1076,7 @@ void frmMain::showStateAt(int textPosition)
 {
     // A line end, one position in the pane, is the model's line feed.
     const QString before = paneText(QStringLiteral("\n")).left(textPosition);
-    frmView dlg(models_, this, CharToDisp(models_.stateEndingText(before)));
+    frmView dlg(models_, this, models_.stateMarks(models_.stateEndingText(before)));
     platform_.execDialog(dlg);
 }
 
@@ -1212,6 +1232,10 @@ void frmMain::OpenModel(const QString &path)
     ShowInfo();
     lstRead->setToolTip(models_.learned() ? models_.kindsText() : QString());
     setSourceCommandsEnabled(models_.learned());
+    // Morphemes of a dictionary other than this one's are not learned further.
+    const QString refusal = models_.learningRefusal();
+    if (!refusal.isEmpty() && !operation_.closeRequested())
+        platform_.message(this, refusal, Platform::Icon::Information);
 }
 
 void frmMain::saveModel()
@@ -1279,6 +1303,11 @@ void frmMain::chooseWideModel()
     chooseModel(WindowModel::Kind::Wide);
 }
 
+void frmMain::chooseMorphemeModel()
+{
+    chooseModel(WindowModel::Kind::Morpheme);
+}
+
 void frmMain::chooseModel(WindowModel::Kind kind)
 {
     if (models_.kind() == kind)
@@ -1295,11 +1324,23 @@ void frmMain::chooseModel(WindowModel::Kind kind)
     showModelChoice();
 }
 
-void frmMain::showModelChoice()
+void frmMain::showModelChoice(bool remember)
 {
-    const bool wide = models_.isWide();
-    findChild<QAction *>(wide ? kWideModelItem : kLimitedModelItem)->setChecked(true);
-    UserSettings().setValue(kModelChoices, wide ? kWideModelItem : kLimitedModelItem);
+    const QString &item = models_.kind() == WindowModel::Kind::Wide       ? kWideModelItem
+                          : models_.kind() == WindowModel::Kind::Morpheme ? kMorphemeModelItem
+                                                                          : kLimitedModelItem;
+    findChild<QAction *>(item)->setChecked(true);
+    if (remember)
+        UserSettings().setValue(kModelChoices, item);
+}
+
+void frmMain::offerMorphemes()
+{
+    QAction *item = findChild<QAction *>(kMorphemeModelItem);
+    const QString missing = models_.dictionaryMissing();
+    item->setEnabled(missing.isEmpty());
+    item->setToolTip(missing);
+    item->setStatusTip(missing);
 }
 
 void frmMain::rememberAozoraNotation()

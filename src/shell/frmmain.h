@@ -184,9 +184,14 @@ private:
     // choice; the answer No keeps the old choice checked.
     void chooseLimitedModel();
     void chooseWideModel();
+    void chooseMorphemeModel();
     void chooseModel(WindowModel::Kind kind);
-    // Checks the menu's choice of the model in force and remembers it.
-    void showModelChoice();
+    // Checks the menu's choice of the model in force and, unless `remember`
+    // is false, remembers it.
+    void showModelChoice(bool remember = true);
+    // The choice of morphemes is offered only where MeCab's dictionary
+    // opens; otherwise its tip names the package to install.
+    void offerMorphemes();
     void showViewer();
     // Marks in the pane the runs copied from the sources and reports them.
     void showCopies();

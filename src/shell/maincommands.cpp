@@ -43,6 +43,8 @@ const std::vector<MainCommand> &frmMain::commandTable()
             .asChoiceOf("mnuModel"),
         MainCommand(&frmMain::chooseWideModel, G::Free)
             .inMenu("mnuOption", 4, "mnuModelWide", "文字単位・上限なし(&W)").asChoiceOf("mnuModel"),
+        MainCommand(&frmMain::chooseMorphemeModel, G::Free)
+            .inMenu("mnuOption", 5, "mnuModelMorpheme", "形態素単位・上限なし(&M)").asChoiceOf("mnuModel"),
         MainCommand(&frmMain::showViewer, G::Source)
             .inMenu("mnuRSourceS", 7, "mnuSourceS6", "状態遷移ﾋﾞｭｰｱ(&V)").afterSeparator("mnuSourceS5"),
         MainCommand(&frmMain::rememberAozoraNotation, G::Free)

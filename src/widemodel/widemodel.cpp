@@ -49,9 +49,10 @@ void WideModel::setUnits(std::unique_ptr<WideUnits> units)
     units_ = std::move(units);
 }
 
-WideModel::LearnResult WideModel::learnUnits(const std::vector<std::u32string_view> &sources, int threads)
+WideModel::LearnResult WideModel::learnUnits(const std::vector<std::u32string_view> &sources, int threads,
+                                             Watch *watch)
 {
-    const LearnResult result = WideLearner(*this).learnUnits(sources, threads);
+    const LearnResult result = WideLearner(*this, watch).learnUnits(sources, threads);
     if (kept_.sourceOpen())
         kept_.closeSource();
     return result;

@@ -101,12 +101,12 @@ public:
     // A model of units other than characters (units() not null): its codes
     // are the units' (WideUnits::codeOf), and it learns sources of units,
     // each the codes of its units in order, a line end as the line feed's
-    // code; otherwise as learn(). The units are given to the model, empty
-    // as constructed, before it learns or is assigned its parts.
+    // code; otherwise as learn(), `watch` too. The units are given to the
+    // model, empty as constructed, before it learns or is assigned its parts.
     void setUnits(std::unique_ptr<WideUnits> units);
     const WideUnits *units() const { return units_.get(); }
     WideUnits *units() { return units_.get(); }
-    LearnResult learnUnits(const std::vector<std::u32string_view> &sources, int threads = 0);
+    LearnResult learnUnits(const std::vector<std::u32string_view> &sources, int threads = 0, Watch *watch = nullptr);
 
     const WideKinds &kinds() const { return kinds_; }
     const WideStates &states() const { return states_; }

@@ -12,12 +12,14 @@
 #include <memory>
 #include <vector>
 
+class MorphemeDictionary;
 class QIODevice;
 class RandomSource;
 
 // The model that the window learns into, as the user chose it: the store of
 // the 16-bit limits (ModelStore, whose code the window runs as it always
-// has) or the model without them (WideModel), bounded by memory. The window
+// has) or the model without them (WideModel), bounded by memory, whose unit
+// is the character or the morpheme as MeCab's dictionary splits text. The window
 // asks this class, and only it, for what depends on which: the statistics
 // line, the viewer's lookup, the walk, the model file, learning.
 //
@@ -28,13 +30,22 @@ class RandomSource;
 // The wide model learns sources in batches: each source is read and decoded
 // into the batch (readIntoBatch), then the batch is learned at once on a
 // thread of its own while the window's thread serves the progress dialog
-// (learnBatch), so that a cancel is heard within a partition of a stretch.
+// (learnBatch), so that a cancel is heard within a partition of a stretch
+// (for morphemes, also between the pieces that MeCab splits).
+//
+// A state of morphemes is shown with its units apart, kUnitSeparator
+// between them. A state typed with them is taken apart there; one typed
+// without is split by MeCab as the sources are. Either must give N units.
 class WindowModel {
 public:
     enum class Kind {
-        Limited, // the store of the 16-bit limits
-        Wide,    // the model without them
+        Limited,  // the store of the 16-bit limits
+        Wide,     // the model without them
+        Morpheme, // the model without them, of morphemes
     };
+
+    // What stands between the units of a state of morphemes, as it is shown.
+    static const QString kUnitSeparator;
 
     explicit WindowModel(ModelStore &store, qint64 memoryBound = defaultMemoryBound());
     ~WindowModel();
@@ -42,7 +53,9 @@ public:
     WindowModel &operator=(const WindowModel &) = delete;
 
     Kind kind() const { return kind_; }
-    bool isWide() const { return kind_ == Kind::Wide; }
+    bool isWide() const { return kind_ != Kind::Limited; }
+    // Whether the model's unit is the morpheme (a model of them chosen or read).
+    bool ofMorphemes() const { return wide_ && wide_->units(); }
     ModelStore &store() { return store_; }
     const ModelStore &store() const { return store_; }
     // The wide model while it is chosen, else null.
@@ -56,8 +69,17 @@ public:
     void select(Kind kind) { kind_ = kind; }
     // Makes `kind` the chosen model, empty: the store is emptied
     // (InitSource) and the wide model made anew at the order, or let go.
-    // Returns what InitSource() returned.
+    // Returns what InitSource() returned. Morphemes without MeCab's
+    // dictionary (dictionaryMissing()) are the store's limits instead.
     ModelStore::TableResult choose(Kind kind);
+
+    // Empty when MeCab's dictionary opens (it is opened once, when first
+    // needed); else the one line that names the Debian package to install.
+    QString dictionaryMissing() const;
+    // Empty when the chosen model may learn more; else why not, one
+    // message: a model of morphemes read from a file that another
+    // dictionary, or one missing here, split.
+    QString learningRefusal() const;
     // Empties the chosen model; the store's InitSource() either way.
     ModelStore::TableResult clear();
     // After the settings dialog: the wide model made anew when the order changed.
@@ -80,13 +102,18 @@ public:
     // texts written whole.
     StateLookup lookupState(const QString &typed) const;
     QString nextStateText(const QString &typed, const QString &mark) const;
-    // The state that `before` (line ends as single line feeds) ends in.
+    // The state that `before` (line ends as single line feeds) ends in, as
+    // a key (for morphemes, its units with U+001F between them).
     QString stateEndingText(const QString &before) const;
+    // The key in visible-mark form, as the viewer's field takes it.
+    QString stateMarks(const QString &key) const;
     // Whether the model holds the state of `key`.
     bool holdsState(const QString &key) const;
 
     // The walk of `length` steps from the start state, or from the state
-    // of `*startKey`. The wide model's walk is short and reports nothing.
+    // of `*startKey`. The wide model's walk is short and reports nothing;
+    // of morphemes, its length counts characters, and the unit that would
+    // pass it is not written.
     GenerateResult generate(const QString *startKey, int length, bool lineBreaks, RandomSource &random,
                             ProgressReporter *progress);
 
@@ -131,11 +158,18 @@ public:
         QString message;
     };
     // Learns the batch and empties it; `progress` hears of the transitions
-    // counted and is asked for a cancel, which stops learning in the
-    // stretch it is in: the sources before stay learned.
+    // counted (for morphemes, of the characters split) and is asked for a
+    // cancel, which stops learning in the stretch it is in (or the batch
+    // of morphemes split or learned): the sources before stay learned.
     BatchResult learnBatch(ProgressReporter &progress);
 
 private:
+    // The units of a state typed in visible-mark form, or of a key.
+    QStringList typedUnits(const QString &typed) const;
+    // The state of `units`, or kNone.
+    std::uint32_t stateOfUnits(const QStringList &units) const;
+    const MorphemeDictionary *dictionary() const;
+
     struct Pending {
         QString text;
         QString entry;
@@ -147,6 +181,9 @@ private:
     qint64 memoryBound_;
     Kind kind_ = Kind::Limited;
     std::unique_ptr<WideModel> wide_;
+    // MeCab's dictionary, once opened; whether it was tried.
+    mutable std::unique_ptr<MorphemeDictionary> dictionary_;
+    mutable bool dictionaryTried_ = false;
     // Sources learned into the wide model since it was made.
     int wideSources_ = 0;
     std::vector<Pending> batch_;

@@ -26,6 +26,8 @@ private Q_SLOTS:
     void walkWritesWholeUnitsWithinTheLength_data();
     void walkWritesWholeUnitsWithinTheLength();
     void otherSplitLearnsNothing();
+    void watchHearsOfTheSplitAndStopsIt_data();
+    void watchHearsOfTheSplitAndStopsIt();
 
 private:
     std::unique_ptr<MorphemeDictionary> dictionary_;
@@ -213,6 +215,43 @@ void tst_Morphemes::otherSplitLearnsNothing()
     WideModel characters(2, kBound);
     QVERIFY(learnMorphemes(characters, *dictionary_, {QStringView(text)}, 1).otherSplit);
     QCOMPARE(characters.stateCount(), 1u);
+}
+
+void tst_Morphemes::watchHearsOfTheSplitAndStopsIt_data()
+{
+    QTest::addColumn<bool>("stop");
+    QTest::addColumn<int>("threads");
+    QTest::newRow("to the end") << false << 3;
+    QTest::newRow("stopped, one thread") << true << 1;
+    QTest::newRow("stopped, three threads") << true << 3;
+}
+
+// The watch counts every character split; a stop asked for leaves the
+// model as it was, not a unit numbered.
+void tst_Morphemes::watchHearsOfTheSplitAndStopsIt()
+{
+    QFETCH(bool, stop);
+    QFETCH(int, threads);
+    const QStringList sources{sentences(300), sentences(3000, 300)};
+    const std::unique_ptr<WideModel> model = makeMorphemeModel(2, *dictionary_, kBound);
+    const std::vector<QStringView> views(sources.begin(), sources.end());
+    MorphemeWatch watch;
+    watch.learning.stop = stop;
+    const MorphemeLearnResult r = learnMorphemes(*model, *dictionary_, views, threads, 1, &watch);
+    QCOMPARE(model->invariantViolation(), QString());
+    if (stop) {
+        QCOMPARE(r.learned.outcome, WideModel::LearnResult::Outcome::Stopped);
+        QCOMPARE(r.learned.transitions, 0u);
+        QCOMPARE(model->stateCount(), 1u);
+        QCOMPARE(model->units()->size(), 1u);
+        return;
+    }
+    QCOMPARE(r.learned.outcome, WideModel::LearnResult::Outcome::Completed);
+    QCOMPARE(watch.charsSplit.load(), sources.at(0).size() + sources.at(1).size());
+    PlainMorphemes plain(2);
+    for (const QString &source : sources)
+        plain.learn(morphemeUnits(*dictionary_, source));
+    QCOMPARE(morphemeDifference(*model, plain), QString());
 }
 
 QTEST_GUILESS_MAIN(tst_Morphemes)

@@ -209,6 +209,7 @@ void tst_WideModelWindow::statisticsLineKeepsLargeCountsWhole_data()
     QTest::newRow("small") << modelInfoText(2, 22, 26, 26);
     QTest::newRow("eight_digits") << modelInfoText(3, 7789, 12345678, 70123456);
     QTest::newRow("nine_digits") << modelInfoText(8, 1114111, 987654321, 987654321);
+    QTest::newRow("morphemes") << QStringLiteral("次数 =8　形態素種類数 =1114111  状態数 =987654321  延べ形態素数 =9876543210");
 }
 
 // The line of the largest models the wide model makes, whole and clear of
