@@ -440,46 +440,65 @@ bool isWideModelFile(QFile &file)
     return head.startsWith(kindedModelMagic()) && head.size() == look && modelFileKind(head) == kModelFileKindWide;
 }
 
+// Reports what went wrong in reading the model file named `name`, as
+// `fault` says; true when nothing did.
+template <typename Fault>
+bool modelFileRead(const Fault &fault, const QString &name)
+{
+    if (fault.kind == Fault::Kind::OpenFailed) {
+        printMessage(name + QStringLiteral(": ") + withCause(CliTexts::shared(Messages::kReadError), fault.detail));
+        return false;
+    }
+    if (fault.kind != Fault::Kind::None) {
+        printMessage(name + QStringLiteral(": ") + fault.text(CliTexts::shared));
+        return false;
+    }
+    return true;
+}
+
+// Writes a model file to `path` by `saveFile(QString *error)`, or its bytes,
+// `encode()`, to standard output for "-" (whose failure the end of the run
+// reports); reports what went wrong and returns false when it cannot.
+template <typename Encode, typename SaveFile>
+bool modelFileSaved(const QString &path, OutputStream &out, Encode encode, SaveFile saveFile)
+{
+    QString error;
+    if (path == CliTexts::kStandardInputName) {
+        try {
+            out.writeBytes(encode());
+            out.flush();
+            return true;
+        } catch (const std::bad_alloc &) {
+            error = CliTexts::shared(Messages::kOutOfMemory);
+        }
+    } else if (saveFile(&error)) {
+        return true;
+    }
+    printMessage(TerminalText::quotedName(QFile::encodeName(path)) + QStringLiteral(": ")
+                 + withCause(CliTexts::shared(Messages::kModelSaveFailed), coreText(error)));
+    return false;
+}
+
 // Reads the model file open in `file` (named `name`) into `model`, with
 // the source list's entries and the names of its sources as messages quote
 // them; reports what went wrong and returns false when it cannot.
 bool loadModel(ModelStore &model, QFile &file, const QString &name, QStringList &entries, QStringList &names)
 {
     ModelFileSources sources;
-    const ModelFileFault fault = readModelFile(file, &model, &sources);
-    if (fault.kind == ModelFileFault::Kind::OpenFailed) {
-        printMessage(name + QStringLiteral(": ") + withCause(CliTexts::shared(Messages::kReadError), fault.detail));
+    if (!modelFileRead(readModelFile(file, &model, &sources), name))
         return false;
-    }
-    if (fault.kind != ModelFileFault::Kind::None) {
-        printMessage(name + QStringLiteral(": ") + fault.text(CliTexts::shared));
-        return false;
-    }
     entries = sources.entries;
     names = namesOfEntries(entries);
     return true;
 }
 
-// Saves the model to `path`, or to standard output for "-" (whose failure
-// the end of the run reports); reports what went wrong and returns false
-// when it cannot.
+// Saves the model to `path`, or to standard output for "-".
 bool saveModel(const ModelStore &model, const QString &path, const QStringList &entries, OutputStream &out)
 {
-    QString error;
-    if (path == CliTexts::kStandardInputName) {
-        try {
-            out.writeBytes(encodeModelFile(model, ModelFileSources{entries}));
-            out.flush();
-            return true;
-        } catch (const std::bad_alloc &) {
-            error = CliTexts::shared(Messages::kOutOfMemory);
-        }
-    } else if (saveModelFile(path, model, ModelFileSources{entries}, &error)) {
-        return true;
-    }
-    printMessage(TerminalText::quotedName(QFile::encodeName(path)) + QStringLiteral(": ")
-                 + withCause(CliTexts::shared(Messages::kModelSaveFailed), coreText(error)));
-    return false;
+    const ModelFileSources sources{entries};
+    return modelFileSaved(
+        path, out, [&] { return encodeModelFile(model, sources); },
+        [&](QString *error) { return saveModelFile(path, model, sources, error); });
 }
 
 // Reads the model file open in `file` (named `name`) into a model without
@@ -489,15 +508,8 @@ bool loadWideModel(std::unique_ptr<WideModel> &wide, QFile &file, const QString 
                    QStringList &entries, QStringList &names)
 {
     WideModelFileSources sources;
-    const WideModelFileFault fault = readWideModelFile(file, memoryBound, &wide, &sources);
-    if (fault.kind == WideModelFileFault::Kind::OpenFailed) {
-        printMessage(name + QStringLiteral(": ") + withCause(CliTexts::shared(Messages::kReadError), fault.detail));
+    if (!modelFileRead(readWideModelFile(file, memoryBound, &wide, &sources), name))
         return false;
-    }
-    if (fault.kind != WideModelFileFault::Kind::None) {
-        printMessage(name + QStringLiteral(": ") + fault.text(CliTexts::shared));
-        return false;
-    }
     entries = sources.entries;
     names = namesOfEntries(entries);
     return true;
@@ -507,21 +519,10 @@ bool loadWideModel(std::unique_ptr<WideModel> &wide, QFile &file, const QString 
 // "-", as saveModel() saves the store.
 bool saveWideModel(const WideModel &model, const QString &path, const QStringList &entries, OutputStream &out)
 {
-    QString error;
-    if (path == CliTexts::kStandardInputName) {
-        try {
-            out.writeBytes(encodeWideModelFile(model, WideModelFileSources{entries}));
-            out.flush();
-            return true;
-        } catch (const std::bad_alloc &) {
-            error = CliTexts::shared(Messages::kOutOfMemory);
-        }
-    } else if (saveWideModelFile(path, model, WideModelFileSources{entries}, &error)) {
-        return true;
-    }
-    printMessage(TerminalText::quotedName(QFile::encodeName(path)) + QStringLiteral(": ")
-                 + withCause(CliTexts::shared(Messages::kModelSaveFailed), coreText(error)));
-    return false;
+    const WideModelFileSources sources{entries};
+    return modelFileSaved(
+        path, out, [&] { return encodeWideModelFile(model, sources); },
+        [&](QString *error) { return saveWideModelFile(path, model, sources, error); });
 }
 
 // A number of bytes as --memory-limit takes it: in the largest of G, M
