@@ -71,7 +71,6 @@ inline constexpr char kBadValue[] = QT_TRANSLATE_NOOP("tobelu-cli", "%1 '%2': %3
 inline constexpr char kOrderRange[] = QT_TRANSLATE_NOOP("tobelu-cli", "次数は 1 から 8 の範囲の整数で指定して下さい。");
 inline constexpr char kMemorySize[] = QT_TRANSLATE_NOOP(
     "tobelu-cli", "メモリの上限は 1 以上の整数 (K、M、G を付けられる) で指定して下さい。");
-// An option that the model without the limits does not take yet.
 inline constexpr char kUnitNames[] = QT_TRANSLATE_NOOP("tobelu-cli", "単位は char か morpheme で指定して下さい。");
 // Morphemes: the dictionary missing, one that cannot be opened, a state
 // that is not N morphemes, a model split otherwise.
@@ -81,6 +80,7 @@ inline constexpr char kDictionaryFailed[] = QT_TRANSLATE_NOOP("tobelu-cli", "MeC
 inline constexpr char kStateMorphemes[] = QT_TRANSLATE_NOOP("tobelu-cli", "状態は %1 個の形態素で指定して下さい。");
 inline constexpr char kStartMorphemes[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "続ける文章は %1 個以上の形態素で指定して下さい。");
+// An option that morphemes do not take yet.
 inline constexpr char kNotYetWithMorphemes[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "%1 は --unit=morpheme とはまだ使えません。");
 // A model file of characters opened with --unit=morpheme; one of morphemes
