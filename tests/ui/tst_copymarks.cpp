@@ -1,9 +1,13 @@
 // The marks of the runs that the pane copied from the sources, and the
-// message that reports them.
+// message that reports them, on either model: every case runs on the store
+// of the 16-bit limits and on the model without them, with the same
+// sources, the same text in the pane and the same marks.
 #include "mainwindowfixture.h"
 
-#include "model/modelfile.h"
+#include "common/filefields.h"
+#include "common/messages.h"
 #include "shell/copymarks.h"
+#include "widgets/windowmodel.h"
 
 #include <QAccessible>
 #include <QPalette>
@@ -24,6 +28,7 @@ class tst_CopyMarks : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data();
     void init();
     void cleanup();
 
@@ -39,8 +44,21 @@ private Q_SLOTS:
     void marksGoWithWhatIsTypedNextToThem();
     void noUndoBringsMarksBack_data();
     void noUndoBringsMarksBack();
+    void longCheckShowsProgressAndCancels();
+    void checkNotMadeSaysSo();
 
 private:
+    static bool wide()
+    {
+        QFETCH_GLOBAL(bool, wide);
+        return wide;
+    }
+    // Saves the window's model with its source list.
+    void saveModel(const QString &path)
+    {
+        QString error;
+        QVERIFY2(f->w->models().save(path, f->entries(), &error, nullptr), qPrintable(error));
+    }
     // Chooses 元文章と同じ部分を表示(&D).
     void showCopies() { f->action(QStringLiteral("mnuShowCopies"))->trigger(); }
     // The marks as a screen reader finds them: the runs of the pane's text
@@ -73,9 +91,20 @@ private:
     std::unique_ptr<MainWindowFixture> f;
 };
 
+void tst_CopyMarks::initTestCase_data()
+{
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("limited") << false;
+    QTest::newRow("wide") << true;
+}
+
 void tst_CopyMarks::init()
 {
     f = std::make_unique<MainWindowFixture>();
+    if (wide()) {
+        f->action(QStringLiteral("mnuModelWide"))->trigger();
+        QVERIFY(f->w->models().isWide());
+    }
     f->learn(kFox);
     f->learn(kCat);
 }
@@ -156,9 +185,9 @@ void tst_CopyMarks::marksGoWithTheTextOrTheModel()
         f->learn(QStringLiteral("more"));
     } else if (command == QLatin1String("open")) {
         const QString path = f->files.path(QStringLiteral("model.tbm"));
-        QVERIFY(saveModelFile(path, f->w->model(), ModelFileSources{f->entries()}));
+        saveModel(path);
         f->w->OpenModel(path);
-        QCOMPARE(f->w->model().gReadCount, 2);
+        QCOMPARE(f->list()->count(), 4);
     } else if (command == QLatin1String("type")) {
         QTest::keyClick(f->pane(), Qt::Key_Z);
     } else {
@@ -189,7 +218,7 @@ void tst_CopyMarks::copiesFollowTheModel()
     const QString leaves = QStringLiteral("vivid green leaves over quiet streams");
     const QString modelPath = f->files.path(QStringLiteral("model.tbm"));
     if (change == QLatin1String("open")) {
-        QVERIFY(saveModelFile(modelPath, f->w->model(), ModelFileSources{f->entries()}));
+        saveModel(modelPath);
         f->learn(leaves);
     }
     const QString pane = QStringLiteral("xxquick brown fox jumps overyy|") + leaves;
@@ -203,8 +232,10 @@ void tst_CopyMarks::copiesFollowTheModel()
         f->button(QStringLiteral("cmdInit"))->click();
         f->learn(leaves);
     } else {
+        // The characters learned come back with the model file.
         f->w->OpenModel(modelPath);
-        QCOMPARE(f->w->model().gReadCount, 2);
+        QCOMPARE(f->list()->count(), 4);
+        QCOMPARE(f->w->models().isWide(), wide());
     }
     QCOMPARE(f->w->paneText(), pane);
     showCopies();
@@ -331,6 +362,76 @@ void tst_CopyMarks::noUndoBringsMarksBack()
         document->undo();
     QCOMPARE(f->w->paneText(), changed);
     QCOMPARE(marks(), Marks{});
+}
+
+// The wide model's check of many kept characters runs as a long operation:
+// the progress dialog, the same marks as a quick check, and a cancel that
+// leaves no marks (those before it included) and says nothing.
+void tst_CopyMarks::longCheckShowsProgressAndCancels()
+{
+    if (!wide())
+        QSKIP("the store's index is made at once");
+    QString many;
+    while (many.size() < WindowModel::kCopiesShownFrom)
+        many += kCat + QLatin1Char('\n');
+    f->learn(many);
+    QVERIFY(f->w->models().wide()->keptText().size() >= WindowModel::kCopiesShownFrom);
+    f->w->appendToPane(QStringLiteral("xxquick brown fox jumps overyy"));
+    int points = 0;
+    bool cancel = false;
+    f->w->setProgressHook([&] {
+        ++points;
+        auto *wait = f->w->findChild<frmWait *>();
+        QVERIFY(wait && wait->isVisible());
+        if (cancel)
+            QTest::mouseClick(wait->findChild<QPushButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+    });
+    showCopies();
+    QVERIFY(points > 0);
+    QCOMPARE(marks(), (Marks{{2, 26}}));
+    QCOMPARE(f->platform.messages.size(), 1);
+    QVERIFY(f->platform.messages.at(0).text.startsWith(QStringLiteral("元文章と 20 文字以上同じ部分に色を付けました。")));
+
+    points = 0;
+    cancel = true;
+    showCopies();
+    QVERIFY(points > 0);
+    QCOMPARE(marks(), Marks{});
+    QCOMPARE(f->platform.messages.size(), 1);
+    QVERIFY(!f->w->isBusy());
+    QVERIFY(f->list()->isEnabled());
+}
+
+// A wide model whose file keeps no characters of its sources (as one of an
+// earlier version) cannot be checked: one message says so, never that
+// nothing was copied, and no mark stands.
+void tst_CopyMarks::checkNotMadeSaysSo()
+{
+    if (!wide())
+        QSKIP("the store always keeps its characters");
+    const QString path = f->files.path(QStringLiteral("model.tbm"));
+    saveModel(path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    bytes[20] = char(bytes[20] | 1); // the flag of characters not kept
+    const quint32 crc = crc32Of(QByteArrayView(bytes).first(bytes.size() - 4));
+    for (int i = 0; i < 4; ++i)
+        bytes[bytes.size() - 4 + i] = char(crc >> (8 * i));
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    f->w->appendToPane(QStringLiteral("xxquick brown fox jumps overyy"));
+    showCopies();
+    QCOMPARE(marks().size(), 1);
+    f->w->OpenModel(path);
+    QVERIFY(f->w->models().wide()->keptMissing());
+    QCOMPARE(f->list()->count(), 4);
+    showCopies();
+    QCOMPARE(marks(), Marks{});
+    QCOMPARE(f->platform.messageTexts().last(), Messages::kCopiesNotKept);
+    QCOMPARE(f->platform.messages.size(), 2);
+    QCOMPARE(f->platform.messages.last().icon, Platform::Icon::Exclamation);
 }
 
 QTEST_MAIN(tst_CopyMarks)
