@@ -44,6 +44,7 @@ private Q_SLOTS:
     void marksGoWithWhatIsTypedNextToThem();
     void noUndoBringsMarksBack_data();
     void noUndoBringsMarksBack();
+    void marksOfAWalkAreTheStores();
     void longCheckShowsProgressAndCancels();
     void checkNotMadeSaysSo();
 
@@ -64,10 +65,11 @@ private:
     // The marks as a screen reader finds them: the runs of the pane's text
     // whose attributes name a background colour, each checked to be the
     // marks' colour.
-    Marks marks() const
+    Marks marks() const { return marksOf(*f); }
+    static Marks marksOf(const MainWindowFixture &window)
     {
-        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(f->pane())->textInterface();
-        const QString colour = CopyMarks::background(f->pane()->palette()).name();
+        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(window.pane())->textInterface();
+        const QString colour = CopyMarks::background(window.pane()->palette()).name();
         static const QRegularExpression background(QStringLiteral("background-color:rgb\\((\\d+),(\\d+),(\\d+)\\)"));
         Marks found;
         for (int offset = 0; offset < text->characterCount();) {
@@ -362,6 +364,41 @@ void tst_CopyMarks::noUndoBringsMarksBack()
         document->undo();
     QCOMPARE(f->w->paneText(), changed);
     QCOMPARE(marks(), Marks{});
+}
+
+// A walk of the store, with its many runs, is marked on the wide model of
+// the same sources as on the store, and reported the same.
+void tst_CopyMarks::marksOfAWalkAreTheStores()
+{
+    if (!wide())
+        QSKIP("the store's walk is compared on the wide model");
+    MainWindowFixture store;
+    const QString more = QStringLiteral("山の上に小さな家があり、そこには年老いた猟師が一人で住んでいた。"
+                                        "猟師は毎朝、谷へ下りて水を汲み、夕方には薪を背負って帰ってきた。");
+    for (const QString &source : {kFox, kCat, kTwoLines, more}) {
+        if (source != kFox && source != kCat)
+            f->learn(source);
+        store.learn(source);
+    }
+    store.w->setRandomSource(std::make_unique<SeededRandom>(7));
+    store.lengthBox()->setEditText(QStringLiteral("2000"));
+    store.button(QStringLiteral("cmdRun"))->click();
+    f->w->appendToPane(store.w->paneText());
+    QCOMPARE(f->w->paneText(), store.w->paneText());
+    store.action(QStringLiteral("mnuShowCopies"))->trigger();
+    showCopies();
+    QVERIFY(marksOf(store).size() > 3);
+    QCOMPARE(marks(), marksOf(store));
+    // The same message but for where the sources are.
+    auto message = [](const MainWindowFixture &window) {
+        QString text = window.platform.messageTexts().value(0);
+        const QStringList entries = window.entries();
+        for (int i = 0; i < entries.size(); i += 2)
+            text.replace(entries.at(i).mid(4), QStringLiteral("source"));
+        return text;
+    };
+    QVERIFY(message(store).startsWith(QStringLiteral("元文章と 20 文字以上同じ部分に色を付けました。")));
+    QCOMPARE(message(*f), message(store));
 }
 
 // The wide model's check of many kept characters runs as a long operation:
