@@ -76,10 +76,10 @@ public:
     // learned, for 元文章と同じ部分を表示(&D). The store's come from its
     // copies' index, made when first asked for and kept while the kept
     // characters stay the same. The wide model's are found without an index
-    // (checkCopies) on a thread of its own; from kCopiesShownFrom kept
-    // characters on, the check begins `progress` (its dialog), reports to it
-    // while the window's thread serves it, and hears a cancel within a
-    // stretch of kCopiesStretch characters.
+    // (checkCopies); from kCopiesShownFrom kept characters on, the check
+    // begins `progress` (its dialog) and runs on a thread of its own,
+    // reporting to it while the window's thread serves it, and hears a
+    // cancel within a stretch of kCopiesStretch characters.
     struct Copies {
         enum class Outcome {
             Checked,     // `matches` holds every position's longest run
