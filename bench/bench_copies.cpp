@@ -14,8 +14,8 @@
 //   index and matching once, as tobelu-cli does, on one thread and on all;
 // - with the shared corpus (../shared/corpora, extracted; said when it is
 //   missing): 32000 characters of the wide model of order 3 checked against
-//   every work it learned, on all threads and on one, with the peak of the
-//   resident memory beyond the model.
+//   every work it learned, on all threads and on one, and in the window's
+//   shorter stretches, with the peak of the resident memory beyond the model.
 //
 // After the Google Benchmark table a summary times the cases side by side,
 // interleaved, the fastest run of each counting, and prints the ratios.
@@ -202,13 +202,17 @@ void printSharedCorpusSummary()
     }
     SeededRandom random(kSeed);
     const QString text = wideGenerate(model, kLength, true, random).output.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    double seconds[2] = {1e300, 1e300};
+    // All threads, one thread, and all threads in the window's stretches of
+    // 2^20 characters (WindowModel::kCopiesStretch), which hear a cancel sooner.
+    double seconds[3] = {1e300, 1e300, 1e300};
     long beyondKiB = 0;
     CopyRun longest;
     for (int run = 0; run < 3; ++run) {
-        for (int one = 0; one < 2; ++one) {
+        for (int one = 0; one < 3; ++one) {
             CopyCheckOptions options;
-            options.threads = one;
+            options.threads = one == 1 ? 1 : 0;
+            if (one == 2)
+                options.stretch = qsizetype(1) << 20;
             const long before = bench::residentKiB();
             resetPeak();
             seconds[one] = std::min(seconds[one], bench::secondsOf([&] {
@@ -225,6 +229,7 @@ void printSharedCorpusSummary()
     std::printf("  check on all threads:        %8.3f s (target at most %.1f s): %s\n", seconds[0], kSecondsTarget,
                 bench::verdict(seconds[0] <= kSecondsTarget));
     std::printf("  check on one thread:         %8.3f s (one / all %.2f)\n", seconds[1], seconds[1] / seconds[0]);
+    std::printf("  check, window's stretches:   %8.3f s (window's / all %.2f)\n", seconds[2], seconds[2] / seconds[0]);
     std::printf("  peak resident memory beyond the model: %.1f MiB (target at most %.0f MiB): %s\n",
                 double(beyondKiB) / 1024.0, kMiBTarget, bench::verdict(double(beyondKiB) / 1024.0 <= kMiBTarget));
 }

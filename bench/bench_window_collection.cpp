@@ -15,10 +15,13 @@
 // folder learned whole by the model without the limits at order 3: the
 // window (its batches, on a thread of their own, with the progress dialog)
 // against the core reading every source and learning them as one batch,
-// as tobelu-cli --no-limits does; and the same folder learned by the model
-// of morphemes at order 2, the window against the core's learnMorphemes
-// over every source at once, as tobelu-cli --unit=morpheme learns (skipped
-// without MeCab's dictionary), with 中止 pressed in its first batch.
+// as tobelu-cli --no-limits does; then its copies checked in the window
+// (元文章と同じ部分を表示(&D), its progress dialog shown) for 32000
+// characters generated from it, and 中止 pressed at the check's first
+// progress point; and the same folder learned by the model of morphemes at
+// order 2, the window against the core's learnMorphemes over every source
+// at once, as tobelu-cli --unit=morpheme learns (skipped without MeCab's
+// dictionary), with 中止 pressed in its first batch.
 //
 // Needs a real X server for the window's traffic: bench/window-bench.sh
 // bench_window_collection starts Xvfb.
@@ -28,6 +31,7 @@
 #include "learn/sourcereader.h"
 #include "model/modelstore.h"
 #include "dialogs/frmwait.h"
+#include "generate/randomsource.h"
 #include "shell/frmmain.h"
 #include "silentplatform.h"
 #include "sources/collection.h"
@@ -35,9 +39,11 @@
 #include "morphemes/morphemedictionary.h"
 #include "morphemes/morphemelearning.h"
 #include "widemodel/widemodel.h"
+#include "widemodel/widewalk.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -203,6 +209,35 @@ struct Window {
         return seconds;
     }
 
+    // The copies of 32000 characters generated from the wide model
+    // learned, through 元文章と同じ部分を表示(&D): the seconds of the whole
+    // check, or with `cancel` from 中止 (pressed at the first progress
+    // point) until the window is idle again; -1 when the dialog never came.
+    double checkCopies(bool cancel)
+    {
+        window->findChild<QAction *>(QStringLiteral("mnuMakes3"))->trigger(); // the pane emptied
+        SeededRandom random(20261224);
+        window->appendToPane(wideGenerate(*window->models().wide(), 32000, true, random).output);
+        QCoreApplication::processEvents();
+        bool dialog = false;
+        QElapsedTimer sincePress;
+        window->setProgressHook([&] {
+            if (dialog)
+                return;
+            dialog = true;
+            if (cancel) {
+                sincePress.start();
+                window->findChild<frmWait *>()->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
+            }
+        });
+        QElapsedTimer whole;
+        whole.start();
+        window->findChild<QAction *>(QStringLiteral("mnuShowCopies"))->trigger();
+        const double seconds = !dialog ? -1 : double((cancel ? sincePress : whole).nsecsElapsed()) * 1e-9;
+        window->setProgressHook(nullptr);
+        return seconds;
+    }
+
     QListWidget *list() const { return window->findChild<QListWidget *>(QStringLiteral("lstRead")); }
 };
 
@@ -339,6 +374,7 @@ void printSummary()
     double windowWide = 1e300, coreWide = 1e300;
     quint64 windowWideTotal = 0, coreWideTotal = 0;
     double cancelFastest = 1e300, cancelSlowest = 0;
+    double copiesFastest = 1e300, copiesCancelFastest = 1e300, copiesCancelSlowest = 0;
     int wideEntries = 0;
     const std::unique_ptr<MorphemeDictionary> dictionary = MorphemeDictionary::open(QString());
     double windowMorphemes = 1e300, coreMorphemes = 1e300;
@@ -352,6 +388,10 @@ void printSummary()
         pointsCorpus = std::min(pointsCorpus, bench::secondsOf([&] { coreLearn(core(), corpusCase(), &silent); }));
         windowWide = std::min(windowWide, bench::secondsOf([&] { windowWideTotal = window().learnWide(wideCase()); }));
         wideEntries = window().list()->count();
+        copiesFastest = std::min(copiesFastest, window().checkCopies(false));
+        const double copiesCancel = window().checkCopies(true);
+        copiesCancelFastest = std::min(copiesCancelFastest, copiesCancel);
+        copiesCancelSlowest = std::max(copiesCancelSlowest, copiesCancel);
         const double cancel = window().cancelWide(wideCase());
         cancelFastest = std::min(cancelFastest, cancel);
         cancelSlowest = std::max(cancelSlowest, cancel);
@@ -405,6 +445,9 @@ void printSummary()
                 coreWide * 1e3, windowWide / coreWide, kTarget, windowWide / coreWide <= kTarget ? "met" : "NOT MET");
     std::printf("    中止 in the first batch: idle again %.1f to %.1f ms after the press (target at most 50)\n",
                 cancelFastest * 1e3, cancelSlowest * 1e3);
+    std::printf("    its copies of 32000 characters in the window, with the progress dialog: %.1f ms (-1: no dialog);"
+                " 中止 at the first progress point: idle again %.1f to %.1f ms after the press\n",
+                copiesFastest * 1e3, copiesCancelFastest * 1e3, copiesCancelSlowest * 1e3);
     if (dictionary) {
         std::printf("  the corpus folder whole, morphemes at order 2: %llu units (the core %llu)\n",
                     static_cast<unsigned long long>(windowMorphemeTotal),

@@ -271,5 +271,13 @@ There is NO WARRANTY, to the extent permitted by law.
         <source>メモリの上限 %1 に達したため、ここで学習を止めました。</source>
         <translation>the memory limit of %1 was reached; learning stopped there</translation>
     </message>
+    <message>
+        <source>メモリが足りないため、元文章と同じ部分を調べられません。</source>
+        <translation>not enough memory to find the runs copied from the sources</translation>
+    </message>
+    <message>
+        <source>学習した文字が学習データに残っていないため、元文章と同じ部分を調べられません。</source>
+        <translation>the model file keeps no characters learned (it is of an earlier version): the runs copied from the sources cannot be found</translation>
+    </message>
 </context>
 </TS>

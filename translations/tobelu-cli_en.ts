@@ -298,10 +298,6 @@ standard output, with no text (no -l, --sentences,
         <translation>%1 needs a source FILE to learn</translation>
     </message>
     <message>
-        <source>メモリが足りないため、元文章と同じ部分を調べられません。</source>
-        <translation>not enough memory to find the runs copied from the sources</translation>
-    </message>
-    <message>
         <source>次数 =%1&#x3000;文字種類数 =%2  状態数 =%3  延べ文字数 =%4</source>
         <translation>order =%1  character kinds =%2  states =%3  characters learned =%4</translation>
     </message>
@@ -467,10 +463,6 @@ morpheme for morphemes split by MeCab (implies
     <message>
         <source>この学習データの形態素は辞書 %1 (版 %2) で分けたもので、辞書 %3 (版 %4) とは違います。</source>
         <translation>its morphemes were split with dictionary %1 (version %2), not with dictionary %3 (version %4)</translation>
-    </message>
-    <message>
-        <source>学習した文字が学習データに残っていないため、元文章と同じ部分を調べられません。</source>
-        <translation>the model file keeps no characters learned (it is of an earlier version): the runs copied from the sources cannot be found</translation>
     </message>
 </context>
 </TS>

@@ -134,13 +134,6 @@ inline constexpr char kNeedsSourceFile[] =
 // --copy-min characters.
 inline constexpr char kCopies[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "元文章と同じ部分: 最長 %1 文字 (出力の %2 文字目から、元文章 %3)、割合 %4%");
-// Memory ran out for the index of the copied runs, or for their matches.
-inline constexpr char kCopiesOutOfMemory[] =
-    QT_TRANSLATE_NOOP("tobelu-cli", "メモリが足りないため、元文章と同じ部分を調べられません。");
-// The model holds no characters learned (a model file of an earlier
-// version keeps none): its copies cannot be checked.
-inline constexpr char kCopiesNotKept[] = QT_TRANSLATE_NOOP(
-    "tobelu-cli", "学習した文字が学習データに残っていないため、元文章と同じ部分を調べられません。");
 // Sentences that no draw made: how many, and the draws each had.
 inline constexpr char kSentencesSkipped[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "%1 文は %2 回試しても作成できませんでした。");

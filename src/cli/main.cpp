@@ -886,14 +886,14 @@ int CliRun::writeSentences()
     rules.tries = options_.tries.value_or(rules.tries);
     SentencesResult result;
     if (options_.maxCopy && !copiesCheckable()) {
-        printMessage(CliTexts::text(CliTexts::kCopiesNotKept));
+        printMessage(CliTexts::shared(Messages::kCopiesNotKept));
         return finish(kExitFailed);
     }
     try {
         result = wide_ ? GenerateSentences(*wide_, rules, random) : GenerateSentences(model_, rules, random, copies_);
     } catch (const std::bad_alloc &) {
         // --max-copy looks for copies in every sentence drawn.
-        printMessage(options_.maxCopy ? CliTexts::text(CliTexts::kCopiesOutOfMemory)
+        printMessage(options_.maxCopy ? CliTexts::shared(Messages::kCopiesOutOfMemory)
                                       : CliTexts::shared(Messages::kOutOfMemory));
         return finish(kExitFailed);
     }
@@ -1101,12 +1101,12 @@ bool CliRun::reportCopies(const QString &text)
     // read through the kept characters is faster than making the index
     // for one text (bench_copies).
     if (!copiesCheckable()) {
-        printMessage(CliTexts::text(CliTexts::kCopiesNotKept));
+        printMessage(CliTexts::shared(Messages::kCopiesNotKept));
         return false;
     }
     const CopyCheck check = checkCopies(text, wide_ ? wide_->keptText() : model_.keptText());
     if (check.outcome != CopyCheck::Outcome::Checked) {
-        printMessage(CliTexts::text(CliTexts::kCopiesOutOfMemory));
+        printMessage(CliTexts::shared(Messages::kCopiesOutOfMemory));
         return false;
     }
     const CopyMatches &matches = check.matches;

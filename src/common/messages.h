@@ -65,6 +65,16 @@ inline const QString kSubscriptOutOfRange = QStringLiteral(QT_TRANSLATE_NOOP("Me
 inline const QString kUnknownStartState = QStringLiteral(
     QT_TRANSLATE_NOOP("Messages", "状態 \"%1\" は読み込まれた元文章にないため、続けて作成できません。"));
 
+// The copies of the generated text in the sources: the window's progress
+// dialog, and (both programs) a check that cannot be made, as memory ran
+// out for it, or as the model keeps no characters learned (a model file of
+// an earlier version keeps none).
+inline const QString kCheckingCopies = QStringLiteral("元文章と同じ部分を調べています...");
+inline const QString kCopiesOutOfMemory = QStringLiteral(
+    QT_TRANSLATE_NOOP("Messages", "メモリが足りないため、元文章と同じ部分を調べられません。"));
+inline const QString kCopiesNotKept = QStringLiteral(QT_TRANSLATE_NOOP(
+    "Messages", "学習した文字が学習データに残っていないため、元文章と同じ部分を調べられません。"));
+
 // Model files.
 inline const QString kOpeningModel = QStringLiteral("学習データを開いています...");
 inline const QString kSavingModel = QStringLiteral("学習データを保存しています...");

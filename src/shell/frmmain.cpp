@@ -388,15 +388,8 @@ void frmMain::buildMenus()
         }
     }
     mnuRSourceS = menuBar()->findChild<QMenu *>(QStringLiteral("mnuRSourceS"));
-    // The copies are not checked against the model without the limits:
-    // the item stays off whatever turned the menus on.
-    QMenu *makes = menuBar()->findChild<QMenu *>(QStringLiteral("mnuRMakeS"));
-    connect(makes, &QMenu::aboutToShow, this, [this] {
-        if (!models_.copiesOffered())
-            findChild<QAction *>(QStringLiteral("mnuShowCopies"))->setEnabled(false);
-    });
-    // So is the choice of morphemes without MeCab's dictionary; its tip
-    // says why.
+    // The choice of morphemes is off without MeCab's dictionary, whatever
+    // turned the menus on; its tip says why.
     QMenu *options = menuBar()->findChild<QMenu *>(QStringLiteral("mnuOption"));
     options->setToolTipsVisible(true);
     connect(options, &QMenu::aboutToShow, this, [this] { offerMorphemes(); });
@@ -622,8 +615,6 @@ void frmMain::setGroupEnabled(CommandGroup group, bool enabled)
 void frmMain::setSourceCommandsEnabled(bool enabled)
 {
     setGroupEnabled(CommandGroup::Source, enabled);
-    if (!models_.copiesOffered())
-        findChild<QAction *>(QStringLiteral("mnuShowCopies"))->setEnabled(false);
 }
 
 void frmMain::SetMakesEnabled(bool enabled)
@@ -652,7 +643,7 @@ void frmMain::showInfoText(const QString &text)
 void frmMain::InitSource()
 {
     copyMarks_->clear();
-    copyIndex_.release();
+    models_.releaseCopies();
     lstRead->clear();
     if (models_.clear() == ModelStore::TableResult::OutOfMemory)
         platform_.message(this, Messages::kOutOfMemory, Platform::Icon::Stop);
@@ -823,7 +814,7 @@ void frmMain::learnWideSources(Collection &collection, bool started, const QStri
         return;
     }
     copyMarks_->clear();
-    copyIndex_.release();
+    models_.releaseCopies();
     LongOperation::Run run(operation_, Messages::kReadingSource);
     CollectionProgress progress(run, collection);
     run.begin();
@@ -932,7 +923,7 @@ void frmMain::ReadSource(const QString &path)
         return;
     }
     copyMarks_->clear();
-    copyIndex_.release();
+    models_.releaseCopies();
     LongOperation::Run run(operation_, Messages::kReadingSource);
     const LearnResult result = LearnSource(model_, path, &run, SourceEncoding::Auto,
                                            aozoraNotationTakenOut() ? SourceFilter::AozoraNotation : SourceFilter::None);
@@ -1208,7 +1199,7 @@ void frmMain::OpenModel(const QString &path)
         return;
     QStringList entries;
     WindowModel::FileFault fault;
-    copyIndex_.release();
+    models_.releaseCopies();
     {
         LongOperation::Run run(operation_, Messages::kOpeningModel);
         fault = models_.open(path, &entries, &run);
@@ -1282,10 +1273,22 @@ void frmMain::openSettings()
 
 void frmMain::showCopies()
 {
-    if (!models_.copiesOffered())
-        return;
     const QString text = paneText(QStringLiteral("\n"));
-    const CopyMatches matches = copyIndex_.indexOf(model_.keptText()).match(text);
+    WindowModel::Copies copies;
+    {
+        LongOperation::Run run(operation_, Messages::kCheckingCopies);
+        copies = models_.copies(text, run);
+    }
+    // A cancel leaves no marks and says nothing; a check not made says why.
+    if (copies.outcome != WindowModel::Copies::Outcome::Checked) {
+        copyMarks_->clear();
+        if (copies.outcome == WindowModel::Copies::Outcome::NotKept)
+            platform_.message(this, Messages::kCopiesNotKept, Platform::Icon::Exclamation);
+        else if (copies.outcome == WindowModel::Copies::Outcome::OutOfMemory)
+            platform_.message(this, Messages::kCopiesOutOfMemory, Platform::Icon::Stop);
+        return;
+    }
+    const CopyMatches &matches = copies.matches;
     copyMarks_->mark(matches.stretches(kMarkedCopyLength));
     QStringList entries; // the first entry of every source
     for (int i = 0; i < lstRead->count(); i += 2)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "copies/copyindexcache.h"
 #include "model/modelstore.h"
 #include "shell/longoperation.h"
 #include "shell/maincommands.h"
@@ -221,10 +220,6 @@ private:
     Platform &platform_;
     ModelStore model_;
     WindowModel models_;
-    // The copies' index of model_'s kept text, made when 元文章と同じ部分を表示(&D)
-    // first asks for it; let go, with its memory, as learning, initialising
-    // or opening a model begins.
-    CopyIndexCache copyIndex_;
     std::unique_ptr<RandomSource> random_;
     LongOperation operation_;
     int gMakeLen = 0;

@@ -1,6 +1,7 @@
 #include "widgets/windowmodel.h"
 
 #include "common/messages.h"
+#include "copies/copycheck.h"
 #include "common/modelfilekind.h"
 #include "common/numbertext.h"
 #include "model/modelfile.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <future>
@@ -23,6 +25,8 @@ namespace {
 // How often the window's thread looks in on a batch being learned: the
 // progress dialog's rounds of events come no more often than this anyway.
 constexpr std::chrono::milliseconds kBatchPoll{10};
+// And on a check of the copies.
+constexpr std::chrono::milliseconds kCopiesPoll{10};
 
 // What stands before each unit of a key of morphemes: a control character
 // that MeCab never makes part of a morpheme with others.
@@ -148,21 +152,26 @@ ModelStore::TableResult WindowModel::clear()
     asidePath_.clear();
     wide_.reset();
     wideSources_ = 0;
+    copyIndex_.release();
     const ModelStore::TableResult result = store_.InitSource();
     if (kind_ == Kind::Morpheme && !dictionary())
         kind_ = Kind::Limited;
-    if (kind_ == Kind::Wide)
-        wide_ = std::make_unique<WideModel>(store_.gDim, memoryBound_);
-    else if (kind_ == Kind::Morpheme)
-        wide_ = makeMorphemeModel(store_.gDim, *dictionary(), memoryBound_);
+    if (kind_ != Kind::Limited)
+        makeWide();
     return result;
+}
+
+void WindowModel::makeWide()
+{
+    wide_ = kind_ == Kind::Morpheme ? makeMorphemeModel(store_.gDim, *dictionary(), memoryBound_)
+                                    : std::make_unique<WideModel>(store_.gDim, memoryBound_);
+    wide_->setKeeping(true);
 }
 
 void WindowModel::followOrder()
 {
     if (wide_ && wide_->order() != store_.gDim) {
-        wide_ = kind_ == Kind::Morpheme ? makeMorphemeModel(store_.gDim, *dictionary(), memoryBound_)
-                                        : std::make_unique<WideModel>(store_.gDim, memoryBound_);
+        makeWide();
         wideSources_ = 0;
     }
 }
@@ -412,6 +421,77 @@ GenerateResult WindowModel::generate(const QString *startKey, int length, bool l
     result.failed = walk.failed;
     result.unknownStart = walk.unknownStart;
     return result;
+}
+
+WindowModel::Copies WindowModel::copies(const QString &text, ProgressReporter &progress)
+{
+    Copies out;
+    if (!wide_) {
+        try {
+            out.matches = copyIndex_.indexOf(store_.keptText()).match(text);
+        } catch (const std::bad_alloc &) {
+            out.outcome = Copies::Outcome::OutOfMemory;
+        }
+        return out;
+    }
+    if (wide_->keptMissing()) {
+        out.outcome = Copies::Outcome::NotKept;
+        return out;
+    }
+    const KeptText &kept = wide_->keptText();
+    CopyCheckOptions options;
+    options.stretch = kCopiesStretch;
+    CopyCheck check;
+    if (kept.size() < kCopiesShownFrom) {
+        check = checkCopies(text, kept, options);
+    } else {
+        progress.started();
+        const qint64 total = std::max<qint64>(kept.size(), 1);
+        std::atomic<qint64> done{0};
+        std::atomic<bool> stop{false};
+        options.progress = [&](qint64 now, qint64) {
+            done.store(now, std::memory_order_relaxed);
+            return !stop.load(std::memory_order_relaxed);
+        };
+        std::future<CopyCheck> running;
+        try {
+            running = std::async(std::launch::async, [&] { return checkCopies(text, kept, options); });
+        } catch (const std::system_error &) {
+            // No thread to be had: checked here, the dialog served at each stretch.
+            options.progress = [&](qint64 now, qint64) {
+                progress.setPercent(int(now * 100 / total));
+                progress.processEvents();
+                return !progress.cancelRequested();
+            };
+            check = checkCopies(text, kept, options);
+        }
+        if (running.valid()) {
+            // At least one round of events, so that a cancel can be heard
+            // however soon the check is done.
+            do {
+                progress.setPercent(int(done.load(std::memory_order_relaxed) * 100 / total));
+                progress.processEvents();
+                if (progress.cancelRequested())
+                    stop.store(true, std::memory_order_relaxed);
+            } while (running.wait_for(kCopiesPoll) != std::future_status::ready);
+            check = running.get();
+        }
+        // A cancel that came as the check ended still leaves nothing.
+        if (progress.cancelRequested())
+            check.outcome = CopyCheck::Outcome::Cancelled;
+    }
+    switch (check.outcome) {
+    case CopyCheck::Outcome::Checked:
+        out.matches = std::move(check.matches);
+        break;
+    case CopyCheck::Outcome::Cancelled:
+        out.outcome = Copies::Outcome::Cancelled;
+        break;
+    case CopyCheck::Outcome::OutOfMemory:
+        out.outcome = Copies::Outcome::OutOfMemory;
+        break;
+    }
+    return out;
 }
 
 WindowModel::FileFault WindowModel::check(const QString &path, ProgressReporter *progress)

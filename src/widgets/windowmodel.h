@@ -1,5 +1,7 @@
 #pragma once
 
+#include "copies/copyindex.h"
+#include "copies/copyindexcache.h"
 #include "generate/generator.h"
 #include "learn/sourcereader.h"
 #include "model/modelstore.h"
@@ -92,8 +94,34 @@ public:
     QString infoText() const;
     // Every character kind, in the order first met (the source list's tooltip).
     QString kindsText() const;
-    // Whether the copies can be checked against what was learned.
-    bool copiesOffered() const { return kind_ == Kind::Limited; }
+    // The copies of `text` (line ends as line feeds) in the characters
+    // learned, for 元文章と同じ部分を表示(&D). The store's come from its
+    // copies' index, made when first asked for and kept while the kept
+    // characters stay the same. The wide model's are found without an index
+    // (checkCopies); from kCopiesShownFrom kept characters on, the check
+    // begins `progress` (its dialog) and runs on a thread of its own,
+    // reporting to it while the window's thread serves it, and hears a
+    // cancel within a stretch of kCopiesStretch characters.
+    struct Copies {
+        enum class Outcome {
+            Checked,     // `matches` holds every position's longest run
+            Cancelled,   // the user asked to stop
+            NotKept,     // the model keeps no characters of some of its sources
+            OutOfMemory, // memory ran out for the index or the check
+        };
+        Outcome outcome = Outcome::Checked;
+        CopyMatches matches;
+    };
+    Copies copies(const QString &text, ProgressReporter &progress);
+    // Lets the store's copies' index go with its memory, as before the kept
+    // characters change; the next copies() makes it again.
+    void releaseCopies() { copyIndex_.release(); }
+    // The kept characters from which the wide model's check shows its
+    // progress: about a tenth of a second on one thread (bench_copies).
+    static constexpr qint64 kCopiesShownFrom = qint64(1) << 22;
+    // The kept characters read as one piece of the check: a cancel is
+    // heard within one (a few hundredths of a second).
+    static constexpr qsizetype kCopiesStretch = qsizetype(1) << 20;
 
     // The viewer: the state typed (visible-mark form) looked up, and the
     // field's text after a click on a following character. For the wide
@@ -169,6 +197,9 @@ private:
     // The state of `units`, or kNone.
     std::uint32_t stateOfUnits(const QStringList &units) const;
     const MorphemeDictionary *dictionary() const;
+    // A new wide model of the kind chosen (characters or morphemes) at the
+    // order, keeping the characters it learns.
+    void makeWide();
 
     struct Pending {
         QString text;
@@ -184,6 +215,8 @@ private:
     // MeCab's dictionary, once opened; whether it was tried.
     mutable std::unique_ptr<MorphemeDictionary> dictionary_;
     mutable bool dictionaryTried_ = false;
+    // The store's copies' index.
+    CopyIndexCache copyIndex_;
     // Sources learned into the wide model since it was made.
     int wideSources_ = 0;
     std::vector<Pending> batch_;

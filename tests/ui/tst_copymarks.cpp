@@ -1,9 +1,13 @@
 // The marks of the runs that the pane copied from the sources, and the
-// message that reports them.
+// message that reports them, on either model: every case runs on the store
+// of the 16-bit limits and on the model without them, with the same
+// sources, the same text in the pane and the same marks.
 #include "mainwindowfixture.h"
 
-#include "model/modelfile.h"
+#include "common/filefields.h"
+#include "common/messages.h"
 #include "shell/copymarks.h"
+#include "widgets/windowmodel.h"
 
 #include <QAccessible>
 #include <QPalette>
@@ -24,6 +28,7 @@ class tst_CopyMarks : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data();
     void init();
     void cleanup();
 
@@ -39,17 +44,32 @@ private Q_SLOTS:
     void marksGoWithWhatIsTypedNextToThem();
     void noUndoBringsMarksBack_data();
     void noUndoBringsMarksBack();
+    void marksOfAWalkAreTheStores();
+    void longCheckShowsProgressAndCancels();
+    void checkNotMadeSaysSo();
 
 private:
+    static bool wide()
+    {
+        QFETCH_GLOBAL(bool, wide);
+        return wide;
+    }
+    // Saves the window's model with its source list.
+    void saveModel(const QString &path)
+    {
+        QString error;
+        QVERIFY2(f->w->models().save(path, f->entries(), &error, nullptr), qPrintable(error));
+    }
     // Chooses 元文章と同じ部分を表示(&D).
     void showCopies() { f->action(QStringLiteral("mnuShowCopies"))->trigger(); }
     // The marks as a screen reader finds them: the runs of the pane's text
     // whose attributes name a background colour, each checked to be the
     // marks' colour.
-    Marks marks() const
+    Marks marks() const { return marksOf(*f); }
+    static Marks marksOf(const MainWindowFixture &window)
     {
-        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(f->pane())->textInterface();
-        const QString colour = CopyMarks::background(f->pane()->palette()).name();
+        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(window.pane())->textInterface();
+        const QString colour = CopyMarks::background(window.pane()->palette()).name();
         static const QRegularExpression background(QStringLiteral("background-color:rgb\\((\\d+),(\\d+),(\\d+)\\)"));
         Marks found;
         for (int offset = 0; offset < text->characterCount();) {
@@ -73,9 +93,20 @@ private:
     std::unique_ptr<MainWindowFixture> f;
 };
 
+void tst_CopyMarks::initTestCase_data()
+{
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("limited") << false;
+    QTest::newRow("wide") << true;
+}
+
 void tst_CopyMarks::init()
 {
     f = std::make_unique<MainWindowFixture>();
+    if (wide()) {
+        f->action(QStringLiteral("mnuModelWide"))->trigger();
+        QVERIFY(f->w->models().isWide());
+    }
     f->learn(kFox);
     f->learn(kCat);
 }
@@ -156,9 +187,9 @@ void tst_CopyMarks::marksGoWithTheTextOrTheModel()
         f->learn(QStringLiteral("more"));
     } else if (command == QLatin1String("open")) {
         const QString path = f->files.path(QStringLiteral("model.tbm"));
-        QVERIFY(saveModelFile(path, f->w->model(), ModelFileSources{f->entries()}));
+        saveModel(path);
         f->w->OpenModel(path);
-        QCOMPARE(f->w->model().gReadCount, 2);
+        QCOMPARE(f->list()->count(), 4);
     } else if (command == QLatin1String("type")) {
         QTest::keyClick(f->pane(), Qt::Key_Z);
     } else {
@@ -189,7 +220,7 @@ void tst_CopyMarks::copiesFollowTheModel()
     const QString leaves = QStringLiteral("vivid green leaves over quiet streams");
     const QString modelPath = f->files.path(QStringLiteral("model.tbm"));
     if (change == QLatin1String("open")) {
-        QVERIFY(saveModelFile(modelPath, f->w->model(), ModelFileSources{f->entries()}));
+        saveModel(modelPath);
         f->learn(leaves);
     }
     const QString pane = QStringLiteral("xxquick brown fox jumps overyy|") + leaves;
@@ -203,8 +234,10 @@ void tst_CopyMarks::copiesFollowTheModel()
         f->button(QStringLiteral("cmdInit"))->click();
         f->learn(leaves);
     } else {
+        // The characters learned come back with the model file.
         f->w->OpenModel(modelPath);
-        QCOMPARE(f->w->model().gReadCount, 2);
+        QCOMPARE(f->list()->count(), 4);
+        QCOMPARE(f->w->models().isWide(), wide());
     }
     QCOMPARE(f->w->paneText(), pane);
     showCopies();
@@ -331,6 +364,111 @@ void tst_CopyMarks::noUndoBringsMarksBack()
         document->undo();
     QCOMPARE(f->w->paneText(), changed);
     QCOMPARE(marks(), Marks{});
+}
+
+// A walk of the store, with its many runs, is marked on the wide model of
+// the same sources as on the store, and reported the same.
+void tst_CopyMarks::marksOfAWalkAreTheStores()
+{
+    if (!wide())
+        QSKIP("the store's walk is compared on the wide model");
+    MainWindowFixture store;
+    const QString more = QStringLiteral("山の上に小さな家があり、そこには年老いた猟師が一人で住んでいた。"
+                                        "猟師は毎朝、谷へ下りて水を汲み、夕方には薪を背負って帰ってきた。");
+    for (const QString &source : {kFox, kCat, kTwoLines, more}) {
+        if (source != kFox && source != kCat)
+            f->learn(source);
+        store.learn(source);
+    }
+    store.w->setRandomSource(std::make_unique<SeededRandom>(7));
+    store.lengthBox()->setEditText(QStringLiteral("2000"));
+    store.button(QStringLiteral("cmdRun"))->click();
+    f->w->appendToPane(store.w->paneText());
+    QCOMPARE(f->w->paneText(), store.w->paneText());
+    store.action(QStringLiteral("mnuShowCopies"))->trigger();
+    showCopies();
+    QVERIFY(marksOf(store).size() > 3);
+    QCOMPARE(marks(), marksOf(store));
+    // The same message but for where the sources are.
+    auto message = [](const MainWindowFixture &window) {
+        QString text = window.platform.messageTexts().value(0);
+        const QStringList entries = window.entries();
+        for (int i = 0; i < entries.size(); i += 2)
+            text.replace(entries.at(i).mid(4), QStringLiteral("source"));
+        return text;
+    };
+    QVERIFY(message(store).startsWith(QStringLiteral("元文章と 20 文字以上同じ部分に色を付けました。")));
+    QCOMPARE(message(*f), message(store));
+}
+
+// The wide model's check of many kept characters runs as a long operation:
+// the progress dialog, the same marks as a quick check, and a cancel that
+// leaves no marks (those before it included) and says nothing.
+void tst_CopyMarks::longCheckShowsProgressAndCancels()
+{
+    if (!wide())
+        QSKIP("the store's index is made at once");
+    QString many;
+    while (many.size() < WindowModel::kCopiesShownFrom)
+        many += kCat + QLatin1Char('\n');
+    f->learn(many);
+    QVERIFY(f->w->models().wide()->keptText().size() >= WindowModel::kCopiesShownFrom);
+    f->w->appendToPane(QStringLiteral("xxquick brown fox jumps overyy"));
+    int points = 0;
+    bool cancel = false;
+    f->w->setProgressHook([&] {
+        ++points;
+        auto *wait = f->w->findChild<frmWait *>();
+        QVERIFY(wait && wait->isVisible());
+        if (cancel)
+            QTest::mouseClick(wait->findChild<QPushButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+    });
+    showCopies();
+    QVERIFY(points > 0);
+    QCOMPARE(marks(), (Marks{{2, 26}}));
+    QCOMPARE(f->platform.messages.size(), 1);
+    QVERIFY(f->platform.messages.at(0).text.startsWith(QStringLiteral("元文章と 20 文字以上同じ部分に色を付けました。")));
+
+    points = 0;
+    cancel = true;
+    showCopies();
+    QVERIFY(points > 0);
+    QCOMPARE(marks(), Marks{});
+    QCOMPARE(f->platform.messages.size(), 1);
+    QVERIFY(!f->w->isBusy());
+    QVERIFY(f->list()->isEnabled());
+}
+
+// A wide model whose file keeps no characters of its sources (as one of an
+// earlier version) cannot be checked: one message says so, never that
+// nothing was copied, and no mark stands.
+void tst_CopyMarks::checkNotMadeSaysSo()
+{
+    if (!wide())
+        QSKIP("the store always keeps its characters");
+    const QString path = f->files.path(QStringLiteral("model.tbm"));
+    saveModel(path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    bytes[20] = char(bytes[20] | 1); // the flag of characters not kept
+    const quint32 crc = crc32Of(QByteArrayView(bytes).first(bytes.size() - 4));
+    for (int i = 0; i < 4; ++i)
+        bytes[bytes.size() - 4 + i] = char(crc >> (8 * i));
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    f->w->appendToPane(QStringLiteral("xxquick brown fox jumps overyy"));
+    showCopies();
+    QCOMPARE(marks().size(), 1);
+    f->w->OpenModel(path);
+    QVERIFY(f->w->models().wide()->keptMissing());
+    QCOMPARE(f->list()->count(), 4);
+    showCopies();
+    QCOMPARE(marks(), Marks{});
+    QCOMPARE(f->platform.messageTexts().last(), Messages::kCopiesNotKept);
+    QCOMPARE(f->platform.messages.size(), 2);
+    QCOMPARE(f->platform.messages.last().icon, Platform::Icon::Exclamation);
 }
 
 QTEST_MAIN(tst_CopyMarks)

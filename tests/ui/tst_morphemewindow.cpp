@@ -245,7 +245,9 @@ void tst_MorphemeWindow::learnsAndGeneratesWithinTheLength()
     QCOMPARE(model.total(), 12u);
     QCOMPARE(f->control<QLabel>(QStringLiteral("lblInfo"))->text(), morphemeInfo(model));
     QCOMPARE(f->list()->toolTip(), QStringLiteral("(\\n) | 私 | は | 猫 | です | 。 | 犬"));
-    QCOMPARE(namesWithState(*f->w, kSourceCommands, false), QStringList{QStringLiteral("mnuShowCopies")});
+    // Every source command is on, the copies' check too: the model keeps
+    // its units' characters.
+    QCOMPARE(namesWithState(*f->w, kSourceCommands, false), QStringList());
 
     for (std::uint64_t seed = 1; seed <= 4; ++seed) {
         f->pane()->clear();

@@ -249,8 +249,8 @@ void tst_WideModelWindow::learnsGeneratesAndViews()
     QCOMPARE(f->control<QLabel>(QStringLiteral("lblInfo"))->text(),
              modelInfoText(2, wide.kindCount(), wide.stateCount(), 13));
     QCOMPARE(f->list()->toolTip(), QStringLiteral("\n𠮷野家の"));
-    // Every source command, but the copies, which are not checked against it.
-    QCOMPARE(namesWithState(*f->w, kSourceCommands, false), QStringList{QStringLiteral("mnuShowCopies")});
+    // Every source command, the copies' included.
+    QCOMPARE(namesWithState(*f->w, kSourceCommands, false), QStringList());
 
     f->w->setRandomSource(std::make_unique<SeededRandom>(7));
     f->lengthBox()->setEditText(QStringLiteral("200"));
