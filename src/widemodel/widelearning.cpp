@@ -362,8 +362,16 @@ WideModel::LearnResult WideLearner::learnStream(Stream stream, int threads)
             }
             for (int p = 0; p < kPartitions; ++p)
                 partitionStart[std::size_t(p) + 1] += partitionStart[std::size_t(p)];
-            std::vector<Entry<W>> entries;
-            ledger.resize(entries, std::size_t(n));
+            // Every entry is written before it is read, so none is set to
+            // zero first (a pass over all of them saved).
+            ledger.charge(qint64(n * sizeof(Entry<W>)));
+            std::unique_ptr<Entry<W>[]> entries;
+            try {
+                entries.reset(new Entry<W>[std::size_t(n)]);
+            } catch (...) {
+                ledger.release(qint64(n * sizeof(Entry<W>)));
+                throw;
+            }
             QString keptChars;
             std::vector<KeptPiece> keptPieces;
             if (keeping) {
@@ -399,7 +407,7 @@ WideModel::LearnResult WideLearner::learnStream(Stream stream, int threads)
                 checkStop();
                 Partition<W> &part = partitions[std::size_t(p)];
                 const std::uint64_t from = partitionStart[std::size_t(p)];
-                countPartition<W>(entries.data() + from, std::size_t(partitionStart[std::size_t(p) + 1] - from), part,
+                countPartition<W>(entries.get() + from, std::size_t(partitionStart[std::size_t(p) + 1] - from), part,
                                   ledger);
                 ledger.resize(part.states, part.keys.size());
                 const std::size_t keyCount = part.keys.size();
@@ -439,7 +447,7 @@ WideModel::LearnResult WideLearner::learnStream(Stream stream, int threads)
                     }
                 }
             });
-            entries = std::vector<Entry<W>>();
+            entries.reset();
             ledger.release(qint64(n * sizeof(Entry<W>)));
 
             // 3. The new states numbered in the order of their first transitions.
