@@ -24,7 +24,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 suite build-asan -DTOBELU_SANITIZE=address,undefined -DTOBELU_BUILD_BENCHMARKS=OFF
 
-echo "== The fuzzers: learning, model files, archives, the wide model and its file"
+echo "== The fuzzers: learning, model files, archives, the wide model, its file and morphemes"
 bash scripts/fuzz.sh 20000
 
 echo "== The Debian package"
