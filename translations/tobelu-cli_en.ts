@@ -432,10 +432,6 @@ physical memory)</translation>
         <translation>the text to continue must be at least %1 morphemes long</translation>
     </message>
     <message>
-        <source>%1 は --unit=morpheme とはまだ使えません。</source>
-        <translation>%1 cannot be used with --unit=morpheme yet</translation>
-    </message>
-    <message>
         <source>形態素の種類数が上限の %1 に達したので、ここで学習を止めました。</source>
         <translation>learning stopped here: the morpheme kinds reached their limit of %1</translation>
     </message>

@@ -128,9 +128,6 @@ public:
                 fail(CliTexts::text(CliTexts::kNotTogether)
                          .arg(o.statesLimit ? QStringLiteral("--states-limit") : QStringLiteral("--kinds-limit"),
                               QStringLiteral("--no-limits")));
-            else if (o.morphemes && (o.sentences || o.maxCopy))
-                fail(CliTexts::text(CliTexts::kNotYetWithMorphemes)
-                         .arg(o.sentences ? QStringLiteral("--sentences") : QStringLiteral("--max-copy")));
             else if (o.loadModel && (o.orderGiven || o.kindsLimit || o.statesLimit))
                 fail(CliTexts::text(CliTexts::kModelHasItsOrder));
             else if (zeroLength_ && (!o.saveModel || o.sentences))

@@ -80,9 +80,6 @@ inline constexpr char kDictionaryFailed[] = QT_TRANSLATE_NOOP("tobelu-cli", "MeC
 inline constexpr char kStateMorphemes[] = QT_TRANSLATE_NOOP("tobelu-cli", "状態は %1 個の形態素で指定して下さい。");
 inline constexpr char kStartMorphemes[] =
     QT_TRANSLATE_NOOP("tobelu-cli", "続ける文章は %1 個以上の形態素で指定して下さい。");
-// An option that morphemes do not take yet.
-inline constexpr char kNotYetWithMorphemes[] =
-    QT_TRANSLATE_NOOP("tobelu-cli", "%1 は --unit=morpheme とはまだ使えません。");
 // A model file of characters opened with --unit=morpheme; one of morphemes
 // split with another dictionary (its name and version, then those of the
 // dictionary opened).

@@ -167,8 +167,44 @@ private:
     QString lastKey_;
 };
 
+// The text of `code` in the wide model `model`: its character, or in a
+// model of units (morphemes) its unit's surface.
+QString codeText(const WideModel &model, char32_t code)
+{
+    if (const WideUnits *units = model.units())
+        return units->surface(code);
+    return wideText(std::u32string_view(&code, 1));
+}
+
+// The text of `state`'s key: its characters, or its units' surfaces.
+QString keyTextOf(const WideModel &model, std::uint32_t state)
+{
+    if (!model.units())
+        return model.keyText(state);
+    QString text;
+    for (const char32_t code : model.keyOf(state))
+        text += codeText(model, code);
+    return text;
+}
+
+// Whether a unit of text `text` ends a sentence: its last character does.
+bool endsSentence(QStringView text)
+{
+    return !text.isEmpty() && isSentenceEnd(text.back());
+}
+
+// The code points of `text`.
+int codePoints(QStringView text)
+{
+    int n = 0;
+    for (const QChar ch : text)
+        n += ch.isLowSurrogate() ? 0 : 1;
+    return n;
+}
+
 // The states of the wide model at which sentences begin, as
-// SentenceBeginnings has them.
+// SentenceBeginnings has them: those whose last character or unit ends a
+// sentence or is the line end.
 class WideSentenceBeginnings {
 public:
     explicit WideSentenceBeginnings(const WideModel &model)
@@ -176,7 +212,7 @@ public:
         for (std::uint32_t s = 0; s < model.stateCount(); ++s) {
             const std::u32string key = model.keyOf(s);
             const char32_t last = key.back();
-            if (last != U'\n' && (last >= 0x10000 || !isSentenceEnd(QChar(char16_t(last)))))
+            if (last != U'\n' && !endsSentence(codeText(model, last)))
                 continue;
             const std::uint64_t count = model.occurrences(s);
             if (count == 0)
@@ -279,8 +315,8 @@ public:
             if (!walk.step(random_, &code)) {
                 failure->failed = true;
                 if (drawn) {
-                    failure->lastChar = wideText(std::u32string_view(&lastCode_, 1));
-                    failure->lastKey = model_.keyText(lastState_);
+                    failure->lastChar = codeText(model_, lastCode_);
+                    failure->lastKey = keyTextOf(model_, lastState_);
                 }
                 return Draw::Failed;
             }
@@ -289,10 +325,12 @@ public:
             lastState_ = walk.state();
             if (code == U'\n')
                 break;
-            *sentence += wideText(std::u32string_view(&code, 1));
-            if (++length > rules_.maxLength)
+            const QString text = codeText(model_, code);
+            *sentence += text;
+            length += codePoints(text);
+            if (length > rules_.maxLength)
                 return Draw::Again;
-            if (code < 0x10000 && isSentenceEnd(QChar(char16_t(code))))
+            if (endsSentence(text))
                 break;
         }
         if (sentence->isEmpty()) {

@@ -55,7 +55,9 @@ SentencesResult GenerateSentences(const ModelStore &model, const SentenceRules &
 
 // The same from the model without the limits, by the same rules: the
 // beginnings drawn by a whole number (exactly in proportion), the walk
-// that of WideWalk, a sentence's length counted in code points. With
+// that of WideWalk, a sentence's length counted in code points. In a model
+// of units (morphemes) a sentence ends at a unit whose last character ends
+// one, and its length counts the code points of its units' surfaces. With
 // `maxCopy`, the copies are checked in the model's kept characters without
 // an index (checkCopies), and a sentence equal to one of a source is found
 // among the hashes of the sources' sentences; throws std::bad_alloc where

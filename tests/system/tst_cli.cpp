@@ -2162,8 +2162,15 @@ void tst_Cli::morphemes_data()
         << message(QStringLiteral("状態 \"猫は\" は読み込まれた元文章にないため、続けて作成できません。"));
     QTest::newRow("no dictionary") << QStringList() << QStringLiteral("/nonexistent/mecabrc") << 2 << QString()
         << message(QStringLiteral("MeCab の辞書がありません。Debian のパッケージ mecab-ipadic-utf8 を入れて下さい。"));
-    QTest::newRow("sentences not yet") << QStringList{"--sentences=2"} << QString() << 2 << QString()
-        << message(QStringLiteral("--sentences は --unit=morpheme とはまだ使えません。")) + help;
+    // Sentences end at a morpheme that ends one, their lengths in characters.
+    QTest::newRow("sentences") << QStringList{"--sentences=3", "--seed=1"} << QString() << 0
+        << QStringLiteral("吾輩は猫である。\n吾輩は犬である。\n吾輩は犬である。\n") << QString();
+    QTest::newRow("sentences longer than the length") << QStringList{"--sentences=2", "--seed=3", "-l7"} << QString() << 1
+        << QString() << message(QStringLiteral("2 文は 10 回試しても作成できませんでした。"));
+    QTest::newRow("sentences within the length") << QStringList{"--sentences=1", "--seed=3", "-l8"} << QString() << 0
+        << QStringLiteral("吾輩は犬である。\n") << QString();
+    QTest::newRow("sentences of the sources drawn again") << QStringList{"--sentences=2", "--max-copy=0"} << QString() << 1
+        << QString() << message(QStringLiteral("2 文は 10 回試しても作成できませんでした。"));
 }
 
 // Morphemes as the unit: the text, --start and --view split as the source
