@@ -603,6 +603,7 @@ private:
     WideModel::LearnResult learnMorphemeSources(const std::vector<QStringView> &sources, bool *unitsFull);
     std::optional<int> writeMorphemeView();
     int writeMorphemeText();
+    int writeWalk(const QString &start, const WideWalkResult &result);
     bool loadEitherModel(bool keeping, qint64 memoryBound);
     bool morphemesAlike(const QString &name);
     void learnSources();
@@ -962,6 +963,15 @@ int CliRun::writeWideText()
     } else {
         result = wideGenerate(*wide_, options_.length, options_.lineBreaks, random);
     }
+    return writeWalk(start, result);
+}
+
+// Writes the text of a walk of the model without the limits after the
+// --start text it continues, and the copies' line with --copies; a dead
+// end (where learning stopped at a bound, before the source's closing line
+// feeds) is told after it. Returns the exit status.
+int CliRun::writeWalk(const QString &start, const WideWalkResult &result)
+{
     const QString text = start + lineFeedsOnly(result.output);
     if (options_.crlf) {
         QString crlf = start;
@@ -973,8 +983,6 @@ int CliRun::writeWideText()
     if (options_.copies && out_.flush() && !reportCopies(text))
         status_ = kExitFailed;
     if (result.failed) {
-        // A dead end: where learning stopped at a bound, before the
-        // source's closing line feeds.
         const int failed = finish(kExitFailed);
         printMessage(CliTexts::shared(Messages::kGenerateFailed1));
         printMessage(CliTexts::shared(Messages::kGenerateFailed2));
@@ -1051,8 +1059,8 @@ std::optional<int> CliRun::writeMorphemeView()
 }
 
 // The text of a model of morphemes, after the --start text it continues
-// (split as the sources are, its last N units the state to start from), as
-// writeWideText() writes it; returns the exit status.
+// (split as the sources are, its last N units the state to start from),
+// written by writeWalk(); returns the exit status.
 int CliRun::writeMorphemeText()
 {
     SeededRandom random(seed_);
@@ -1073,23 +1081,7 @@ int CliRun::writeMorphemeText()
         }
     }
     const WideWalkResult result = wideGenerateUnits(*wide_, options_.length, options_.lineBreaks, random, state);
-    const QString text = start + lineFeedsOnly(result.output);
-    if (options_.crlf) {
-        QString crlf = start;
-        crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-        out_.write(crlf + result.output);
-    } else if (!text.isEmpty()) {
-        out_.write(text + QLatin1Char('\n'));
-    }
-    if (options_.copies && out_.flush() && !reportCopies(text))
-        status_ = kExitFailed;
-    if (result.failed) {
-        const int failed = finish(kExitFailed);
-        printMessage(CliTexts::shared(Messages::kGenerateFailed1));
-        printMessage(CliTexts::shared(Messages::kGenerateFailed2));
-        return failed;
-    }
-    return finish(status_);
+    return writeWalk(start, result);
 }
 
 // The line on the copied runs of `text` (line ends as line feeds), naming
