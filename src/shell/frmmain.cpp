@@ -918,8 +918,14 @@ void frmMain::ReadSource(const QString &path)
     if (operation_.closeRequested())
         return;
     if (models_.isWide()) {
+        // A file that cannot be opened is told as for the store.
         Collection collection(path, kMemberLimit);
-        learnWideSources(collection, false, path);
+        const bool any = collection.next();
+        if (any && collection.current().entry == path && collection.current().fault == SourceFault::OpenFailed) {
+            platform_.message(this, Messages::kOpenFailed + kCrLf + path, Platform::Icon::Stop);
+            return;
+        }
+        learnWideSources(collection, any, path);
         return;
     }
     copyMarks_->clear();

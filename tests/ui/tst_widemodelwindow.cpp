@@ -73,6 +73,8 @@ private Q_SLOTS:
     void memoryBoundStopsWithOneMessage_data();
     void memoryBoundStopsWithOneMessage();
     void cancelStopsTheBatch();
+    void openFailureToldAsForTheStore_data();
+    void openFailureToldAsForTheStore();
 
 private:
     void chooseWide()
@@ -448,6 +450,28 @@ void tst_WideModelWindow::cancelStopsTheBatch()
     QCOMPARE(f->w->models().wide()->invariantViolation(), QString());
     QCOMPARE(f->platform.messageTexts(), QStringList());
     QVERIFY(!f->w->isBusy());
+}
+
+void tst_WideModelWindow::openFailureToldAsForTheStore_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("missing_file") << QStringLiteral("missing.txt");
+    QTest::newRow("empty_path") << QString();
+}
+
+// A file that cannot be opened gives the store's one message, and what was
+// learned before stays.
+void tst_WideModelWindow::openFailureToldAsForTheStore()
+{
+    QFETCH(QString, name);
+    chooseWide();
+    f->w->ReadSource(utf8Source(f->files, QStringLiteral("first.txt"), QStringLiteral("ab")));
+    const QString path = name.isEmpty() ? QString() : f->files.path(name);
+    f->w->ReadSource(path);
+    QCOMPARE(f->platform.messageTexts(), QStringList{QStringLiteral("このファイルは開けません。\r\n") + path});
+    QCOMPARE(f->platform.messages.at(0).icon, Platform::Icon::Stop);
+    QCOMPARE(f->list()->count(), 2);
+    QCOMPARE(f->w->models().wide()->sourcesCompleted(), 1u);
 }
 
 QTEST_MAIN(tst_WideModelWindow)
