@@ -823,6 +823,10 @@ void frmMain::learnWideSources(Collection &collection, bool started, const QStri
     QStringList skips;          // the first few: cause, entry
     int notationLosses = 0;
     QStringList lossEntries;    // the first few
+    int lastLossPercent = 0;    // of the last source that lost that much
+    QString lastFailure;        // the store's message for the last source that failed
+    int sourcesSeen = 0;
+    bool alone = false;         // the only source is the file named itself
     auto skip = [&](const QString &cause, const QString &entry) {
         if (++skipped <= kSkipsShown)
             skips << cause << TerminalText::escapedControls(entry);
@@ -861,6 +865,7 @@ void frmMain::learnWideSources(Collection &collection, bool started, const QStri
                 skip(Messages::kOpenFailed, source.entry);
             } else if (result.outcome == LearnResult::Outcome::Failed && result.failure != Messages::kOutOfMemory) {
                 skip(result.failure, source.entry);
+                lastFailure = Messages::kLearnFailed + kCrLf + source.entry + kCrLf + result.failure;
             } else if (result.outcome == LearnResult::Outcome::Failed) {
                 // What was read before is learned; memory ends the sources.
                 learnBatch();
@@ -871,8 +876,11 @@ void frmMain::learnWideSources(Collection &collection, bool started, const QStri
                 stopped = true;
             } else if (result.notationTookMost && ++notationLosses <= kSkipsShown) {
                 lossEntries << source.entry;
+                lastLossPercent = int(result.notationTakenOut * 100 / result.notationRead);
             }
         }
+        ++sourcesSeen;
+        alone = sourcesSeen == 1 && source.entry == path;
         if (!stopped && models_.batchUnits() >= kWideBatchUnits)
             learnBatch();
         if (progress.afterSource())
@@ -890,11 +898,16 @@ void frmMain::learnWideSources(Collection &collection, bool started, const QStri
         return;
     if (!stopMessage.isEmpty())
         platform_.message(this, stopMessage, stopIcon);
-    if (skipped > 0)
+    // A file alone is told of as the store tells of it.
+    if (skipped > 0 && alone && !lastFailure.isEmpty())
+        platform_.message(this, lastFailure, Platform::Icon::Stop);
+    else if (skipped > 0)
         platform_.message(this, kSkippedSources.arg(skipped) + firstFew(skips, skipped), Platform::Icon::Exclamation);
     else if (!any)
         platform_.message(this, kNoSourceInside + kCrLf + path, Platform::Icon::Information);
-    if (notationLosses > 0)
+    if (notationLosses > 0 && alone)
+        platform_.message(this, kNotationTookMost.arg(lastLossPercent), Platform::Icon::Information);
+    else if (notationLosses > 0)
         platform_.message(this, kNotationTookMostOf.arg(notationLosses) + firstFew(lossEntries, notationLosses),
                           Platform::Icon::Information);
 }

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void cancelStopsTheBatch();
     void openFailureToldAsForTheStore_data();
     void openFailureToldAsForTheStore();
+    void notationLossToldAsForTheStore();
 
 private:
     void chooseWide()
@@ -472,6 +473,19 @@ void tst_WideModelWindow::openFailureToldAsForTheStore()
     QCOMPARE(f->platform.messages.at(0).icon, Platform::Icon::Stop);
     QCOMPARE(f->list()->count(), 2);
     QCOMPARE(f->w->models().wide()->sourcesCompleted(), 1u);
+}
+
+// A file of which Aozora Bunko's notation took most is told of in the
+// store's words, with its share.
+void tst_WideModelWindow::notationLossToldAsForTheStore()
+{
+    chooseWide();
+    f->action(QStringLiteral("mnuSourceS8"))->trigger();
+    const QString colophonFirst = QStringLiteral("本文。\n底本：「猫」\n") + QStringLiteral("入力：誰か。\n").repeated(3000);
+    f->w->ReadSource(utf8Source(f->files, QStringLiteral("loss.txt"), colophonFirst));
+    QCOMPARE(f->platform.messageTexts(),
+             QStringList{QStringLiteral("青空文庫の注記として、この元文章の文字の 99% を除きました。")});
+    QCOMPARE(f->list()->count(), 2);
 }
 
 QTEST_MAIN(tst_WideModelWindow)
