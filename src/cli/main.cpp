@@ -525,17 +525,6 @@ bool saveWideModel(const WideModel &model, const QString &path, const QStringLis
         [&](QString *error) { return saveWideModelFile(path, model, sources, error); });
 }
 
-// A number of bytes as --memory-limit takes it: in the largest of G, M
-// and K that it is a whole number of.
-QString sizeText(qint64 bytes)
-{
-    for (const auto &[shift, unit] : {std::pair(30, 'G'), std::pair(20, 'M'), std::pair(10, 'K')}) {
-        if (bytes % (qint64(1) << shift) == 0)
-            return QString::number(bytes >> shift) + QLatin1Char(unit);
-    }
-    return QString::number(bytes);
-}
-
 // The state that the text `before` ends in for the model without the
 // limits: its last `order` code points, with line feeds in place of those
 // before its start.
@@ -785,7 +774,7 @@ void CliRun::learnWide(WideBatch &batch)
         if (unitsFull)
             printMessage(prefix + CliTexts::text(CliTexts::kUnitsFull).arg(WideUnits::kMax));
         else if (r.outcome == WideModel::LearnResult::Outcome::MemoryBound)
-            printMessage(prefix + CliTexts::text(CliTexts::kMemoryBoundReached).arg(sizeText(wide_->memoryBound())));
+            printMessage(prefix + CliTexts::text(CliTexts::kMemoryBoundReached).arg(memorySizeText(wide_->memoryBound())));
         else
             printMessage(prefix + CliTexts::shared(Messages::kCountLimit).arg(wide_->countMax()));
         // The source in which learning stopped is listed, as a source in
