@@ -2,7 +2,6 @@
 
 #include "widemodel/paralleltasks.h"
 #include "widemodel/widesourcestream.h"
-#include "widemodel/wideunitstream.h"
 
 #include <QThread>
 #include <QtAlgorithms>

@@ -36,7 +36,7 @@ public:
     static int threadsFor(std::uint64_t transitions, int asked);
 
 private:
-    // Learns what `stream` walks (a WideSourceStream<W> or a WideUnitStream<W>).
+    // Learns what `stream` walks (a WideSourceStream<W> of characters or a WideUnitStream<W>).
     template <int W, typename Stream>
     WideModel::LearnResult learnStream(Stream stream, int threads);
 

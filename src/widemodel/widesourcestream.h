@@ -5,19 +5,54 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
+// How a source of characters gives its codes: every code point of every
+// line (a surrogate pair is one code point, an unpaired surrogate stands
+// for itself), a line feed for every line end (CR LF, CR or LF).
+struct CharacterCodes {
+    using Source = QStringView;
+    // The code at `*offset` of `text`, moving the offset past it.
+    static char32_t next(QStringView text, std::size_t *offset)
+    {
+        const std::size_t n = std::size_t(text.size());
+        const char16_t *p = text.utf16();
+        std::size_t at = *offset;
+        char32_t code = p[at];
+        if (code == u'\r') {
+            code = widekey::kLineFeed;
+            at += at + 1 < n && p[at + 1] == u'\n' ? 2 : 1;
+        } else if (code >= 0xD800 && code < 0xDC00 && at + 1 < n && p[at + 1] >= 0xDC00 && p[at + 1] < 0xE000) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (p[at + 1] - 0xDC00);
+            at += 2;
+        } else {
+            ++at;
+        }
+        *offset = at;
+        return code;
+    }
+};
+
+// How a source of units gives its codes: the codes of its units in order,
+// a line end as the line feed's code.
+struct UnitCodes {
+    using Source = std::u32string_view;
+    static char32_t next(std::u32string_view codes, std::size_t *offset) { return codes[(*offset)++]; }
+};
+
 // The transitions that learning counts from a batch of sources, in order:
-// each source begins in the start state; every code point of every line (a
-// surrogate pair is one code point, an unpaired surrogate stands for
-// itself), a line feed for every line end (CR LF, CR or LF; the last line
-// needs none), and after the last line N - 1 further line feeds, which lead
-// back to the start state. A cursor walks them and can be copied, so that
-// a stretch can be walked twice.
-template <int W>
+// each source begins in the start state; its codes (as `Codes` reads them:
+// characters, or units), the last line ended by a line feed where it has
+// none, and then N - 1 further line feeds, which lead back to the start
+// state. A cursor walks them and can be copied, so that a stretch can be
+// walked twice.
+template <int W, typename Codes = CharacterCodes>
 class WideSourceStream {
 public:
-    WideSourceStream(const std::vector<QStringView> &sources, const widekey::Shape &shape)
+    using Source = typename Codes::Source;
+
+    WideSourceStream(const std::vector<Source> &sources, const widekey::Shape &shape)
         : sources_(&sources), shape_(&shape), key_(widekey::startKey<W>(shape))
     {
     }
@@ -27,8 +62,8 @@ public:
     std::size_t sourcesDone() const { return source_; }
 
     // Walks at most `limit` transitions, calling emit(key, code, flush) for
-    // each (the key the transition leaves, the code point it counts, whether
-    // it is one of the line feeds that close a source); returns how many.
+    // each (the key the transition leaves, the code it counts, whether it is
+    // one of the line feeds that close a source); returns how many.
     template <typename Emit>
     std::uint64_t walk(std::uint64_t limit, Emit &&emit)
     {
@@ -36,21 +71,10 @@ public:
         settle();
         while (done < limit && !atEnd()) {
             if (stage_ == Stage::Text) {
-                const QStringView text = (*sources_)[source_];
-                const qsizetype n = text.size();
-                const char16_t *p = text.utf16();
+                const Source source = (*sources_)[source_];
+                const std::size_t n = std::size_t(source.size());
                 while (done < limit && offset_ < n) {
-                    char32_t code = p[offset_];
-                    if (code == u'\r') {
-                        code = widekey::kLineFeed;
-                        offset_ += offset_ + 1 < n && p[offset_ + 1] == u'\n' ? 2 : 1;
-                    } else if (code >= 0xD800 && code < 0xDC00 && offset_ + 1 < n && p[offset_ + 1] >= 0xDC00
-                               && p[offset_ + 1] < 0xE000) {
-                        code = 0x10000 + ((code - 0xD800) << 10) + (p[offset_ + 1] - 0xDC00);
-                        offset_ += 2;
-                    } else {
-                        ++offset_;
-                    }
+                    const char32_t code = Codes::next(source, &offset_);
                     lineEnded_ = code == widekey::kLineFeed;
                     step(code, false, emit);
                     ++done;
@@ -76,7 +100,7 @@ private:
     void settle()
     {
         while (!atEnd()) {
-            if (stage_ == Stage::Text && offset_ == (*sources_)[source_].size()) {
+            if (stage_ == Stage::Text && offset_ == std::size_t((*sources_)[source_].size())) {
                 stage_ = offset_ > 0 && !lineEnded_ ? Stage::LastLineEnd : Stage::Flush;
                 flushLeft_ = shape_->order - 1;
             } else if (stage_ == Stage::Flush && flushLeft_ == 0) {
@@ -98,12 +122,16 @@ private:
         widekey::shiftIn<W>(key_, *shape_, code);
     }
 
-    const std::vector<QStringView> *sources_;
+    const std::vector<Source> *sources_;
     const widekey::Shape *shape_;
     widekey::Key<W> key_;
     std::size_t source_ = 0;
-    qsizetype offset_ = 0;
+    std::size_t offset_ = 0;
     bool lineEnded_ = false;
     Stage stage_ = Stage::Text;
     int flushLeft_ = 0;
 };
+
+// The stream of a batch of sources of units (morphemes).
+template <int W>
+using WideUnitStream = WideSourceStream<W, UnitCodes>;
