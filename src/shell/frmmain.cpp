@@ -210,6 +210,55 @@ QString firstFew(const QStringList &lines, int count)
     return text;
 }
 
+// What the learning of a collection tells when it ends: the sources it
+// skipped, each with its cause and the first few named, and the sources of
+// which the notation took most.
+class CollectionSummary {
+public:
+    void skip(const QString &cause, const QString &entry)
+    {
+        if (++skipped_ <= kSkipsShown)
+            skips_ << cause << TerminalText::escapedControls(entry);
+    }
+    // A source that the collection could not give, for its fault.
+    void skip(const CollectionSource &source)
+    {
+        const QString cause = sourceFaultText(source.fault);
+        skip(source.detail.isEmpty() ? cause : cause + QStringLiteral("(") + source.detail + QStringLiteral(")"),
+             source.entry);
+    }
+    void lostToNotation(const QString &entry)
+    {
+        if (++notationLosses_ <= kSkipsShown)
+            lossEntries_ << entry;
+    }
+    int skipped() const { return skipped_; }
+    int notationLosses() const { return notationLosses_; }
+
+    // The sources skipped, or that the collection at `path` held none
+    // (`any` false); nothing when neither.
+    void tellSkipped(Platform &platform, QWidget *parent, bool any, const QString &path) const
+    {
+        if (skipped_ > 0)
+            platform.message(parent, kSkippedSources.arg(skipped_) + firstFew(skips_, skipped_),
+                             Platform::Icon::Exclamation);
+        else if (!any)
+            platform.message(parent, kNoSourceInside + kCrLf + path, Platform::Icon::Information);
+    }
+    void tellNotationLosses(Platform &platform, QWidget *parent) const
+    {
+        if (notationLosses_ > 0)
+            platform.message(parent, kNotationTookMostOf.arg(notationLosses_) + firstFew(lossEntries_, notationLosses_),
+                             Platform::Icon::Information);
+    }
+
+private:
+    int skipped_ = 0;
+    QStringList skips_;       // the first few: cause, entry
+    int notationLosses_ = 0;
+    QStringList lossEntries_; // the first few
+};
+
 } // namespace
 
 frmMain::frmMain(Platform &platform, QWidget *parent, qint64 allocationLimit)
@@ -713,10 +762,7 @@ void frmMain::learnCollection(Collection &collection, bool started, const QStrin
     CollectionProgress progress(run, collection);
     run.begin();
     const SourceFilter filter = aozoraNotationTakenOut() ? SourceFilter::AozoraNotation : SourceFilter::None;
-    int skipped = 0;
-    QStringList skips;          // the first few: cause, entry
-    int notationLosses = 0;
-    QStringList lossEntries;    // the first few
+    CollectionSummary summary;
     // The entries of the sources learned, listed when the collection ends
     // or before a message: the list lays out every entry again after each
     // addition while it is shown.
@@ -729,30 +775,24 @@ void frmMain::learnCollection(Collection &collection, bool started, const QStrin
     };
     bool stopped = false;
     bool any = false;
-    auto skip = [&](const QString &cause, const QString &entry) {
-        if (++skipped <= kSkipsShown)
-            skips << cause << TerminalText::escapedControls(entry);
-    };
     for (bool more = started || collection.next(); more && !stopped; more = collection.next()) {
         any = true;
         const CollectionSource &source = collection.current();
         if (source.fault != SourceFault::None) {
-            const QString cause = sourceFaultText(source.fault);
-            skip(source.detail.isEmpty() ? cause : cause + QStringLiteral("(") + source.detail + QStringLiteral(")"),
-                 source.entry);
+            summary.skip(source);
         } else {
             const LearnResult result =
                 LearnSource(model_, *collection.device(), source.entry, &progress, SourceEncoding::Auto, filter);
             const bool closing = operation_.closeRequested();
             switch (result.outcome) {
             case LearnResult::Outcome::OpenFailed:
-                skip(Messages::kOpenFailed, source.entry);
+                summary.skip(Messages::kOpenFailed, source.entry);
                 break;
             case LearnResult::Outcome::Failed:
                 // A read that failed skips the source; the memory bound ends
                 // the collection as it ends one source. What was learned stays.
                 if (result.failure != Messages::kOutOfMemory) {
-                    skip(result.failure, source.entry);
+                    summary.skip(result.failure, source.entry);
                     break;
                 }
                 list();
@@ -781,8 +821,8 @@ void frmMain::learnCollection(Collection &collection, bool started, const QStrin
             if (result.recorded()) {
                 entries << result.firstEntry << result.secondEntry;
                 listed = true;
-                if (result.notationTookMost && ++notationLosses <= kSkipsShown)
-                    lossEntries << source.entry;
+                if (result.notationTookMost)
+                    summary.lostToNotation(source.entry);
             }
         }
         if (progress.afterSource())
@@ -797,13 +837,8 @@ void frmMain::learnCollection(Collection &collection, bool started, const QStrin
     setSourceCommandsEnabled(models_.learned());
     if (closing)
         return;
-    if (skipped > 0)
-        platform_.message(this, kSkippedSources.arg(skipped) + firstFew(skips, skipped), Platform::Icon::Exclamation);
-    else if (!any)
-        platform_.message(this, kNoSourceInside + kCrLf + path, Platform::Icon::Information);
-    if (notationLosses > 0)
-        platform_.message(this, kNotationTookMostOf.arg(notationLosses) + firstFew(lossEntries, notationLosses),
-                          Platform::Icon::Information);
+    summary.tellSkipped(platform_, this, any, path);
+    summary.tellNotationLosses(platform_, this);
 }
 
 void frmMain::learnWideSources(Collection &collection, bool started, const QString &path)
@@ -819,18 +854,11 @@ void frmMain::learnWideSources(Collection &collection, bool started, const QStri
     CollectionProgress progress(run, collection);
     run.begin();
     const SourceFilter filter = aozoraNotationTakenOut() ? SourceFilter::AozoraNotation : SourceFilter::None;
-    int skipped = 0;
-    QStringList skips;          // the first few: cause, entry
-    int notationLosses = 0;
-    QStringList lossEntries;    // the first few
+    CollectionSummary summary;
     int lastLossPercent = 0;    // of the last source that lost that much
     QString lastFailure;        // the store's message for the last source that failed
     int sourcesSeen = 0;
     bool alone = false;         // the only source is the file named itself
-    auto skip = [&](const QString &cause, const QString &entry) {
-        if (++skipped <= kSkipsShown)
-            skips << cause << TerminalText::escapedControls(entry);
-    };
     bool stopped = false;
     bool any = false;
     // What stopped learning, told once the sources are listed.
@@ -856,15 +884,13 @@ void frmMain::learnWideSources(Collection &collection, bool started, const QStri
         any = true;
         const CollectionSource &source = collection.current();
         if (source.fault != SourceFault::None) {
-            const QString cause = sourceFaultText(source.fault);
-            skip(source.detail.isEmpty() ? cause : cause + QStringLiteral("(") + source.detail + QStringLiteral(")"),
-                 source.entry);
+            summary.skip(source);
         } else {
             const LearnResult result = models_.readIntoBatch(*collection.device(), source.entry, &progress, filter);
             if (result.outcome == LearnResult::Outcome::OpenFailed) {
-                skip(Messages::kOpenFailed, source.entry);
+                summary.skip(Messages::kOpenFailed, source.entry);
             } else if (result.outcome == LearnResult::Outcome::Failed && result.failure != Messages::kOutOfMemory) {
-                skip(result.failure, source.entry);
+                summary.skip(result.failure, source.entry);
                 lastFailure = Messages::kLearnFailed + kCrLf + source.entry + kCrLf + result.failure;
             } else if (result.outcome == LearnResult::Outcome::Failed) {
                 // What was read before is learned; memory ends the sources.
@@ -874,8 +900,8 @@ void frmMain::learnWideSources(Collection &collection, bool started, const QStri
                     stopIcon = Platform::Icon::Stop;
                 }
                 stopped = true;
-            } else if (result.notationTookMost && ++notationLosses <= kSkipsShown) {
-                lossEntries << source.entry;
+            } else if (result.notationTookMost) {
+                summary.lostToNotation(source.entry);
                 lastLossPercent = int(result.notationTakenOut * 100 / result.notationRead);
             }
         }
@@ -899,17 +925,14 @@ void frmMain::learnWideSources(Collection &collection, bool started, const QStri
     if (!stopMessage.isEmpty())
         platform_.message(this, stopMessage, stopIcon);
     // A file alone is told of as the store tells of it.
-    if (skipped > 0 && alone && !lastFailure.isEmpty())
+    if (alone && summary.skipped() > 0 && !lastFailure.isEmpty())
         platform_.message(this, lastFailure, Platform::Icon::Stop);
-    else if (skipped > 0)
-        platform_.message(this, kSkippedSources.arg(skipped) + firstFew(skips, skipped), Platform::Icon::Exclamation);
-    else if (!any)
-        platform_.message(this, kNoSourceInside + kCrLf + path, Platform::Icon::Information);
-    if (notationLosses > 0 && alone)
+    else
+        summary.tellSkipped(platform_, this, any, path);
+    if (alone && summary.notationLosses() > 0)
         platform_.message(this, kNotationTookMost.arg(lastLossPercent), Platform::Icon::Information);
-    else if (notationLosses > 0)
-        platform_.message(this, kNotationTookMostOf.arg(notationLosses) + firstFew(lossEntries, notationLosses),
-                          Platform::Icon::Information);
+    else
+        summary.tellNotationLosses(platform_, this);
 }
 
 // A window manager places a window only after it has been shown; the
