@@ -50,6 +50,20 @@ public:
     }
 };
 
+// Presses 中止 in the progress dialog that `w` shows.
+inline void clickCancel(const frmMain &w)
+{
+    QTest::mouseClick(w.findChild<frmWait *>()->findChild<QPushButton *>(QStringLiteral("cmdCancel")),
+                      Qt::LeftButton);
+}
+
+// `text` as a UTF-8 file with its mark, so that characters beyond the
+// basic plane (which code page 932 lacks) come through.
+inline QString utf8Source(TempFiles &files, const QString &name, const QString &text)
+{
+    return files.write(name, QByteArray("\xEF\xBB\xBF") + text.toUtf8());
+}
+
 struct MainWindowFixture {
     WatchingPlatform platform;
     std::unique_ptr<frmMain> w;

@@ -91,12 +91,6 @@ int shownPercent(const frmMain &w)
     return ok ? percent : -1;
 }
 
-void clickCancel(const frmMain &w)
-{
-    QTest::mouseClick(w.findChild<frmWait *>()->findChild<QPushButton *>(QStringLiteral("cmdCancel")),
-                      Qt::LeftButton);
-}
-
 } // namespace
 
 class tst_Collections : public QObject {

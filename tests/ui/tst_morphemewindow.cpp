@@ -37,11 +37,6 @@ QString morphemeInfo(const WideModel &m)
         .arg(qulonglong(m.total()));
 }
 
-QString utf8Source(TempFiles &files, const QString &name, const QString &text)
-{
-    return files.write(name, QByteArray("\xEF\xBB\xBF") + text.toUtf8());
-}
-
 QString varied(int count, std::uint64_t seed)
 {
     SeededRandom random(seed);

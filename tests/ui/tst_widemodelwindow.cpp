@@ -23,13 +23,6 @@ const QString kContinueHere = QStringLiteral("この位置から続けて作成(
 const QString kLimited = QStringLiteral("mnuModelLimited");
 const QString kWide = QStringLiteral("mnuModelWide");
 
-// `text` as a UTF-8 file with its mark, so that characters beyond the
-// basic plane (which code page 932 lacks) come through.
-QString utf8Source(TempFiles &files, const QString &name, const QString &text)
-{
-    return files.write(name, QByteArray("\xEF\xBB\xBF") + text.toUtf8());
-}
-
 // `count` characters of a few hundred kinds in an order of no pattern, in
 // lines of 60: many states at order 2.
 QString varied(int count, std::uint64_t seed)
@@ -42,11 +35,6 @@ QString varied(int count, std::uint64_t seed)
             text += QStringLiteral("\r\n");
     }
     return text;
-}
-
-void clickCancel(const frmMain &w)
-{
-    QTest::mouseClick(w.findChild<frmWait *>()->findChild<QPushButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
 }
 
 } // namespace
