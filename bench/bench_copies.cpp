@@ -167,18 +167,6 @@ void BM_Check(benchmark::State &state)
 }
 BENCHMARK(BM_Check)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-// The peak resident memory since the last reset, in KiB; -1 when unknown.
-long peakKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return -1;
-}
-
 // Resets the peak to the resident memory now.
 void resetPeak()
 {
@@ -218,7 +206,7 @@ void printSharedCorpusSummary()
             seconds[one] = std::min(seconds[one], bench::secondsOf([&] {
                                         longest = checkCopies(text, model.keptText(), options).matches.longest();
                                     }));
-            beyondKiB = std::max(beyondKiB, peakKiB() - before);
+            beyondKiB = std::max(beyondKiB, bench::peakKiB() - before);
         }
     }
     std::printf("\nThe shared corpus: %lld works, %lld characters kept, %d characters of the wide model of order 3\n",

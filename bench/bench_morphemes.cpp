@@ -128,21 +128,6 @@ std::uint64_t mecabParse(int threadCount)
     return morphemes;
 }
 
-long peakKiB()
-{
-    std::FILE *status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return -1;
-    char line[256];
-    long kib = -1;
-    while (std::fgets(line, sizeof line, status)) {
-        if (std::strncmp(line, "VmHWM:", 6) == 0)
-            kib = std::strtol(line + 6, nullptr, 10);
-    }
-    std::fclose(status);
-    return kib;
-}
-
 bool ready(benchmark::State &state)
 {
     if (works().isEmpty()) {
@@ -257,7 +242,7 @@ void summary(int rounds)
     }
     const auto [lMin, lMax] = std::minmax_element(learning.begin(), learning.end());
     const auto [pMin, pMax] = std::minmax_element(parsing.begin(), parsing.end());
-    const double peak = double(peakKiB()) / 1024.0 / 1024.0;
+    const double peak = double(bench::peakKiB()) / 1024.0 / 1024.0;
     const double held = double(residentAfterLearning) / 1024.0 / 1024.0;
     std::printf("order %d: %llu morphemes learned, %llu kinds, %llu states, %llu cells; %.1f MB kept, "
                 "%.2f bytes a cell\n",

@@ -92,21 +92,6 @@ QString benchText()
     return text;
 }
 
-long peakKiB()
-{
-    std::FILE *status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return -1;
-    char line[256];
-    long kib = -1;
-    while (std::fgets(line, sizeof line, status)) {
-        if (std::strncmp(line, "VmHWM:", 6) == 0)
-            kib = std::strtol(line + 6, nullptr, 10);
-    }
-    std::fclose(status);
-    return kib;
-}
-
 void BM_WideLearnAozora(benchmark::State &state)
 {
     const QStringList &works = aozoraWorks();
@@ -305,7 +290,7 @@ void summary(int rounds, const std::vector<int> &orders)
                 "and 32767) %.1f to %.1f ms: %.2f to %.2f times the store's time\n",
                 *wideMin * 1e3, *wideMax * 1e3, *storeMin * 1e3, *storeMax * 1e3, *wideMin / *storeMin,
                 *wideMax / *storeMax);
-    std::printf("peak resident memory of this process: %.0f MB\n", double(peakKiB()) / 1024.0);
+    std::printf("peak resident memory of this process: %.0f MB\n", double(bench::peakKiB()) / 1024.0);
 }
 
 } // namespace

@@ -143,6 +143,19 @@ inline long residentKiB()
     return -1;
 }
 
+// The peak resident memory of this process (VmHWM) in KiB, since it began
+// or since the peak was last reset; -1 when unknown.
+inline long peakKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return -1;
+}
+
 // Seconds taken by one call of `work`.
 template <typename Work>
 double secondsOf(Work &&work)
