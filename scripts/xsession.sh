@@ -14,7 +14,7 @@ ensure_x_tools() {
 start_xvfb() {
   local n=90
   while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x900x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":$n" -screen 0 1280x900x24 -dpi 96 -nolisten tcp -noreset >/dev/null 2>&1 &
   XVFB_PID=$!
   export DISPLAY=":$n"
   local i

@@ -338,7 +338,7 @@ void tst_ProgramStart::layoutUnderWindowManager()
     process.setProcessEnvironment(env);
     process.setProgram(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")));
     process.setArguments({QStringLiteral("-a"), QStringLiteral("-s"),
-                          QStringLiteral("-screen 0 %1x%2x24 -dpi 96 -nolisten tcp -fbdir %3")
+                          QStringLiteral("-screen 0 %1x%2x24 -dpi 96 -nolisten tcp -noreset -fbdir %3")
                               .arg(kScreenWidth)
                               .arg(kScreenHeight)
                               .arg(framebuffer),
@@ -565,7 +565,7 @@ void tst_ProgramStart::progressDialogCentredWhereTheWindowWasPut()
     env.insert(QStringLiteral("TOBELU_PROBE_HOLD_PROGRESS_MS"), QStringLiteral("5000"));
     process.setProcessEnvironment(env);
     process.setProgram(xvfbRun);
-    process.setArguments({QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x900x24 -dpi 96 -nolisten tcp"),
+    process.setArguments({QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x900x24 -dpi 96 -nolisten tcp -noreset"),
                           QStringLiteral("sh"), QStringLiteral("-c"), QString::fromLatin1(kProgressPlaceScript),
                           programPath(), source});
     process.setStandardInputFile(QProcess::nullDevice());
